@@ -1,0 +1,6 @@
+import QtQuick
+import Catchova
+
+SceneBootApp {
+    anchors.fill: parent
+}

@@ -1,0 +1,14 @@
+import QtQuick
+import Catchova
+
+// Placeholder until this screen is built.
+SceneGame {
+    anchors.fill: parent
+    Rectangle { anchors.fill: parent; color: "white" }
+    Text {
+        anchors.centerIn: parent
+        text: "SceneGame"
+        font.pixelSize: 64
+        color: "#ff215d"
+    }
+}

@@ -1,0 +1,204 @@
+#include "frame/FrameDriver.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+
+FrameDriver &FrameDriver::instance()
+{
+    static FrameDriver *driver = new FrameDriver; // lives for the whole process
+    return *driver;
+}
+
+FrameDriver::FrameDriver()
+{
+    if (QCoreApplication::instance())
+        moveToThread(QCoreApplication::instance()->thread());
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &FrameDriver::onTimer);
+}
+
+bool FrameDriver::isMainThread() const
+{
+    return QThread::currentThread() == thread();
+}
+
+void FrameDriver::startAuto(int intervalMs)
+{
+    m_clock.start();
+    m_lastTick = 0;
+    m_timer.start(intervalMs);
+}
+
+void FrameDriver::stopAuto()
+{
+    m_timer.stop();
+}
+
+void FrameDriver::onTimer()
+{
+    const qint64 now = m_clock.nsecsElapsed();
+    double ms = double(now - m_lastTick) / 1e6;
+    m_lastTick = now;
+    // A long stall (debugger, suspended app) must not fast-forward every timer at once.
+    step(std::min(ms, 100.0));
+}
+
+void FrameDriver::stepFor(double ms, double frameMs)
+{
+    double left = ms;
+    while (left > 1e-9) {
+        const double d = std::min(frameMs, left);
+        step(d);
+        left -= d;
+    }
+}
+
+void FrameDriver::step(double ms)
+{
+    if (m_inFrame)
+        return; // a frame never nests
+    m_inFrame = true;
+    ++m_frame;
+    drainQueue();
+    m_delta = ms / 1000.0 * m_timeScale;
+    m_time += m_delta;
+    m_realtime += ms / 1000.0;
+    resumeWaiters();
+    // Copy: callbacks may add or remove callbacks.
+    std::vector<std::pair<int, int>> order;
+    order.reserve(m_callbacks.size());
+    for (const auto &[id, entry] : m_callbacks)
+        order.emplace_back(entry.first, id);
+    std::stable_sort(order.begin(), order.end());
+    for (const auto &[ord, id] : order) {
+        Q_UNUSED(ord);
+        auto it = m_callbacks.find(id);
+        if (it != m_callbacks.end()) {
+            auto cb = it->second.second;
+            cb();
+        }
+    }
+    destroyRetired();
+    m_inFrame = false;
+}
+
+void FrameDriver::resumeWaiters()
+{
+    // Waiters added while resuming belong to a later frame.
+    std::vector<Waiter> current;
+    current.swap(m_waiters);
+    std::vector<Waiter> keep;
+    for (auto &w : current) {
+        if (!w.alive || !w.alive->alive)
+            continue;
+        if (w.ready()) {
+            w.handle.resume();
+        } else {
+            keep.push_back(std::move(w));
+        }
+    }
+    keep.insert(keep.end(), std::make_move_iterator(m_waiters.begin()), std::make_move_iterator(m_waiters.end()));
+    m_waiters.swap(keep);
+}
+
+void FrameDriver::addWaiter(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready)
+{
+    m_waiters.push_back({h, std::move(alive), std::move(ready)});
+}
+
+void FrameDriver::retire(std::vector<Routine> routines)
+{
+    // Mark them at once so no waiter resumes them; destroy at the end of the frame.
+    for (auto &r : routines) {
+        r.cancel();
+        m_retired.push_back(std::move(r));
+    }
+    if (!m_inFrame)
+        QMetaObject::invokeMethod(this, [this] { if (!m_inFrame) destroyRetired(); }, Qt::QueuedConnection);
+}
+
+void FrameDriver::destroyRetired()
+{
+    std::vector<Routine> dead;
+    dead.swap(m_retired);
+    dead.clear();
+}
+
+void FrameDriver::post(std::function<void()> action)
+{
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back({std::move(action), nullptr});
+}
+
+bool FrameDriver::send(std::function<void()> action)
+{
+    if (isMainThread()) {
+        action();
+        return true;
+    }
+    auto state = std::make_shared<int>(0);
+    std::unique_lock lock(m_mutex);
+    if (m_shutdown)
+        return false;
+    m_queue.push_back({std::move(action), state});
+    m_cv.wait(lock, [&] { return *state != 0; });
+    return *state == 1;
+}
+
+void FrameDriver::drainQueue()
+{
+    std::deque<Pending> work;
+    {
+        std::lock_guard lock(m_mutex);
+        work.swap(m_queue);
+    }
+    for (auto &p : work) {
+        p.action();
+        if (p.state) {
+            std::lock_guard lock(m_mutex);
+            *p.state = 1;
+        }
+    }
+    m_cv.notify_all();
+}
+
+void FrameDriver::shutdown()
+{
+    std::lock_guard lock(m_mutex);
+    m_shutdown = true;
+    for (auto &p : m_queue)
+        if (p.state)
+            *p.state = 2;
+    m_queue.clear();
+    m_cv.notify_all();
+}
+
+int FrameDriver::addFrameCallback(std::function<void()> cb, int order)
+{
+    const int id = m_nextCallbackId++;
+    m_callbacks[id] = {order, std::move(cb)};
+    return id;
+}
+
+void FrameDriver::removeFrameCallback(int id)
+{
+    m_callbacks.erase(id);
+}
+
+void FrameDriver::resetForTests()
+{
+    stopAuto();
+    m_waiters.clear();
+    destroyRetired();
+    m_callbacks.clear();
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.clear();
+        m_shutdown = false;
+    }
+    m_time = m_realtime = m_delta = 0;
+    m_timeScale = 1.0;
+    m_frame = 0;
+}

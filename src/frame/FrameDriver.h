@@ -1,0 +1,102 @@
+#pragma once
+// Runs once per frame on the main thread: drains the main-thread queue, advances game
+// time, resumes routines whose wait is over, then runs the per-frame work.
+// In the app a 60 Hz precise timer drives it; tests drive it with step(ms), so no test
+// ever waits on the wall clock.
+#include "frame/Routine.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <condition_variable>
+#include <coroutine>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Not a Q_OBJECT: moc cannot read the C++20 headers this needs, and it has no signals.
+class FrameDriver : public QObject
+{
+public:
+    static FrameDriver &instance();
+
+    // Automatic frames from a precise timer (the app). Manual mode is the default.
+    void startAuto(int intervalMs = 16);
+    void stopAuto();
+    // One frame whose delta is `ms` of (virtual) time.
+    void step(double ms = 1000.0 / 60.0);
+    // Frames of `frameMs` until `ms` have passed.
+    void stepFor(double ms, double frameMs = 1000.0 / 60.0);
+
+    double time() const { return m_time; }          // scaled seconds
+    double realtime() const { return m_realtime; }  // unscaled seconds
+    double deltaTime() const { return m_delta; }
+    long long frameCount() const { return m_frame; }
+    bool inFrame() const { return m_inFrame; }
+    double timeScale() const { return m_timeScale; }
+    void setTimeScale(double s) { m_timeScale = s; }
+
+    bool isMainThread() const;
+    // Any thread: queued, run in order at the start of the next frame.
+    void post(std::function<void()> action);
+    // Any thread: runs on the main thread and returns after it ran; inline on the main
+    // thread. Returns false when the driver shut down before the action could run.
+    bool send(std::function<void()> action);
+    // Main thread: runs what is queued now. For a main thread that must wait on a worker
+    // which may itself be inside send(), so neither waits on the other.
+    void drainQueue();
+    // Releases every blocked sender without running its action (process end).
+    void shutdown();
+
+    // Per-frame work, run in ascending order after the routines.
+    int addFrameCallback(std::function<void()> cb, int order = 0);
+    void removeFrameCallback(int id);
+
+    void addWaiter(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready);
+    // Takes cancelled routines and destroys them outside of any routine's own frame.
+    void retire(std::vector<Routine> routines);
+
+    // Test support: forget every waiter, callback and queued action and restart time.
+    void resetForTests();
+
+private:
+    FrameDriver();
+    void onTimer();
+    void resumeWaiters();
+    void destroyRetired();
+
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        std::shared_ptr<RoutineState> alive;
+        std::function<bool()> ready;
+    };
+    struct Pending {
+        std::function<void()> action;
+        std::shared_ptr<int> state; // 0 waiting, 1 ran, 2 dropped; only for send()
+    };
+
+    double m_time = 0;
+    double m_realtime = 0;
+    double m_delta = 0;
+    double m_timeScale = 1.0;
+    long long m_frame = 0;
+    bool m_inFrame = false;
+
+    std::vector<Waiter> m_waiters;
+    std::vector<Routine> m_retired;
+    std::map<int, std::pair<int, std::function<void()>>> m_callbacks; // id -> (order, cb)
+    int m_nextCallbackId = 1;
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Pending> m_queue;
+    bool m_shutdown = false;
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+};

@@ -1,0 +1,92 @@
+// Catchova: play real crane games over the network.
+#include "QmlTypes.h"
+#include "frame/AppEngine.h"
+#include "frame/Environment.h"
+#include "frame/FrameDriver.h"
+#include "frame/Initializer.h"
+#include "frame/SceneBase.h"
+#include "frame/SceneManager.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+bool hasArg(int argc, char **argv, const char *name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    return false;
+}
+}
+
+int main(int argc, char *argv[])
+{
+    // Headless runs must pick their platform before the application object exists.
+    if (hasArg(argc, argv, "--headless")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QUICK_BACKEND", "software");
+    }
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Catchova"));
+    QCoreApplication::setApplicationName(QStringLiteral("Catchova"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CATCHOVA_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Catchova"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("Settings file replacing the built-in asset."), QStringLiteral("FILE"));
+    QCommandLineOption headless(QStringLiteral("headless"), QStringLiteral("Render offscreen."));
+    QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG once the first screen is up, then quit."), QStringLiteral("FILE"));
+    QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 450x975."), QStringLiteral("WxH"));
+    parser.addOptions({settings, headless, screenshot, size});
+    parser.process(app);
+
+    if (parser.isSet(settings))
+        Environment::SetSettingsOverride(parser.value(settings));
+
+    QQmlApplicationEngine engine;
+    AppEngine::setEngine(&engine);
+    QmlTypes::registerAll();
+    Initializer::Initialize();
+
+    engine.load(QUrl(QStringLiteral("qrc:/Catchova/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (window && parser.isSet(size)) {
+        const QStringList wh = parser.value(size).split(QLatin1Char('x'));
+        if (wh.size() == 2)
+            window->resize(wh[0].toInt(), wh[1].toInt());
+    }
+
+    FrameDriver &driver = FrameDriver::instance();
+    if (parser.isSet(screenshot) && window) {
+        const QString file = parser.value(screenshot);
+        // Wait for the first screen after the boot screen, let it settle, then save.
+        auto framesShown = std::make_shared<int>(0);
+        driver.addFrameCallback([=, &app] {
+            SceneBase *current = SceneManager::Instance()->CurrentScene();
+            if (!current || current->Name() == QStringLiteral("SceneBootApp") || SceneManager::Instance()->IsTransition())
+                return;
+            if (++*framesShown == 30) {
+                const QImage image = window->grabWindow();
+                const bool ok = !image.isNull() && image.save(file);
+                if (!ok)
+                    qCritical("cannot save screenshot to %s", qPrintable(file));
+                app.exit(ok ? 0 : 2);
+            }
+        }, 1000);
+    }
+    driver.startAuto();
+    const int rc = app.exec();
+    driver.stopAuto();
+    driver.shutdown();
+    return rc;
+}

@@ -1,0 +1,2 @@
+import CatchovaTest
+ConfiguredController { level: 7 }

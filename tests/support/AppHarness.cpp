@@ -1,0 +1,112 @@
+#include "AppHarness.h"
+
+#include "QmlTypes.h"
+#include "frame/AppEngine.h"
+#include "frame/CanvasScaler.h"
+#include "frame/FrameDriver.h"
+#include "frame/SceneManager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+QQmlEngine *AppHarness::engine()
+{
+    static QQmlEngine *engine = [] {
+        // Tests never touch the user's real preferences.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("CatchovaTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("CatchovaTest"));
+        auto *e = new QQmlEngine;
+        AppEngine::setEngine(e);
+        QmlTypes::registerAll();
+        return e;
+    }();
+    return engine;
+}
+
+void AppHarness::setUp(QSize windowSize)
+{
+    engine();
+    FrameDriver::instance().resetForTests();
+    m_window = new QQuickWindow;
+    m_window->resize(windowSize);
+    m_canvas = new CanvasScaler(m_window->contentItem());
+    m_canvas->setObjectName(QStringLiteral("UiRoot"));
+    m_screens = new QQuickItem(m_canvas);
+    m_screens->setObjectName(QStringLiteral("Screens"));
+    QObject::connect(m_canvas, &QQuickItem::widthChanged, m_screens, [s = m_screens.data(), c = m_canvas.data()] { s->setWidth(c->width()); });
+    QObject::connect(m_canvas, &QQuickItem::heightChanged, m_screens, [s = m_screens.data(), c = m_canvas.data()] { s->setHeight(c->height()); });
+    m_window->contentItem()->setSize(windowSize);
+    QObject::connect(m_window, &QWindow::widthChanged, m_window->contentItem(), [w = m_window.data()] { w->contentItem()->setWidth(w->width()); });
+    QObject::connect(m_window, &QWindow::heightChanged, m_window->contentItem(), [w = m_window.data()] { w->contentItem()->setHeight(w->height()); });
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window))
+        qWarning("test window was not exposed");
+    SceneManager::Instance()->SetUiParent(m_screens);
+}
+
+void AppHarness::tearDown()
+{
+    if (SceneManager::HasInstance())
+        delete SceneManager::Instance();
+    delete m_window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrameDriver::instance().resetForTests();
+}
+
+void AppHarness::waitForLoader()
+{
+    // Screen assets compile on the QML loader thread, a real peer: wait for it (bounded)
+    // without advancing virtual time, so loading costs no frames in tests.
+    QElapsedTimer timer;
+    timer.start();
+    while (SceneManager::HasInstance() && SceneManager::Instance()->IsLoadingScene() && timer.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (SceneManager::Instance()->IsLoadingScene())
+            FrameDriver::instance().step(0); // lets the waiting routine see the result
+    }
+}
+
+void AppHarness::step(double ms)
+{
+    waitForLoader();
+    FrameDriver::instance().step(ms);
+}
+
+void AppHarness::stepFor(double ms, double frameMs)
+{
+    for (double left = ms; left > 1e-9; left -= frameMs)
+        step(std::min(frameMs, left));
+}
+
+bool AppHarness::stepUntil(const std::function<bool()> &pred, double maxMs, double frameMs)
+{
+    for (double t = 0; t <= maxMs; t += frameMs) {
+        if (pred())
+            return true;
+        QCoreApplication::processEvents();
+        step(frameMs);
+    }
+    return pred();
+}
+
+void AppHarness::resize(QSize size)
+{
+    m_window->resize(size);
+    QCoreApplication::processEvents();
+}
+
+QQuickItem *AppHarness::find(const QString &objectName) const
+{
+    return m_window ? m_window->contentItem()->findChild<QQuickItem *>(objectName) : nullptr;
+}
+
+void AppHarness::click(QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Headless app fixture: one QML engine per process, a fresh window and navigation state per
+// test, and virtual frames. Nothing here waits on the wall clock.
+#include "frame/CanvasScaler.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+
+#include <functional>
+
+class QQmlEngine;
+
+class AppHarness
+{
+public:
+    // Once per test process: engine, QML types, isolated preference store.
+    static QQmlEngine *engine();
+
+    // A new window with the UI canvas and the screen layer; navigation starts empty.
+    void setUp(QSize windowSize = {450, 975});
+    // Deletes the screens, the scene manager and the window; forgets queued frame work.
+    void tearDown();
+
+    void step(double ms = 1000.0 / 60.0);
+    void stepFor(double ms, double frameMs = 1000.0 / 60.0);
+    // Frames until `pred` holds or `maxMs` of virtual time have passed.
+    bool stepUntil(const std::function<bool()> &pred, double maxMs = 5000, double frameMs = 1000.0 / 60.0);
+
+    void resize(QSize size);
+    QQuickItem *find(const QString &objectName) const;
+    // A real mouse click at the centre of `item`.
+    void click(QQuickItem *item);
+
+    QQuickWindow *window() const { return m_window; }
+    CanvasScaler *canvas() const { return m_canvas; }
+    QQuickItem *screens() const { return m_screens; }
+
+private:
+    void waitForLoader();
+    QPointer<QQuickWindow> m_window;
+    QPointer<CanvasScaler> m_canvas;
+    QPointer<QQuickItem> m_screens;
+};
