@@ -86,7 +86,14 @@ function control(arcade, method, p, query, body) {
     };
   }
   if (route === `POST ${PREFIX}/reset`) {
-    state.clockOffsetMs = 0;
+    // The seed is laid out relative to the clock, so a reset may also name
+    // the moment it happens at.
+    if (typeof body.now === 'string') {
+      if (Number.isNaN(Date.parse(body.now))) throw bad('now must be a date');
+      state.clockOffsetMs = Date.parse(body.now) - Date.now();
+    } else {
+      state.clockOffsetMs = 0;
+    }
     state.reset();
     log.clear();
     faults.clear();
