@@ -4,7 +4,7 @@
 // the same path. Every value put into HTML goes through escapeHtml.
 const fs = require('node:fs');
 const path = require('node:path');
-const { escapeHtml: h, formatJst } = require('./util');
+const { escapeHtml: h, formatJst, safeDecode } = require('./util');
 const { parseCookies, parseForm, send } = require('./http');
 const { SESSION_KEY } = require('./api/common');
 
@@ -313,7 +313,8 @@ function findPage(p) {
   if (PAGES.has(p)) return { page: PAGES.get(p), extra: [] };
   // "/inquiry/index/<booth>/<branch>" and "/booths/app/<id>".
   const m = /^(\/inquiry\/index|\/booths\/app)\/([^/]+)(?:\/([^/]*))?$/.exec(p);
-  if (m) return { page: PAGES.get(m[1]), extra: [m[2], m[3] || ''] };
+  const segment = (raw) => (safeDecode(raw || '', false) ?? '').slice(0, 40);
+  if (m) return { page: PAGES.get(m[1]), extra: [segment(m[2]), segment(m[3])] };
   return null;
 }
 
