@@ -13,7 +13,11 @@ const MAIN = path.join(__dirname, '..', 'main.js');
 let sharedDataDir = null;
 
 async function startArcade() {
-  if (!sharedDataDir) sharedDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'arcade-test-'));
+  if (!sharedDataDir) {
+    sharedDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'arcade-test-'));
+    const dir = sharedDataDir;
+    process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
+  }
   const proc = spawn(process.execPath, [MAIN, '--data', sharedDataDir, '--port', '0'], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
