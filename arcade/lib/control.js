@@ -1,0 +1,213 @@
+'use strict';
+// Test and demo controls under "/__control/", answered only to loopback
+// peers. Bodies are JSON objects; answers are JSON.
+const { HttpError, parseJsonObject } = require('./http');
+const { DAY_MS, dayKey } = require('./util');
+
+const PREFIX = '/__control';
+const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
+const STORE_OUTCOMES = new Set(['purchased', 'pending', 'cancelled', 'PU']);
+const VERSION_MODES = new Set(['none', 'optional', 'force']);
+
+function isLoopback(req) {
+  return LOOPBACK.has(req.socket.remoteAddress);
+}
+
+function bad(message) {
+  return new HttpError(400, 'BAD_CONTROL', message);
+}
+
+function publicAccount(state, a) {
+  return {
+    id: a.id, name: a.name, uuid: a.uuid, app_key: a.app_key, login_type: a.login_type, status: a.status,
+    lang: a.lang, mail: a.mail, points: a.points, birthday: a.birthday, ticket_auto_use: a.ticket_auto_use,
+    sms_check: a.sms_check, subscription: a.subscription, first_delivery: a.first_delivery,
+    tickets: state.validTickets(a).map((t) => ({ id: t.id, kind: t.kind, limitDate: state.formatDate(t.expiresAt) })),
+    spent_this_month: state.spentThisMonth(a), offerwall_pending: [...a.offerwall_pending],
+  };
+}
+
+function clockView(state) {
+  return { now: new Date(state.now()).toISOString(), offset_ms: state.clockOffsetMs, day: dayKey(state.now()) };
+}
+
+const BOOTH_FIELDS = {
+  booth_play_status: (v) => typeof v === 'string' && v.length <= 16,
+  is_limited_booth: (v) => typeof v === 'boolean',
+  limited_user_id: Number.isInteger,
+  is_assist_booth: (v) => typeof v === 'boolean',
+  assisted_user_id: Number.isInteger,
+  is_payment_limited_booth: (v) => typeof v === 'boolean',
+  hide_top_button: (v) => typeof v === 'boolean',
+  continue_limit: Number.isInteger,
+  play_point: Number.isInteger,
+  play_ticket: Number.isInteger,
+  reserve_count: Number.isInteger,
+  side_button: (v) => typeof v === 'string' && v.length <= 16,
+  play_payments: (v) => Array.isArray(v) && v.every((x) => typeof x === 'string'),
+  cameras: (v) => Array.isArray(v) && v.every((c) => c && Number.isInteger(c.cameraNo) && typeof c.status === 'boolean'),
+};
+
+const ACCOUNT_FIELDS = {
+  points: Number.isInteger,
+  status: (v) => v === 'active' || v === 'quit',
+  login_type: (v) => ['guest', 'normal', 'sns'].includes(v),
+  birthday: (v) => v === null || (typeof v === 'string' && /^\d{4}-\d{2}-\d{2}$/.test(v)),
+  sms_check: (v) => typeof v === 'boolean',
+  subscription: (v) => typeof v === 'boolean',
+  first_delivery: (v) => typeof v === 'boolean',
+  ticket_auto_use: (v) => typeof v === 'boolean',
+};
+
+function applyFields(target, body, fields) {
+  for (const [key, value] of Object.entries(body)) {
+    if (!fields[key]) throw bad(`unknown field "${key}"`);
+    if (!fields[key](value)) throw bad(`bad value for "${key}"`);
+  }
+  for (const [key, value] of Object.entries(body)) target[key] = value;
+}
+
+function needAccount(state, id) {
+  const account = state.account(id);
+  if (!account) throw new HttpError(404, 'NOT_FOUND', `no account ${id}`);
+  return account;
+}
+
+// Returns the JSON answer for a control request.
+function control(arcade, method, p, query, body) {
+  const { state, log, faults } = arcade;
+  const route = `${method} ${p}`;
+  let m;
+  if (route === `GET ${PREFIX}`) {
+    return {
+      knobs: ['POST reset', 'GET|DELETE requests', 'GET|POST|DELETE faults', 'GET|POST clock', 'GET|POST version',
+        'GET booths', 'POST booths/:id', 'GET accounts', 'GET|POST accounts/:id', 'POST tokens', 'POST offerwall',
+        'GET store', 'POST store/next', 'POST store/tokens/:token', 'POST sales', 'POST tutorial', 'POST uuids/stale'],
+    };
+  }
+  if (route === `POST ${PREFIX}/reset`) {
+    // The seed is laid out relative to the clock, so a reset may also name
+    // the moment it happens at.
+    if (typeof body.now === 'string') {
+      if (Number.isNaN(Date.parse(body.now))) throw bad('now must be a date');
+      state.clockOffsetMs = Date.parse(body.now) - Date.now();
+    } else {
+      state.clockOffsetMs = 0;
+    }
+    state.reset();
+    log.clear();
+    faults.clear();
+    return { result: true, clock: clockView(state) };
+  }
+  if (route === `GET ${PREFIX}/requests`) {
+    return { requests: log.list({ contains: query.get('contains'), since: Number(query.get('since')) || 0 }) };
+  }
+  if (route === `DELETE ${PREFIX}/requests`) {
+    log.clear();
+    return { result: true };
+  }
+  if (route === `GET ${PREFIX}/faults`) return { faults: faults.rules };
+  if (route === `DELETE ${PREFIX}/faults`) {
+    faults.clear();
+    return { result: true };
+  }
+  if (route === `POST ${PREFIX}/faults`) {
+    try {
+      return { fault: faults.add(body) };
+    } catch (e) {
+      throw bad(e.message);
+    }
+  }
+  if (route === `GET ${PREFIX}/clock`) return clockView(state);
+  if (route === `POST ${PREFIX}/clock`) {
+    if (Number.isFinite(body.offset_ms)) state.clockOffsetMs = body.offset_ms;
+    else if (Number.isFinite(body.advance_ms)) state.clockOffsetMs += body.advance_ms;
+    else if (Number.isFinite(body.advance_days)) state.clockOffsetMs += body.advance_days * DAY_MS;
+    else if (typeof body.now === 'string' && !Number.isNaN(Date.parse(body.now))) {
+      state.clockOffsetMs = Date.parse(body.now) - Date.now();
+    } else throw bad('give offset_ms, advance_ms, advance_days or now');
+    return clockView(state);
+  }
+  if (route === `GET ${PREFIX}/version`) return state.version;
+  if (route === `POST ${PREFIX}/version`) {
+    if (!VERSION_MODES.has(body.mode)) throw bad('mode must be none, optional or force');
+    state.version.mode = body.mode;
+    if (typeof body.notForceVersion === 'string') state.version.notForceVersion = body.notForceVersion;
+    if (typeof body.storeUrl === 'string') state.version.storeUrl = body.storeUrl;
+    return state.version;
+  }
+  if (route === `GET ${PREFIX}/booths`) return { booths: [...state.booths.values()] };
+  if (method === 'POST' && (m = /^\/__control\/booths\/(\d{1,9})$/.exec(p))) {
+    const booth = state.booths.get(Number(m[1]));
+    if (!booth) throw new HttpError(404, 'NOT_FOUND', `no booth ${m[1]}`);
+    applyFields(booth, body, BOOTH_FIELDS);
+    return { booth };
+  }
+  if (route === `GET ${PREFIX}/accounts`) {
+    return { accounts: [...state.accounts.values()].map((a) => publicAccount(state, a)) };
+  }
+  if ((m = /^\/__control\/accounts\/(\d{1,9})$/.exec(p))) {
+    const account = needAccount(state, m[1]);
+    if (method === 'POST') applyFields(account, body, ACCOUNT_FIELDS);
+    else if (method !== 'GET') throw new HttpError(405, 'METHOD_NOT_ALLOWED', 'GET or POST');
+    return { account: publicAccount(state, account) };
+  }
+  if (route === `POST ${PREFIX}/tokens`) {
+    const account = needAccount(state, body.account);
+    const token = state.issueToken(account);
+    if (Number.isFinite(body.expires_in_hours)) {
+      state.tokens.get(token).expiresAt = state.now() + body.expires_in_hours * 3600 * 1000;
+    }
+    return { token };
+  }
+  if (route === `POST ${PREFIX}/offerwall`) {
+    const account = needAccount(state, body.account);
+    if (!Array.isArray(body.points) || !body.points.every((n) => Number.isInteger(n) && n >= 0)) {
+      throw bad('points must be a list of whole numbers');
+    }
+    account.offerwall_pending.push(...body.points);
+    account.points += body.points.reduce((s, n) => s + n, 0);
+    return { account: publicAccount(state, account) };
+  }
+  if (route === `GET ${PREFIX}/store`) {
+    return { next: [...state.storeNextOutcomes], ledger: [...state.storeLedger.values()] };
+  }
+  if (route === `POST ${PREFIX}/store/next`) {
+    if (!STORE_OUTCOMES.has(body.outcome)) throw bad('outcome must be purchased, pending, cancelled or PU');
+    state.storeNextOutcomes.push(body.outcome);
+    return { next: [...state.storeNextOutcomes] };
+  }
+  if (method === 'POST' && (m = /^\/__control\/store\/tokens\/([A-Za-z0-9._-]{1,100})$/.exec(p))) {
+    const entry = state.storeLedger.get(m[1]);
+    if (!entry) throw new HttpError(404, 'NOT_FOUND', 'no such purchase token');
+    if (!STORE_OUTCOMES.has(body.outcome)) throw bad('outcome must be purchased, pending, cancelled or PU');
+    entry.outcome = body.outcome;
+    return { entry };
+  }
+  if (route === `POST ${PREFIX}/sales`) {
+    const hhmm = /^\d{1,2}:\d{2}$/;
+    if (!hhmm.test(body.start || '') || !hhmm.test(body.end || '')) throw bad('start and end are "HH:MM"');
+    state.catalogue.sales_hours = { start: body.start, end: body.end };
+    return state.catalogue.sales_hours;
+  }
+  if (route === `POST ${PREFIX}/tutorial`) {
+    if (typeof body.enabled !== 'boolean') throw bad('enabled must be true or false');
+    state.tutorial = body.enabled;
+    return { enabled: state.tutorial };
+  }
+  if (route === `POST ${PREFIX}/uuids/stale`) {
+    if (typeof body.uuid !== 'string') throw bad('uuid must be a string');
+    state.staleUuids.add(body.uuid.toLowerCase());
+    return { stale: [...state.staleUuids] };
+  }
+  throw new HttpError(404, 'NOT_FOUND', `no control ${route}`);
+}
+
+function handleControl(arcade, ctx) {
+  if (!isLoopback(ctx.req)) throw new HttpError(403, 'FORBIDDEN', 'control is for loopback peers only');
+  const text = ctx.bodyBuffer.toString('utf8');
+  const body = ctx.req.method === 'POST' ? (text.trim() === '' ? {} : parseJsonObject(text)) : {};
+  return control(arcade, ctx.req.method, ctx.target.path, ctx.target.query, body);
+}
+
+module.exports = { PREFIX, handleControl, isLoopback };
