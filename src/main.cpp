@@ -6,6 +6,7 @@
 #include "frame/Initializer.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
+#include "platform/tls/TlsTrust.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(settings))
         Environment::SetSettingsOverride(parser.value(settings));
+    TlsTrust::applyEnvironment();
 
     QQmlApplicationEngine engine;
     AppEngine::setEngine(&engine);

@@ -2,6 +2,8 @@
 
 #include "frame/DF.h"
 
+#include <algorithm>
+
 CanvasScaler::CanvasScaler(QQuickItem *parent) : QQuickItem(parent)
 {
     setTransformOrigin(QQuickItem::TopLeft);
@@ -30,6 +32,14 @@ void CanvasScaler::UpdateFor(bool isLandscape)
     relayout();
 }
 
+void CanvasScaler::setScreenMatchMode(ScreenMatchMode mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    relayout();
+}
+
 void CanvasScaler::itemChange(ItemChange change, const ItemChangeData &value)
 {
     if (change == ItemParentHasChanged) {
@@ -49,7 +59,13 @@ void CanvasScaler::relayout()
     QQuickItem *p = parentItem();
     if (!p || p->width() <= 0 || p->height() <= 0 || m_reference.isEmpty())
         return;
-    const qreal s = m_matchHeight ? p->height() / m_reference.height() : p->width() / m_reference.width();
+    const qreal sw = p->width() / m_reference.width();
+    const qreal sh = p->height() / m_reference.height();
+    qreal s = m_matchHeight ? sh : sw;
+    if (m_mode == ScreenMatchMode::Expand)
+        s = std::min(sw, sh);
+    else if (m_mode == ScreenMatchMode::Shrink)
+        s = std::max(sw, sh);
     m_scale = s;
     setScale(s);
     setWidth(p->width() / s);

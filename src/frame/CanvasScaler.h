@@ -11,6 +11,10 @@ class CanvasScaler : public QQuickItem
     Q_PROPERTY(bool matchHeight READ matchHeight WRITE setMatchHeight NOTIFY scalingChanged)
     Q_PROPERTY(qreal canvasScale READ canvasScale NOTIFY scalingChanged)
 public:
+    // How the reference resolution meets the screen: by width or height, or so that all of
+    // it fits (expand) or so that it covers the screen (shrink).
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
     explicit CanvasScaler(QQuickItem *parent = nullptr);
 
     QSizeF referenceResolution() const { return m_reference; }
@@ -20,6 +24,8 @@ public:
     qreal canvasScale() const { return m_scale; }
     // Reference size and match side for an orientation.
     void UpdateFor(bool isLandscape);
+    ScreenMatchMode screenMatchMode() const { return m_mode; }
+    void setScreenMatchMode(ScreenMatchMode mode);
 
 Q_SIGNALS:
     void scalingChanged();
@@ -31,6 +37,7 @@ private:
     void relayout();
     QSizeF m_reference{1125, 2436};
     bool m_matchHeight = false;
+    ScreenMatchMode m_mode = ScreenMatchMode::MatchWidthOrHeight;
     qreal m_scale = 1.0;
     QMetaObject::Connection m_wConn, m_hConn;
 };
