@@ -2,6 +2,10 @@
 
 #include "catalogue/ScenePrizeList.h"
 #include "frame/CanvasScaler.h"
+#include "frame/DialogLayer.h"
+#include "frame/Indicator.h"
+#include "frame/MultiButtonDialog.h"
+#include "frame/SimpleDialogs.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneBootApp.h"
 #include "play/SceneGame.h"
@@ -20,6 +24,14 @@ void QmlTypes::registerAll()
     const char *uri = "Catchova";
     qmlRegisterType<CanvasScaler>(uri, 1, 0, "CanvasScaler");
     qmlRegisterType<SceneBase>(uri, 1, 0, "SceneBase");
+    qmlRegisterType<DialogLayer>(uri, 1, 0, "DialogLayer");
+    qmlRegisterType<DialogBase>(uri, 1, 0, "DialogBase");
+    qmlRegisterType<MultiButtonDialog>(uri, 1, 0, "MultiButtonDialog");
+    qmlRegisterType<OkDialog>(uri, 1, 0, "OkDialog");
+    qmlRegisterType<OkCancelDialog>(uri, 1, 0, "OkCancelDialog");
+    qmlRegisterType<RetryDialog>(uri, 1, 0, "RetryDialog");
+    qmlRegisterType<Indicator>(uri, 1, 0, "Indicator");
+    qmlRegisterType<LoadingImage>(uri, 1, 0, "LoadingImage");
     qmlRegisterType<SceneBootApp>(uri, 1, 0, "SceneBootApp");
     qmlRegisterType<SceneSplash>(uri, 1, 0, "SceneSplash");
     qmlRegisterType<SceneLogin>(uri, 1, 0, "SceneLogin");

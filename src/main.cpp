@@ -1,4 +1,5 @@
 // Catchova: play real crane games over the network.
+#include "DevFlags.h"
 #include "QmlTypes.h"
 #include "frame/AppEngine.h"
 #include "frame/Environment.h"
@@ -46,7 +47,8 @@ int main(int argc, char *argv[])
     QCommandLineOption headless(QStringLiteral("headless"), QStringLiteral("Render offscreen."));
     QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG once the first screen is up, then quit."), QStringLiteral("FILE"));
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 450x975."), QStringLiteral("WxH"));
-    parser.addOptions({settings, headless, screenshot, size});
+    QCommandLineOption showDialog(QStringLiteral("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DevFlags::DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME"));
+    parser.addOptions({settings, headless, screenshot, size, showDialog});
     parser.process(app);
 
     if (parser.isSet(settings))
@@ -69,6 +71,18 @@ int main(int argc, char *argv[])
     }
 
     FrameDriver &driver = FrameDriver::instance();
+    if (parser.isSet(showDialog)) {
+        const QString name = parser.value(showDialog);
+        auto shown = std::make_shared<bool>(false);
+        driver.addFrameCallback([=] {
+            SceneBase *current = SceneManager::Instance()->CurrentScene();
+            if (*shown || !current || current->Name() == QStringLiteral("SceneBootApp"))
+                return;
+            *shown = true;
+            if (!DevFlags::ShowDialog(name))
+                qCritical("unknown dialog %s", qPrintable(name));
+        }, 999);
+    }
     if (parser.isSet(screenshot) && window) {
         const QString file = parser.value(screenshot);
         // Wait for the first screen after the boot screen, let it settle, then save.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Catchova
+import "Templates"
 
 // The start scene: the canvas with the screen layer, the plug-in holder and the cover.
 Window {
@@ -35,5 +36,13 @@ Window {
             visible: false
             z: 100
         }
+        BusyIndicator {
+            objectName: "Indicator"
+            z: 200
+        }
+    }
+    DialogLayer {
+        objectName: "DialogLayer"
+        z: 10
     }
 }

@@ -4,10 +4,12 @@
 // A Routine starts at once and runs until its first wait. Awaiting another Routine
 // resumes the caller when that one finishes. Destroying a Routine destroys its frame,
 // so a routine stopped by its owner never resumes on a dead `this`.
+#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <coroutine>
 #include <functional>
 #include <memory>
 #include <vector>
+#endif
 
 struct RoutineState {
     bool alive = true;

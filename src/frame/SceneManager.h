@@ -13,7 +13,9 @@
 #include <QQuickItem>
 #include <QSizeF>
 
+#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
+#endif
 
 class CanvasScaler;
 

@@ -1,0 +1,178 @@
+#include "frame/DialogManager.h"
+
+#include "frame/AppEngine.h"
+#include "frame/DF.h"
+#include "frame/DialogLayer.h"
+#include "frame/Environment.h"
+#include "frame/FrameDriver.h"
+#include "frame/SceneManager.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+DialogManager::DialogManager()
+{
+    SceneManager::Instance()->SetDialogLayer(this);
+}
+
+DialogManager::~DialogManager()
+{
+    if (SceneManager::HasInstance())
+        SceneManager::Instance()->SetDialogLayer(nullptr);
+}
+
+void DialogManager::SetLayer(DialogLayer *layer)
+{
+    m_layer = layer;
+    if (layer)
+        connect(layer->Guard(), &ClickGuard::clicked, this, &DialogManager::OnClickGuard, Qt::UniqueConnection);
+}
+
+DialogBase *DialogManager::GetOrCreateDialog(const QString &className, const QString &dialogName)
+{
+    const QString name = dialogName.isEmpty() ? className : dialogName;
+    if (DialogBase *existing = m_Dialogs.value(name))
+        return existing;
+    QQmlEngine *engine = AppEngine::engine();
+    const QUrl url = AppEngine::assetUrl(Environment::Instance()->AssetPath(QStringLiteral("Dialogs/") + className + QStringLiteral(".qml")));
+    if (!engine || url.isEmpty() || !m_layer) {
+        qWarning("no dialog asset for %s", qPrintable(className));
+        return nullptr;
+    }
+    QQmlComponent component(engine, url);
+    QObject *obj = component.beginCreate(engine->rootContext());
+    auto *dialog = qobject_cast<DialogBase *>(obj);
+    if (!dialog) {
+        for (const auto &e : component.errors())
+            qWarning("%s", qPrintable(e.toString()));
+        delete obj;
+        return nullptr;
+    }
+    dialog->setParentItem(m_layer);
+    dialog->setParent(m_layer);
+    component.completeCreate();
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+    dialog->setObjectName(name);
+    dialog->m_OnShowDialog = [this](DialogBase *d) { OnShow(d); };
+    dialog->m_OnCloseDialog = [this](DialogBase *d) { OnClose(d); };
+    dialog->setVisible(false);
+    SetInteractiveGuardButton(true);
+    m_Dialogs.insert(name, dialog);
+    return dialog;
+}
+
+DialogBase *DialogManager::VisibleDialog() const
+{
+    for (const auto &d : m_VisibleDialogs)
+        if (d)
+            return d;
+    return nullptr;
+}
+
+QList<DialogBase *> DialogManager::VisibleDialogs() const
+{
+    QList<DialogBase *> out;
+    for (const auto &d : m_VisibleDialogs)
+        if (d)
+            out << d;
+    return out;
+}
+
+void DialogManager::OnShow(DialogBase *dialog)
+{
+    m_IsShowDialogOld = m_IsShowDialogNow;
+    m_IsShowDialogNow = true;
+    SetVisibleClickGuard(true);
+    m_shownAt = FrameDriver::instance().realtime();
+    m_VisibleDialogs.removeAll(dialog);
+    m_VisibleDialogs.append(dialog);
+    if (QQuickItem *top = m_layer->childItems().last(); top != dialog)
+        dialog->stackAfter(top); // drawn over the dialogs shown before it
+}
+
+void DialogManager::OnClose(DialogBase *dialog)
+{
+    if (m_VisibleDialogs.isEmpty())
+        return;
+    m_IsShowDialogNow = false;
+    // The closing dialog leaves the list, whichever position it holds.
+    m_VisibleDialogs.removeAll(dialog);
+    m_VisibleDialogs.removeAll(nullptr);
+    if (m_VisibleDialogs.isEmpty())
+        SetVisibleClickGuard(false);
+}
+
+void DialogManager::OnClickGuard()
+{
+    DialogBase *visible = VisibleDialog();
+    if (!visible) {
+        m_IsShowDialogOld = m_IsShowDialogNow;
+        m_IsShowDialogNow = false;
+        SetVisibleClickGuard(false);
+        return;
+    }
+    const double sinceShownMs = (FrameDriver::instance().realtime() - m_shownAt) * 1000.0;
+    if (sinceShownMs >= NOT_CLOSE_TIME && visible->m_CloseDialogWhenBackgroundClicked) {
+        m_IsShowDialogOld = m_IsShowDialogNow;
+        m_IsShowDialogNow = false;
+        visible->CloseDialog(false);
+    }
+}
+
+void DialogManager::OnBackKey()
+{
+    DialogBase *visible = VisibleDialog();
+    if (visible && visible->m_CloseDialogWhenPrevButtonClicked)
+        visible->CloseDialog(false);
+}
+
+bool DialogManager::IsShowDialog()
+{
+    if (m_IsShowDialogNow && !m_IsShowDialogOld) {
+        m_IsShowDialogOld = true;
+        return true;
+    }
+    return false;
+}
+
+bool DialogManager::IsCloseDialog()
+{
+    if (!m_IsShowDialogNow && m_IsShowDialogOld) {
+        m_IsShowDialogOld = false;
+        return true;
+    }
+    return false;
+}
+
+void DialogManager::SetScreenMatchMode(CanvasScaler::ScreenMatchMode mode)
+{
+    if (m_layer)
+        m_layer->setScreenMatchMode(mode);
+}
+
+void DialogManager::SetInteractiveGuardButton(bool value)
+{
+    if (m_layer)
+        m_layer->Guard()->setEnabled(value);
+}
+
+bool DialogManager::IsVisibleClickGuard() const
+{
+    return m_layer && m_layer->Guard()->isVisible();
+}
+
+void DialogManager::SetVisibleClickGuard(bool visible)
+{
+    if (m_layer)
+        m_layer->Guard()->setVisible(visible);
+}
+
+void DialogManager::UpdateCanvasScaler(bool isLandscape)
+{
+    if (m_layer) {
+        m_layer->setScreenMatchMode(CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
+        m_layer->UpdateFor(isLandscape);
+    }
+    if (DialogBase *d = VisibleDialog())
+        d->OnOrientationChanged(isLandscape);
+}
