@@ -3,11 +3,15 @@
 #include "QmlTypes.h"
 #include "frame/AppEngine.h"
 #include "frame/CanvasScaler.h"
+#include "frame/DialogLayer.h"
+#include "frame/DialogManager.h"
+#include "frame/Indicator.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QStandardPaths>
@@ -34,7 +38,9 @@ void AppHarness::setUp(QSize windowSize)
     FrameDriver::instance().resetForTests();
     m_window = new QQuickWindow;
     m_window->resize(windowSize);
-    m_canvas = new CanvasScaler(m_window->contentItem());
+    m_canvas = new CanvasScaler; // parented after construction so it follows the window's size
+    m_canvas->setParent(m_window->contentItem());
+    m_canvas->setParentItem(m_window->contentItem());
     m_canvas->setObjectName(QStringLiteral("UiRoot"));
     m_screens = new QQuickItem(m_canvas);
     m_screens->setObjectName(QStringLiteral("Screens"));
@@ -47,10 +53,30 @@ void AppHarness::setUp(QSize windowSize)
     if (!QTest::qWaitForWindowExposed(m_window))
         qWarning("test window was not exposed");
     SceneManager::Instance()->SetUiParent(m_screens);
+
+    // The dialog layer and the busy indicator, as the start scene has them.
+    m_dialogs = new DialogLayer;
+    m_dialogs->setParent(m_window->contentItem());
+    m_dialogs->setParentItem(m_window->contentItem());
+    m_dialogs->setObjectName(QStringLiteral("DialogLayer"));
+    m_dialogs->setZ(10);
+    DialogManager::Instance()->SetLayer(m_dialogs);
+    QQmlComponent indicator(engine(), QUrl(QStringLiteral("qrc:/Catchova/Templates/BusyIndicator.qml")));
+    QObject *obj = indicator.beginCreate(engine()->rootContext());
+    if (auto *item = qobject_cast<QQuickItem *>(obj)) {
+        item->setParentItem(m_canvas);
+        item->setParent(m_canvas);
+        item->setZ(200);
+    }
+    indicator.completeCreate();
+    if (!obj)
+        qWarning("%s", qPrintable(indicator.errorString()));
 }
 
 void AppHarness::tearDown()
 {
+    if (DialogManager::HasInstance())
+        delete DialogManager::Instance();
     if (SceneManager::HasInstance())
         delete SceneManager::Instance();
     delete m_window;
@@ -105,8 +131,22 @@ QQuickItem *AppHarness::find(const QString &objectName) const
     return m_window ? m_window->contentItem()->findChild<QQuickItem *>(objectName) : nullptr;
 }
 
+void AppHarness::settle()
+{
+    // Positioners lay out on polish, which only a rendered frame runs.
+    QCoreApplication::processEvents();
+    m_window->grabWindow();
+}
+
 void AppHarness::click(QQuickItem *item)
 {
+    settle();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void AppHarness::tapAt(QPoint windowPoint)
+{
+    settle();
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, windowPoint);
 }

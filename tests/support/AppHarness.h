@@ -2,6 +2,7 @@
 // Headless app fixture: one QML engine per process, a fresh window and navigation state per
 // test, and virtual frames. Nothing here waits on the wall clock.
 #include "frame/CanvasScaler.h"
+#include "frame/DialogLayer.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -32,14 +33,20 @@ public:
     QQuickItem *find(const QString &objectName) const;
     // A real mouse click at the centre of `item`.
     void click(QQuickItem *item);
+    // Lays out and renders once, as a shown frame would.
+    void settle();
 
     QQuickWindow *window() const { return m_window; }
     CanvasScaler *canvas() const { return m_canvas; }
     QQuickItem *screens() const { return m_screens; }
+    QQuickItem *dialogLayer() const { return m_dialogs; }
+    // A tap at a window point (e.g. on the click guard, away from any dialog card).
+    void tapAt(QPoint windowPoint);
 
 private:
     void waitForLoader();
     QPointer<QQuickWindow> m_window;
     QPointer<CanvasScaler> m_canvas;
     QPointer<QQuickItem> m_screens;
+    QPointer<DialogLayer> m_dialogs;
 };
