@@ -6,10 +6,12 @@
 #include "frame/DialogLayer.h"
 #include "frame/DialogManager.h"
 #include "frame/Indicator.h"
+#include "frame/Preferences.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -24,6 +26,8 @@ QQmlEngine *AppHarness::engine()
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("CatchovaTest"));
         QCoreApplication::setApplicationName(QStringLiteral("CatchovaTest"));
+        // One store per test process: ctest runs executables side by side.
+        Preferences::SetStorePath(QDir::tempPath() + QStringLiteral("/catchova-test-%1/preferences.ini").arg(QCoreApplication::applicationPid()));
         auto *e = new QQmlEngine;
         AppEngine::setEngine(e);
         QmlTypes::registerAll();
