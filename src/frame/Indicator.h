@@ -55,8 +55,8 @@ public:
     explicit Indicator(QQuickItem *parent = nullptr);
     ~Indicator() override;
 
-    void Show(bool isTransparent = false);
-    void Hide(bool isForceHide = false);
+    void Show(bool isTransparent = false) override;
+    void Hide(bool isForceHide = false) override;
     void SetActivityIndicatorVisible(bool visible);
 
     // IBusyIndicator

@@ -21,6 +21,8 @@ public:
     virtual ~IBusyIndicator() = default;
     virtual bool IsVisible() const = 0;
     virtual void ForceHide() = 0;
+    virtual void Show(bool isTransparent = false) = 0;
+    virtual void Hide(bool isForceHide = false) = 0;
 };
 
 class IPurchaseWindow

@@ -6,6 +6,7 @@
 // so a build can configure the controller in an asset, else makes a bare T.
 #include "frame/AppEngine.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QQmlComponent>
@@ -28,11 +29,14 @@ public:
     bool IsDuplicate() const { return m_isDuplicate; }
     static T *Instance()
     {
+        if (!s_instance && s_first)
+            s_instance = static_cast<T *>(s_first);
         if (s_instance)
             return s_instance;
         auto &live = liveObjects();
         auto it = std::find_if(live.begin(), live.end(), [](SingletonComponent *o) { return !o->m_isDuplicate; });
         if (it != live.end()) {
+            s_first = *it;
             s_instance = static_cast<T *>(*it);
             return s_instance;
         }
@@ -59,30 +63,39 @@ public:
             created = new T();
         created->setObjectName(name);
         QQmlEngine::setObjectOwnership(created, QQmlEngine::CppOwnership);
-        return s_instance;
+        return Instance();
     }
 
-    static bool HasInstance() { return s_instance != nullptr; }
+    static bool HasInstance() { return s_first != nullptr; }
 
 protected:
     SingletonComponent()
     {
-        T *self = static_cast<T *>(this);
+        // T is not constructed yet: remember the base, cast once it is complete.
         liveObjects().push_back(this);
-        if (!s_instance) {
-            s_instance = self;
+        if (!s_first) {
+            s_first = this;
         } else {
-            // A second controller of the same kind: it removes itself, the first stays.
+            // A second controller of the same kind: it removes itself once constructed.
             m_isDuplicate = true;
-            static_cast<QObject *>(self)->deleteLater();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this] {
+                    auto &live = liveObjects();
+                    if (std::find(live.begin(), live.end(), this) != live.end()) // not deleted meanwhile
+                        static_cast<T *>(this)->deleteLater();
+                },
+                Qt::QueuedConnection);
         }
     }
     ~SingletonComponent()
     {
         auto &live = liveObjects();
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
-        if (s_instance == static_cast<T *>(this))
+        if (s_first == this) {
+            s_first = nullptr;
             s_instance = nullptr;
+        }
     }
 
 private:
@@ -93,4 +106,5 @@ private:
         return objects;
     }
     static inline T *s_instance = nullptr;
+    static inline SingletonComponent *s_first = nullptr;
 };

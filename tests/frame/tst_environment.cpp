@@ -170,7 +170,8 @@ private Q_SLOTS:
         QPointer<BareController> second = new BareController;
         QCOMPARE(BareController::Instance(), first);
         QVERIFY(second->IsDuplicate());
-        QCoreApplication::sendPostedEvents(second, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents(); // the duplicate schedules its own removal
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(second.isNull());
         QCOMPARE(BareController::Instance(), first);
         delete first;

@@ -115,10 +115,14 @@ void AppHarness::stepFor(double ms, double frameMs)
 
 bool AppHarness::stepUntil(const std::function<bool()> &pred, double maxMs, double frameMs)
 {
-    for (double t = 0; t <= maxMs; t += frameMs) {
+    // Real peers (HTTP threads, servers, decoders) move in real time, frames in virtual time:
+    // give up only when both budgets are spent, and let events arrive between frames.
+    QElapsedTimer real;
+    real.start();
+    for (double t = 0; t <= maxMs || real.elapsed() < 10000; t += frameMs) {
         if (pred())
             return true;
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
         step(frameMs);
     }
     return pred();

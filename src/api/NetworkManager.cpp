@@ -1,0 +1,273 @@
+#include "api/NetworkManager.h"
+
+#include "frame/DF.h"
+#include "frame/DialogManager.h"
+#include "frame/Environment.h"
+#include "frame/FrameDriver.h"
+#include "frame/MultiButtonDialog.h"
+#include "frame/Preferences.h"
+#include "frame/SceneManager.h"
+#include "frame/UiText.h"
+#include "platform/tls/TlsTrust.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QNetworkAccessManager>
+#include <QNetworkInformation>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+// A cancelled request routine may be destroyed after its manager (and the replies with it).
+class ReplyPtr
+{
+public:
+    explicit ReplyPtr(QNetworkReply *r) : m_reply(r) {}
+    ~ReplyPtr()
+    {
+        if (!m_reply)
+            return;
+        if (m_reply->isRunning())
+            m_reply->abort();
+        m_reply->deleteLater();
+    }
+    ReplyPtr(const ReplyPtr &) = delete;
+    ReplyPtr &operator=(const ReplyPtr &) = delete;
+    QNetworkReply *get() const { return m_reply; }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
+IBusyIndicator *indicator()
+{
+    return SceneManager::Instance()->Indicator();
+}
+bool indicatorVisible()
+{
+    IBusyIndicator *i = indicator();
+    return i && i->IsVisible();
+}
+void showIndicator()
+{
+    if (IBusyIndicator *i = indicator())
+        i->Show(false);
+}
+void hideIndicator()
+{
+    if (IBusyIndicator *i = indicator())
+        i->Hide(false);
+}
+bool isServerError(int status)
+{
+    return (status >= 300 && status <= 399) || (status >= 500 && status <= 599);
+}
+}
+
+NetworkManager::NetworkManager() : m_network(new QNetworkAccessManager(this))
+{
+    m_QuitApp = [] { QCoreApplication::exit(0); };
+    m_OpenBrowser = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+}
+
+NetworkManager::~NetworkManager()
+{
+    m_routines.stopAll();
+}
+
+QString NetworkManager::BasePath()
+{
+    return QStringLiteral("/") + Environment::Instance()->GetProductFlavors().m_BaseApiVersion;
+}
+
+QString NetworkManager::ApiHost()
+{
+    return Environment::Instance()->GetProductFlavors().m_UrlApi + BasePath();
+}
+
+QPair<QString, QString> NetworkManager::GetUserAuthHeader()
+{
+    const QString ua = Preferences::GetString(DF::PREFS_KEY_USER_AGENT);
+    if (ua.isEmpty())
+        return {};
+    return {QStringLiteral("User-Agent"), ua};
+}
+
+bool NetworkManager::IsConnectionNetwork() const
+{
+    if (!QNetworkInformation::instance())
+        QNetworkInformation::loadDefaultBackend();
+    QNetworkInformation *info = QNetworkInformation::instance();
+    return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
+
+Routine NetworkManager::WaitTurn()
+{
+    co_await waitUntil([this] { return !m_isSendRequest; });
+    m_isSendRequest = true;
+}
+
+Routine NetworkManager::Send(bool post, QString url, QByteArray body, RequestOptions options, HttpOutcome &out, bool watchIndicator)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setSslConfiguration(TlsTrust::configuration());
+    if (options.timeout > 0)
+        request.setTransferTimeout(options.timeout * 1000);
+    if (!options.requestHeader.first.isEmpty()) {
+        request.setRawHeader(options.requestHeader.first.toUtf8(), options.requestHeader.second.toUtf8());
+        if (post)
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    } else if (post) {
+        // Raw data without the form type, as a plain HTTP client would send it.
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    }
+    request.setRawHeader("Accept-Language", Environment::Instance()->GetLanguageCode().toUtf8());
+
+    ReplyPtr reply(post ? m_network->post(request, body) : m_network->get(request));
+    double waited = 0;
+    while (reply.get() && !reply.get()->isFinished()) {
+        co_await nextFrame();
+        waited += FrameDriver::instance().deltaTime();
+        if (watchIndicator && waited > 1.0 && !indicatorVisible())
+            showIndicator();
+    }
+    QNetworkReply *r = reply.get();
+    if (!r)
+        co_return;
+    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    out.status = status.isValid() ? status.toInt() : 0;
+    out.body = r->readAll();
+    out.setCookie = r->rawHeader("set-cookie");
+}
+
+Routine NetworkManager::ShowServerError()
+{
+    auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("ServerErrorDialog"));
+    bool closed = false;
+    if (dialog) {
+        dialog->Initialize(
+            UiText::Get(QStringLiteral("dialog_network_server_error_caption"), QStringLiteral("サーバーエラー")),
+            UiText::Get(QStringLiteral("dialog_network_server_error"),
+                        QStringLiteral("予期しないエラーが発生しました。\r\n時間をおいて再度アプリをご利用ください。\r\nご不便をおかけして申し訳ありません。\r\n\r\n時間をあけても改善しない場合は、\r\nWeb画面よりお問い合わせください。")),
+            UiText::Get(QStringLiteral("dialog_inquiry_close"), QStringLiteral("お問い合わせ")), false);
+        dialog->setCloseDialogWhenBackgroundClicked(false);
+        dialog->setCloseDialogPrevButtonClicked(false);
+        dialog->ShowDialog(true, [&closed](bool) { closed = true; });
+        co_await waitUntil([&closed] { return closed; });
+    }
+    m_OpenBrowser(QUrl(Environment::Instance()->m_WebPath + QStringLiteral("/inquiry")));
+    m_QuitApp();
+    // The app is leaving; this request never finishes.
+    co_await waitUntil([] { return false; });
+}
+
+Routine NetworkManager::ShowRetry(const QString &tag, bool &closed)
+{
+    closed = false;
+    auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
+    if (!dialog) {
+        closed = true;
+        co_return;
+    }
+    dialog->Initialize(UiText::Get(QStringLiteral("dialog_network_error_caption"), QStringLiteral("ネットワークエラー")),
+                       UiText::Get(QStringLiteral("dialog_network_error"), QStringLiteral("ネットワークエラーが発生しました。\r\n電波のよいところで再度お試しください。")) + tag,
+                       UiText::Get(QStringLiteral("dialog_retry_close"), QStringLiteral("リトライ")), true);
+    dialog->ShowDialog(true, [&closed](bool) { closed = true; });
+    co_await waitUntil([&closed] { return closed; });
+}
+
+Routine NetworkManager::Request(bool post, int type, QString url, QByteArray body, RequestOptions options, HttpOutcome &out)
+{
+    co_await WaitTurn();
+    DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
+    const bool indicatorWasVisible = indicatorVisible();
+    bool ended = false;
+    while (!ended) {
+        int attempts = 0;
+        while (true) {
+            out = {};
+            co_await Send(post, url, body, options, out, true);
+            if (out.status != RESPONSE_SUCCESS && attempts < options.retryCount) {
+                ++attempts;
+                continue;
+            }
+            break;
+        }
+        if (out.status == RESPONSE_SUCCESS)
+            break;
+        hideIndicator();
+        if (isServerError(out.status)) {
+            co_await ShowServerError();
+        } else {
+            const QString tag = QStringLiteral("[NE") + QString::number(out.status) + (post ? QStringLiteral(":") : QString())
+                + QString::number(type) + QStringLiteral("]");
+            bool closed = false;
+            co_await ShowRetry(tag, closed);
+            if (!options.errorRetry)
+                ended = true;
+        }
+        showIndicator();
+    }
+    m_isSendRequest = false;
+    if (options.hideIndicator) {
+        hideIndicator();
+    } else if (indicatorWasVisible && !indicatorVisible()) {
+        showIndicator();
+    } else if (!indicatorWasVisible && indicatorVisible()) {
+        hideIndicator();
+    }
+    if (out.status == RESPONSE_SUCCESS)
+        CaptureSessionCookie(post, url, out.setCookie);
+}
+
+void NetworkManager::CaptureSessionCookie(bool post, const QString &url, const QByteArray &setCookie)
+{
+    const bool loginUrl = post ? url.contains(QStringLiteral("/auth/login")) : url.contains(QStringLiteral("/auth/guest"));
+    if (!loginUrl || setCookie.isEmpty())
+        return;
+    const QString header = QString::fromUtf8(setCookie);
+    const QString name = Environment::Instance()->GetProductFlavors().m_SessionKey;
+    const qsizetype at = name.isEmpty() ? -1 : header.indexOf(name);
+    const qsizetype semi = header.indexOf(QLatin1Char(';'), at < 0 ? 0 : at);
+    if (at < 0 || semi < 0)
+        return;
+    const qsizetype start = at + name.size() + 1; // past the "="
+    if (start > semi)
+        return;
+    Preferences::SetString(DF::PREFS_SESSION_COOKIE, header.mid(start, semi - start));
+    Preferences::Save();
+}
+
+Routine NetworkManager::GetConfiguration()
+{
+    co_await WaitTurn();
+    const bool indicatorWasVisible = indicatorVisible();
+    DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
+    const ProductFlavors &flavors = Environment::Instance()->GetProductFlavors();
+    HttpOutcome out;
+    while (true) {
+        out = {};
+        RequestOptions plain;
+        plain.timeout = 0;
+        co_await Send(false, flavors.m_UrlApi + QStringLiteral("/configuration.json"), QByteArray(), plain, out, false);
+        if (out.status != 0)
+            break; // any HTTP answer ends the loop
+        hideIndicator();
+        bool closed = false;
+        co_await ShowRetry(QStringLiteral("[NE") + QString::number(out.status) + QStringLiteral("]"), closed);
+    }
+    Environment *env = Environment::Instance();
+    const auto config = out.status == RESPONSE_SUCCESS ? JsonRecord::parseObject(out.body) : std::nullopt;
+    const QString web = config ? config->value(QStringLiteral("web")).toString() : QString();
+    if (out.status == RESPONSE_SUCCESS && !web.isEmpty())
+        env->SetWWWPath(QStringLiteral("https://") + web);
+    else
+        env->SetWWWPath(flavors.m_UrlWWW);
+    if (indicatorWasVisible && !indicatorVisible())
+        showIndicator();
+    m_isSendRequest = false;
+}

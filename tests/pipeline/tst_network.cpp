@@ -1,0 +1,336 @@
+// The request pipeline against a scripted loopback server, in virtual frames.
+#include "AppHarness.h"
+#include "LoopbackHttpServer.h"
+#include "api/NetworkManager.h"
+#include "frame/DF.h"
+#include "frame/DialogManager.h"
+#include "frame/Environment.h"
+#include "frame/MultiButtonDialog.h"
+#include "frame/Preferences.h"
+#include "frame/SceneManager.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+struct SimpleRecord {
+    Q_GADGET
+    Q_PROPERTY(bool result MEMBER result)
+    Q_PROPERTY(QString message MEMBER message)
+public:
+    bool result = false;
+    QString message;
+};
+
+using Answer = LoopbackHttpServer::Answer;
+
+class TstNetwork : public QObject
+{
+    Q_OBJECT
+    AppHarness h;
+    QTemporaryDir dir;
+    std::unique_ptr<LoopbackHttpServer> server;
+    NetworkManager *net = nullptr;
+    QList<QUrl> opened;
+    int quits = 0;
+
+    void useApiHost(const QString &base)
+    {
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("{\"m_UrlApi\":\"%1\",\"m_BaseApiVersion\":\"1.0\",\"m_UrlWWW\":\"https://www.example.test\",\"m_SessionKey\":\"catchova_session\"}").arg(base).toUtf8());
+        f.close();
+        Environment::SetSettingsOverride(path);
+        Environment::Instance()->GetProductFlavors(true);
+    }
+    static Answer ok(const QByteArray &body = "{\"result\":true,\"message\":\"fine\"}") { Answer a; a.body = body; return a; }
+    static Answer status(int code) { Answer a; a.status = code; a.body = "{}"; return a; }
+    MultiButtonDialog *plainDialog() { return DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(); }
+    MultiButtonDialog *serverErrorDialog() { return DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("ServerErrorDialog")); }
+    bool settled(const RoutineRef &r) { return !r.running(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        h.setUp();
+        server = std::make_unique<LoopbackHttpServer>();
+        useApiHost(server->baseUrl());
+        Preferences::DeleteKey(DF::PREFS_KEY_USER_AGENT);
+        Preferences::DeleteKey(DF::PREFS_SESSION_COOKIE);
+        net = NetworkManager::Instance();
+        opened.clear();
+        quits = 0;
+        net->m_OpenBrowser = [this](const QUrl &u) { opened << u; };
+        net->m_QuitApp = [this] { ++quits; };
+    }
+    void cleanup()
+    {
+        delete net;
+        server.reset();
+        Environment::SetSettingsOverride({});
+        delete Environment::Instance();
+        h.tearDown();
+    }
+
+    void successGivesTheRecord()
+    {
+        server->script("/1.0/x", {ok()});
+        std::optional<SimpleRecord> got;
+        bool completed = false;
+        RoutineRef r = net->Routines().start(net->Get<SimpleRecord>(11, NetworkManager::ApiHost() + QStringLiteral("/x"),
+            [&](std::optional<SimpleRecord> rec) { completed = true; got = rec; }));
+        QVERIFY(h.stepUntil([&] { return completed; }));
+        QVERIFY(got);
+        QVERIFY(got->result);
+        QCOMPARE(got->message, QStringLiteral("fine"));
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(server->requests()[0].headers.value("accept-language"), QByteArray("en"));
+        QVERIFY(!net->IsSendRequest());
+    }
+
+    void unreadableBodyStillCompletesWithoutRecord()
+    {
+        server->script("/1.0/x", {ok("<html>oops</html>")});
+        bool completed = false;
+        bool hadRecord = true;
+        net->Routines().start(net->Get<SimpleRecord>(11, NetworkManager::ApiHost() + QStringLiteral("/x"),
+            [&](std::optional<SimpleRecord> rec) { completed = true; hadRecord = rec.has_value(); }));
+        QVERIFY(h.stepUntil([&] { return completed; }));
+        QVERIFY(!hadRecord);
+    }
+
+    void get404FourTimesThenRetryDialog()
+    {
+        server->setDefault(status(404));
+        bool completed = false;
+        net->Routines().start(net->Get<SimpleRecord>(27, NetworkManager::ApiHost() + QStringLiteral("/x"),
+            [&](std::optional<SimpleRecord>) { completed = true; }));
+        QVERIFY(h.stepUntil([&] { return plainDialog()->IsActive(); }));
+        QCOMPARE(server->requests().size(), 4);
+        QVERIFY2(plainDialog()->Description().endsWith(QStringLiteral("[NE40427]")), qPrintable(plainDialog()->Description()));
+        QCOMPARE(plainDialog()->Caption(), QStringLiteral("ネットワークエラー"));
+        // Retry: four more, then the dialog again.
+        h.stepFor(200);
+        h.click(plainDialog()->Buttons()[0].Button);
+        h.stepFor(200);
+        QVERIFY2(h.stepUntil([&] { return plainDialog()->IsActive() && server->requests().size() == 8; }),
+                 qPrintable(QStringLiteral("%1 requests, dialog %2").arg(server->requests().size()).arg(plainDialog()->IsActive())));
+        // The server recovers; the next retry succeeds.
+        server->setDefault(ok());
+        h.stepFor(200);
+        h.click(plainDialog()->Buttons()[0].Button);
+        QVERIFY(h.stepUntil([&] { return completed; }));
+        QCOMPARE(server->requests().size(), 9);
+    }
+
+    void postWithNoConnectionTagsStatusZeroWithColon()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close(); // nothing listens there now
+        useApiHost(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        long failed = -1;
+        net->Routines().start(net->Post<SimpleRecord>(5, NetworkManager::ApiHost() + QStringLiteral("/auth/login"), QStringLiteral("a=b"),
+            [&](std::optional<SimpleRecord>) {}, [&](long s) { failed = s; }, {{}, true, 1, 10, false}));
+        QVERIFY(h.stepUntil([&] { return plainDialog()->IsActive(); }));
+        QVERIFY2(plainDialog()->Description().endsWith(QStringLiteral("[NE0:5]")), qPrintable(plainDialog()->Description()));
+        // errorRetry false: closing the dialog ends it and reports the status.
+        plainDialog()->CloseDialog(false);
+        QVERIFY(h.stepUntil([&] { return failed != -1; }));
+        QCOMPARE(failed, 0L);
+    }
+
+    void serverErrorOpensInquiryAndQuits_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("503") << 503;
+        QTest::newRow("500") << 500;
+        QTest::newRow("302") << 302;
+    }
+    void serverErrorOpensInquiryAndQuits()
+    {
+        QFETCH(int, code);
+        Environment::Instance()->SetWWWPath(QStringLiteral("https://www.example.test"));
+        server->setDefault(status(code));
+        bool completed = false;
+        net->Routines().start(net->Get<SimpleRecord>(3, NetworkManager::ApiHost() + QStringLiteral("/x"),
+            [&](std::optional<SimpleRecord>) { completed = true; }));
+        QVERIFY(h.stepUntil([&] { return serverErrorDialog()->IsActive(); }));
+        QCOMPARE(serverErrorDialog()->Caption(), QStringLiteral("サーバーエラー"));
+        QVERIFY(!serverErrorDialog()->Description().contains(QStringLiteral("[NE")));
+        QVERIFY(!serverErrorDialog()->m_CloseButton->isVisible());
+        QVERIFY(!plainDialog()->IsActive());
+        // Neither the back key nor the background closes it.
+        h.stepFor(600);
+        SceneManager::Instance()->NotifyBackKeyDown();
+        h.step();
+        h.tapAt(QPoint(5, 5));
+        QVERIFY(serverErrorDialog()->IsActive());
+        QCOMPARE(quits, 0);
+        h.click(serverErrorDialog()->Buttons()[0].Button);
+        h.stepFor(100);
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://www.example.test/inquiry"))});
+        QCOMPARE(quits, 1);
+        QVERIFY(!completed);
+    }
+
+    void headersFollowTheStoredUserAgent_data()
+    {
+        QTest::addColumn<QString>("userAgent");
+        QTest::newRow("none stored") << QString();
+        QTest::newRow("stored") << QStringLiteral("catchova/0.1.0 Mozilla/5.0 UUID:abc");
+    }
+    void headersFollowTheStoredUserAgent()
+    {
+        QFETCH(QString, userAgent);
+        if (!userAgent.isEmpty())
+            Preferences::SetString(DF::PREFS_KEY_USER_AGENT, userAgent);
+        server->script("/1.0/p", {ok()});
+        bool done = false;
+        RequestOptions options;
+        options.requestHeader = NetworkManager::GetUserAuthHeader();
+        net->Routines().start(net->Post<SimpleRecord>(9, NetworkManager::ApiHost() + QStringLiteral("/p"), QStringLiteral("x=1&y=%E3%81%82"),
+            [&](std::optional<SimpleRecord>) { done = true; }, {}, options));
+        QVERIFY(h.stepUntil([&] { return done; }));
+        const auto &req = server->requests().last();
+        QCOMPARE(req.method, QByteArray("POST"));
+        QCOMPARE(req.body, QByteArray("x=1&y=%E3%81%82"));
+        if (userAgent.isEmpty()) {
+            // Qt always sends its own generic agent; ours must not be there, nor the form type.
+            QVERIFY(!req.headers.value("user-agent").contains("catchova"));
+            QVERIFY(req.headers.value("content-type") != "application/x-www-form-urlencoded");
+        } else {
+            QCOMPARE(req.headers.value("user-agent"), userAgent.toUtf8());
+            QCOMPARE(req.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+        }
+    }
+
+    void secondRequestWaitsForTheFirst()
+    {
+        Answer held = ok();
+        held.hold = true;
+        server->script("/1.0/a", {held});
+        server->script("/1.0/b", {ok()});
+        QStringList order;
+        net->Routines().start(net->Get<SimpleRecord>(1, NetworkManager::ApiHost() + QStringLiteral("/a"), [&](auto) { order << QStringLiteral("a"); }));
+        net->Routines().start(net->Get<SimpleRecord>(2, NetworkManager::ApiHost() + QStringLiteral("/b"), [&](auto) { order << QStringLiteral("b"); }));
+        QVERIFY(h.stepUntil([&] { return server->heldCount() == 1; }));
+        h.stepFor(300);
+        QCOMPARE(server->requests().size(), 1); // b has not been sent
+        server->release();
+        QVERIFY(h.stepUntil([&] { return order.size() == 2; }));
+        QCOMPARE(order, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(server->maxConcurrent(), 1);
+    }
+
+    void busyIndicatorAfterOneSecond_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("0.8 s") << 800 << false;
+        QTest::newRow("1.5 s") << 1500 << true;
+    }
+    void busyIndicatorAfterOneSecond()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(bool, shown);
+        Answer held = ok();
+        held.hold = true;
+        server->script("/1.0/slow", {held});
+        bool done = false;
+        RequestOptions keep;
+        keep.hideIndicator = false;
+        net->Routines().start(net->Get<SimpleRecord>(1, NetworkManager::ApiHost() + QStringLiteral("/slow"), [&](auto) { done = true; }, {}, keep));
+        QVERIFY(h.stepUntil([&] { return server->heldCount() == 1; }, 5000, 0.0001));
+        bool everShown = false;
+        for (double t = 0; t < holdMs; t += 1000.0 / 60) {
+            h.step();
+            everShown = everShown || SceneManager::Instance()->Indicator()->IsVisible();
+        }
+        server->release();
+        QVERIFY(h.stepUntil([&] { return done; }));
+        QCOMPARE(everShown, shown);
+        // "keep": back to how it was before the request (hidden).
+        QVERIFY(!SceneManager::Instance()->Indicator()->IsVisible());
+    }
+
+    void keepRestoresAVisibleIndicator()
+    {
+        SceneManager::Instance()->Indicator()->Show(false);
+        server->script("/1.0/x", {ok()});
+        bool done = false;
+        RequestOptions keep;
+        keep.hideIndicator = false;
+        net->Routines().start(net->Get<SimpleRecord>(1, NetworkManager::ApiHost() + QStringLiteral("/x"), [&](auto) { done = true; }, {}, keep));
+        QVERIFY(h.stepUntil([&] { return done; }));
+        QVERIFY(SceneManager::Instance()->Indicator()->IsVisible());
+        // The standard handling hides it.
+        server->script("/1.0/x", {ok()});
+        done = false;
+        net->Routines().start(net->Get<SimpleRecord>(1, NetworkManager::ApiHost() + QStringLiteral("/x"), [&](auto) { done = true; }));
+        QVERIFY(h.stepUntil([&] { return done; }));
+        QVERIFY(!SceneManager::Instance()->Indicator()->IsVisible());
+    }
+
+    void sessionCookieOnlyFromLoginAnswers_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("setCookie");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("guest GET") << false << "/auth/guest" << QByteArray("catchova_session=abc123; Path=/; HttpOnly") << "abc123";
+        QTest::newRow("login POST") << true << "/auth/login" << QByteArray("catchova_session=zz9; Secure") << "zz9";
+        QTest::newRow("apple login POST") << true << "/auth/login/apple" << QByteArray("catchova_session=ap; Secure") << "ap";
+        QTest::newRow("no semicolon") << false << "/auth/guest" << QByteArray("catchova_session=abc123") << "";
+        QTest::newRow("other cookie") << false << "/auth/guest" << QByteArray("other=1; Path=/") << "";
+        QTest::newRow("not a login URL") << false << "/prizes" << QByteArray("catchova_session=abc; Path=/") << "";
+        QTest::newRow("login as GET") << false << "/auth/login" << QByteArray("catchova_session=abc; Path=/") << "";
+    }
+    void sessionCookieOnlyFromLoginAnswers()
+    {
+        QFETCH(bool, post);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, setCookie);
+        QFETCH(QString, stored);
+        Answer a = ok();
+        a.headers = {{"Set-Cookie", setCookie}};
+        server->script("/1.0" + path.toUtf8(), {a});
+        bool done = false;
+        const QString url = NetworkManager::ApiHost() + path;
+        if (post)
+            net->Routines().start(net->Post<SimpleRecord>(1, url, QStringLiteral("a=1"), [&](auto) { done = true; }));
+        else
+            net->Routines().start(net->Get<SimpleRecord>(1, url, [&](auto) { done = true; }));
+        QVERIFY(h.stepUntil([&] { return done; }));
+        QCOMPARE(Preferences::GetString(DF::PREFS_SESSION_COOKIE), stored);
+    }
+
+    void configurationNamesTheWebHost_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("webPath");
+        QTest::newRow("200") << 200 << QByteArray("{\"api\":\"x\",\"web\":\"www.catchova.test\"}") << "https://www.catchova.test";
+        QTest::newRow("404 falls back") << 404 << QByteArray("{}") << "https://www.example.test";
+        QTest::newRow("200 unreadable falls back") << 200 << QByteArray("nope") << "https://www.example.test";
+    }
+    void configurationNamesTheWebHost()
+    {
+        QFETCH(int, code);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, webPath);
+        Answer a;
+        a.status = code;
+        a.body = body;
+        server->script("/configuration.json", {a});
+        RoutineRef r = net->Routines().start(net->GetConfiguration());
+        QVERIFY(h.stepUntil([&] { return !r.running(); }));
+        QCOMPARE(Environment::Instance()->m_WebPath, webPath);
+        QVERIFY(!net->IsSendRequest());
+    }
+};
+
+QTEST_MAIN(TstNetwork)
+#include "tst_network.moc"
