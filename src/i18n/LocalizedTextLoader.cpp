@@ -53,3 +53,11 @@ LocalizedText LoadLocalizedTextFrom(const QString &textsDir, SystemLanguage lang
 {
     return load(textsDir, language);
 }
+
+LocalizedText CachedLocalizedText(std::optional<LocalizedText> &cache, bool forceLoad,
+                                  SystemLanguage language, const QString &appName)
+{
+    if (!cache || forceLoad)
+        cache = LoadLocalizedText(language, appName);
+    return *cache;
+}

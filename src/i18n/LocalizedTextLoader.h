@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // ":/<appName>/Settings/Texts/<LanguageName>.json", the resource that holds a language's table.
 QString LocalizedTextPath(SystemLanguage language, const QString &appName);
 
@@ -15,3 +17,9 @@ LocalizedText LoadLocalizedText(SystemLanguage language, const QString &appName)
 
 // The same lookup in a folder of "<LanguageName>.json" files (tests, development tables).
 LocalizedText LoadLocalizedTextFrom(const QString &textsDir, SystemLanguage language);
+
+// The record of `language` from `cache`, loading it into the cache first when the cache is
+// empty or `forceLoad` is set. Returns a copy on purpose: a record fetched before a reload
+// keeps its texts. (The copy shares its strings, so it costs a few hundred reference counts.)
+LocalizedText CachedLocalizedText(std::optional<LocalizedText> &cache, bool forceLoad,
+                                  SystemLanguage language, const QString &appName);

@@ -209,7 +209,8 @@ QString convert(const QString &text, double scale, bool html)
         }
         if (isCollapsibleSpace(c)) {
             if (c == QChar(0x3000))
-                out += c; // full width: keep the glyph's width; HTML only collapses ASCII spaces
+                // Qt collapses it like an ASCII space, even as an entity; pre-wrap keeps it.
+                out += QStringLiteral("<span style=\"white-space:pre-wrap\">\u3000</span>");
             else if (lineStart || afterSpace)
                 out += QStringLiteral("&nbsp;");
             else
