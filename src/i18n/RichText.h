@@ -11,8 +11,9 @@
 // '<', '>', '&' and '"' of plain text are escaped; spaces that HTML would collapse (runs and
 // line starts) become no-break spaces, and ideographic spaces are kept in a pre-wrap span.
 // Anything that is not one of the tags above, or has a value that is not a plain colour or
-// number, stays visible as text. Tags left open are closed at the end, a closing tag that closes nothing is dropped,
-// and one that crosses another tag closes and reopens it, so the result is always well formed.
+// number, stays visible as text. Tags left open are closed at the end, a closing tag that
+// closes nothing is dropped, and one that crosses another tag closes and reopens it, so the
+// result is always well formed.
 #include <QString>
 
 QString ToQtRichText(const QString &text);
