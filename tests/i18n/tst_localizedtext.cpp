@@ -4,10 +4,12 @@
 #include "TableFiles.h"
 #include "frame/DF.h"
 #include "frame/Preferences.h"
+#include "i18n/LocalizedResource.h"
 #include "i18n/LocalizedText.h"
 #include "i18n/LocalizedTextLoader.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,7 +112,9 @@ private Q_SLOTS:
         if (stored >= 0)
             Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, stored);
         const SystemLanguage language = Environment::StoredLanguage();
-        QCOMPARE(Environment::Instance()->GetLanguageCode(), code);
+        // What Environment::GetLanguageCode() answers (its own test covers the call; the
+        // singleton is left alone here).
+        QCOMPARE(Environment::LanguageCodeOf(language), code);
         QCOMPARE(LoadLocalizedText(language, kApp).select_language_dialog_description, descriptionIn(table));
     }
 
@@ -172,6 +176,60 @@ private Q_SLOTS:
         // ... and records fetched before keep theirs.
         QCOMPARE(first.select_language_dialog_description, descriptionIn(SystemLanguage::Japanese));
         QCOMPARE(cached.Text(QStringLiteral("dialog_close")), QStringLiteral("閉じる"));
+    }
+    // Tutorial pages follow the stored language like the texts; "Other" shows the English ones.
+    void tutorialPagesPerLanguage_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("dir");
+        QTest::newRow("Japanese") << 0 << QStringLiteral("Catchova/ja");
+        QTest::newRow("English") << 1 << QStringLiteral("Catchova/en");
+        QTest::newRow("ChineseSimplified") << 2 << QStringLiteral("Catchova/zh");
+        QTest::newRow("ChineseTraditional") << 3 << QStringLiteral("Catchova/zh-TW");
+        QTest::newRow("Other") << 20 << QStringLiteral("Catchova/en");
+    }
+    void tutorialPagesPerLanguage()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, dir);
+        Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, stored);
+        const QString code = Environment::LanguageCodeOf(Environment::StoredLanguage());
+        QCOMPARE(LocalizedResource::ResourcesDirOf(kApp, code), dir);
+
+        // As many pages as the language's table has descriptions.
+        const int pageCount = int(LoadLocalizedText(Environment::StoredLanguage(), kApp).TutorialDescriptionList().size());
+        QCOMPARE(pageCount, 4);
+        const QList<QImage> pages = LocalizedResource::TutorialSprites(kApp, code, pageCount + 1);
+        QCOMPARE(pages.size(), pageCount + 1);
+        for (int i = 0; i < pageCount; ++i) {
+            QVERIFY2(!pages.at(i).isNull(), qPrintable(QString::number(i + 1)));
+            QCOMPARE(pages.at(i).size(), QSize(750, 1000));
+        }
+        QVERIFY(pages.last().isNull()); // past the last page: an empty entry, not a shorter list
+
+        const QList<QUrl> urls = LocalizedResource::TutorialUrls(kApp, code, pageCount + 1);
+        QCOMPARE(urls.size(), pageCount + 1);
+        QCOMPARE(urls.first(), QUrl(QStringLiteral("qrc:/Catchova/Images/Tutorial/") + code + QStringLiteral("/tutorial_step01_3x.png")));
+        QVERIFY(urls.last().isEmpty());
+
+        QVERIFY(LocalizedResource::TutorialSprites(kApp, code, 0).isEmpty());
+        QVERIFY(LocalizedResource::TutorialSprites(kApp, code, -3).isEmpty());
+        QVERIFY(LocalizedResource::TutorialUrls(kApp, code, 1000000).isEmpty());
+        // A language without pictures: every page an empty entry.
+        const QList<QImage> none = LocalizedResource::TutorialSprites(kApp, QStringLiteral("xx"), 2);
+        QCOMPARE(none.size(), 2);
+        QVERIFY(none.at(0).isNull() && none.at(1).isNull());
+    }
+
+    void tutorialPagesDifferBetweenLanguages()
+    {
+        QSet<QByteArray> firstPages;
+        for (const QString &code : {QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("zh-TW")}) {
+            const QImage page(LocalizedResource::TutorialPagePath(kApp, code, 1));
+            QVERIFY(!page.isNull());
+            firstPages.insert(QByteArray(reinterpret_cast<const char *>(page.constBits()), page.sizeInBytes()));
+        }
+        QCOMPARE(firstPages.size(), 4);
     }
 };
 
