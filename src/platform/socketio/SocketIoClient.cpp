@@ -238,16 +238,18 @@ private:
         connect(m_ws, &QWebSocket::textMessageReceived, this, [this](const QString &m) { onFrame(m.toUtf8(), false); });
         connect(m_ws, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &b) { onFrame(b, true); });
         connect(m_ws, &QWebSocket::disconnected, this, [this] { lost(QStringLiteral("transport close")); });
-        connect(m_ws, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
+        connect(m_ws, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this](QAbstractSocket::SocketError e) {
             qCDebug(lcSocketIo) << "websocket error:" << (m_ws ? m_ws->errorString() : QString());
-            lost(QStringLiteral("transport error"));
+            lost(e == QAbstractSocket::RemoteHostClosedError ? QStringLiteral("transport close") : QStringLiteral("transport error"));
         });
+        connect(m_ws, &QWebSocket::connected, this, [this] { m_upgraded = true; });
         connect(m_ws, &QWebSocket::sslErrors, this, [](const QList<QSslError> &errors) {
             for (const QSslError &e : errors)
                 qCDebug(lcSocketIo) << "TLS:" << e.errorString();
             // Never ignored: the handshake fails and the connection ends.
         });
         m_linkUp = true;
+        m_upgraded = false;
         m_handshakeTimer->start(m_core->opts.timeoutMs);
         qCDebug(lcSocketIo) << "connecting to" << buildEndpoint(m_core->url, m_core->opts, false).toString();
         m_ws->open(QNetworkRequest(buildEndpoint(m_core->url, m_core->opts, true)));
@@ -467,6 +469,7 @@ private:
         if (!m_linkUp)
             return;
         const bool wasConnected = m_core->state == State::Connected;
+        const bool opened = m_opened;
         dropLink(m_serverDisconnect || m_refused);
         m_opened = false;
         m_decoder.reset();
@@ -480,6 +483,11 @@ private:
             fireReason(QStringLiteral("disconnect"), reason);
         else if (m_refused)
             fireReason(QStringLiteral("connect_error"), m_refusal.isUndefined() ? QJsonValue(reason) : m_refusal);
+        else if (!opened && !m_versionMismatch && reason == QLatin1String("transport close"))
+            // What a wrong path or an Engine.IO revision the server does not take look like.
+            fireReason(QStringLiteral("connect_error"), m_upgraded
+                ? QStringLiteral("server hung up before its Engine.IO open packet (wrong Engine.IO revision?)")
+                : QStringLiteral("server hung up during the WebSocket handshake (wrong path or Engine.IO revision?)"));
         else
             fireReason(QStringLiteral("connect_error"), reason);
         const bool final = m_serverDisconnect || m_refused || m_versionMismatch;
@@ -539,6 +547,7 @@ private:
     int m_attempt = 0;
     bool m_linkUp = false;
     bool m_opened = false;
+    bool m_upgraded = false; // the WebSocket handshake went through
     bool m_clientClosing = false;
     bool m_serverDisconnect = false;
     bool m_refused = false;
