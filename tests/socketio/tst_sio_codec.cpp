@@ -183,6 +183,7 @@ void TstSioCodec::decode_data()
         QTest::addRow("%s server disconnect", r) << rev << QList<Frame>{text("41")} << QChar(u'S') << S(SioType::Disconnect) << QStringLiteral("/") << qint64(-1) << QByteArray("undefined") << none;
         QTest::addRow("%s refusal string", r) << rev << QList<Frame>{text("44/p,\"Not authorized\"")} << QChar(u'S') << S(SioType::ConnectError) << QStringLiteral("/p") << qint64(-1) << QByteArray("\"Not authorized\"") << none;
         QTest::addRow("%s refusal object", r) << rev << QList<Frame>{text("44/p,{\"message\":\"Not authorized\",\"data\":{\"code\":42}}")} << QChar(u'S') << S(SioType::ConnectError) << QStringLiteral("/p") << qint64(-1) << QByteArray("{\"data\":{\"code\":42},\"message\":\"Not authorized\"}") << none;
+        QTest::addRow("%s refusal number", r) << rev << QList<Frame>{text("44123")} << QChar(u'S') << S(SioType::ConnectError) << QStringLiteral("/") << qint64(-1) << QByteArray("123") << none;
         QTest::addRow("%s event object", r) << rev << QList<Frame>{text("42[\"status\",{\"status\":\"error\",\"cameraNo\":2}]")} << QChar(u'S') << S(SioType::Event) << QStringLiteral("/") << qint64(-1) << QByteArray("[\"status\",{\"cameraNo\":2,\"status\":\"error\"}]") << none;
         QTest::addRow("%s event string", r) << rev << QList<Frame>{text("42[\"alert\",\"hi\"]")} << QChar(u'S') << S(SioType::Event) << QStringLiteral("/") << qint64(-1) << QByteArray("[\"alert\",\"hi\"]") << none;
         QTest::addRow("%s event number", r) << rev << QList<Frame>{text("42[\"entries\",3]")} << QChar(u'S') << S(SioType::Event) << QStringLiteral("/") << qint64(-1) << QByteArray("[\"entries\",3]") << none;
@@ -215,6 +216,7 @@ void TstSioCodec::decode_data()
         D("broken json", {text("42[\"a\",")});
         D("trailing value", {text("42[\"a\"],1")});
         D("bracket injection", {text("42[\"a\"]],[\"b\"")});
+        D("namespace not UTF-8", {text("42/\xd0\xd0,[\"a\"]")});
         D("ack without id", {text("43[1]")});
         D("ack not an array", {text("431\"x\"")});
         D("connect payload a string", {text("40\"x\"")});

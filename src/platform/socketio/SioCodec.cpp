@@ -248,7 +248,12 @@ std::optional<SioPacket> decodeSio(const QByteArray &text, const Limits &limits,
             setError(error, QStringLiteral("namespace too long"));
             return std::nullopt;
         }
-        QString nsp = QString::fromUtf8(text.mid(start, i - start));
+        const QByteArray raw = text.mid(start, i - start);
+        QString nsp = QString::fromUtf8(raw);
+        if (nsp.toUtf8() != raw) {
+            setError(error, QStringLiteral("namespace is not UTF-8"));
+            return std::nullopt;
+        }
         // An Engine.IO 3 namespace join may carry its query; the namespace is what precedes it.
         const qsizetype q = nsp.indexOf(QLatin1Char('?'));
         if (q >= 0)
@@ -257,7 +262,10 @@ std::optional<SioPacket> decodeSio(const QByteArray &text, const Limits &limits,
         if (i < n)
             ++i; // the ','
     }
-    if (i < n && isDigit(text.at(i))) {
+    // Only events and acks carry an id; elsewhere leading digits are the payload (a number).
+    const bool takesId = p.type == SioType::Event || p.type == SioType::Ack || p.type == SioType::BinaryEvent
+        || p.type == SioType::BinaryAck;
+    if (takesId && i < n && isDigit(text.at(i))) {
         const qsizetype start = i;
         while (i < n && isDigit(text.at(i)))
             ++i;
