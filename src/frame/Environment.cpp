@@ -4,6 +4,8 @@
 #include "frame/DF.h"
 #include "frame/JsonRecord.h"
 #include "frame/Preferences.h"
+#include "frame/UiText.h"
+#include "i18n/LocalizedTextLoader.h"
 
 #include <QFile>
 
@@ -15,6 +17,18 @@ Environment::Environment()
     : m_UseStaging(BuildSettings::UseStaging)
     , m_isDebugBuild(BuildSettings::DebugBuild)
 {
+    // Frame-level texts (dialogs, the request pipeline) come from the current table.
+    UiText::SetProvider([](const QString &key) {
+        if (!Environment::HasInstance())
+            return QString();
+        const LocalizedText texts = Environment::Instance()->GetLocalizedText();
+        return texts.Text(key);
+    });
+}
+
+LocalizedText Environment::GetLocalizedText(bool forceLoad)
+{
+    return CachedLocalizedText(m_LocalizedTextInstance, forceLoad, StoredLanguage(), m_ApplicationName);
 }
 
 void Environment::SetSettingsOverride(const QString &path)

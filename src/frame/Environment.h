@@ -2,6 +2,7 @@
 // Which back end the build talks to, the asset root, and the cached settings asset.
 #include "frame/ProductFlavors.h"
 #include "frame/SingletonComponent.h"
+#include "i18n/LocalizedText.h"
 
 #include <QObject>
 #include <QString>
@@ -30,12 +31,16 @@ public:
     bool m_isDebugBuild;
     QString m_WebPath;
     std::optional<ProductFlavors> m_ProductFlavorsInstance;
+    std::optional<LocalizedText> m_LocalizedTextInstance;
 
     // The settings asset for this environment; never fails (a missing asset reads as empty).
     const ProductFlavors &GetProductFlavors(bool forceLoad = false);
     // A settings file that replaces the asset, for development against another back end.
     static void SetSettingsOverride(const QString &path);
     static QString SettingsOverride();
+
+    // The text table of the stored UI language (English when it has none), cached.
+    LocalizedText GetLocalizedText(bool forceLoad = false);
 
     // Server language code of the stored UI language.
     QString GetLanguageCode() const;

@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(got->result);
         QCOMPARE(got->message, QStringLiteral("fine"));
         QCOMPARE(server->requests().size(), 1);
-        QCOMPARE(server->requests()[0].headers.value("accept-language"), QByteArray("en"));
+        QCOMPARE(server->requests()[0].headers.value("accept-language"), QByteArray("ja"));
         QVERIFY(!net->IsSendRequest());
     }
 

@@ -7,6 +7,8 @@
 #include "frame/DialogManager.h"
 #include "frame/Indicator.h"
 #include "frame/Preferences.h"
+#include "frame/DF.h"
+#include "frame/Environment.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 
@@ -39,6 +41,11 @@ QQmlEngine *AppHarness::engine()
 void AppHarness::setUp(QSize windowSize)
 {
     engine();
+    // Tests see the app in Japanese, its default language, unless they choose another.
+    Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, 0);
+    Preferences::Save();
+    if (Environment::HasInstance())
+        Environment::Instance()->GetLocalizedText(true);
     FrameDriver::instance().resetForTests();
     m_window = new QQuickWindow;
     m_window->resize(windowSize);
