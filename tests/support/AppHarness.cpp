@@ -32,6 +32,11 @@ QQmlEngine *AppHarness::engine()
         Preferences::SetStorePath(QDir::tempPath() + QStringLiteral("/catchova-test-%1/preferences.ini").arg(QCoreApplication::applicationPid()));
         auto *e = new QQmlEngine;
         AppEngine::setEngine(e);
+        // Freed before the application object, so leak checks see only what tests leak.
+        qAddPostRoutine([] {
+            delete AppEngine::engine();
+            AppEngine::setEngine(nullptr);
+        });
         QmlTypes::registerAll();
         return e;
     }();
