@@ -66,7 +66,7 @@ const std::map<QString, RecordKind> &allRecords()
 
 QString samplePath(const QString &file)
 {
-    return qEnvironmentVariable("CATCHOVA_SOURCE_DIR") + QStringLiteral("/tests/api/samples/") + file;
+    return QStringLiteral(API_SAMPLES_DIR "/") + file;
 }
 
 QByteArray readSample(const QString &file)
