@@ -19,7 +19,7 @@ struct PipelineOptions {
     int retryCount = 3;
     int timeout = 10; // seconds; 0: no time-out of its own
     bool errorRetry = true;
-    // The caller passes onFailed (only reached when errorRetry is false).
+    // The caller handles a final failure (onFailed, reached only when errorRetry is false).
     bool withFailureCallback = false;
 
     // Busy indicator hidden at the end.
@@ -43,7 +43,9 @@ struct RequestSpec {
     // One extra header: ("User-Agent", stored agent), or an empty key when none is stored.
     std::pair<QString, QString> extraHeader;
     PipelineOptions opts;
-    // The number shown in the network error tag; usually the type's own value.
+    // The number shown in the network error tag; usually the type's own value, shared by
+    // groups of calls (prize lists 26, age checks 41); -1 for the configuration document,
+    // whose tag carries only the status.
     int reportedType = 0;
     // Class of the answer record.
     const QMetaObject *record = nullptr;

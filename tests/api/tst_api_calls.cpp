@@ -1,12 +1,13 @@
 // The endpoint table, the URL forms and every request the app makes: exact URL, verb, body
 // bytes, answer record, pipeline options and the type number its errors report.
-#include "AppHarness.h"
 #include "api/ApiCalls.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/Preferences.h"
 
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <type_traits>
@@ -164,7 +165,13 @@ class TstApiCalls : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { AppHarness::engine(); }
+    void initTestCase()
+    {
+        // Never the user's real preferences. No QML engine: the controllers are made bare.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("CatchovaTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("CatchovaApiTest"));
+    }
 
     void pathTable_data()
     {
@@ -422,5 +429,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstApiCalls)
+QTEST_GUILESS_MAIN(TstApiCalls)
 #include "tst_api_calls.moc"

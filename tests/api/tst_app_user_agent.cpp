@@ -1,6 +1,5 @@
 // The user-agent string and install id, the sign-in flag's profile records, and the
 // user-id hash hand-over.
-#include "AppHarness.h"
 #include "analytics/Analytics.h"
 #include "api/AppUserAgent.h"
 #include "api/AuthUserIdHash.h"
@@ -10,6 +9,8 @@
 #include "frame/Preferences.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
 
@@ -32,7 +33,13 @@ class TstAppUserAgent : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { AppHarness::engine(); }
+    void initTestCase()
+    {
+        // Never the user's real preferences. No QML engine: the controllers are made bare.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("CatchovaTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("CatchovaApiTest"));
+    }
     void init()
     {
         for (const QString &k : kTouched)
@@ -204,5 +211,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstAppUserAgent)
+QTEST_GUILESS_MAIN(TstAppUserAgent)
 #include "tst_app_user_agent.moc"
