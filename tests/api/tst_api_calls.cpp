@@ -6,6 +6,7 @@
 #include "frame/Preferences.h"
 
 #include <QJsonObject>
+#include <QSet>
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTest>
@@ -340,6 +341,21 @@ private Q_SLOTS:
         QVERIFY2(!log.contains(QStringLiteral("tok123")), qPrintable(log));
         QVERIFY2(!log.contains(kUuid), qPrintable(log));
         QVERIFY2(!log.contains(QStringLiteral("k3y")), qPrintable(log));
+    }
+
+    // Every endpoint the app calls has a call; the ones nobody calls stay path-only.
+    void everyCalledEndpointHasACall()
+    {
+        const QList<ApiTypes> uncalled = {ApiTypes::AUTH_LOGOUT, ApiTypes::AUTH_CHECK, ApiTypes::USERS_BONUS_TICKETS_LOGIN,
+                                          ApiTypes::NOTICES, ApiTypes::POINTS_TAPJOY_AD, ApiTypes::GAME_GET_STREAMINGSERVER,
+                                          ApiTypes::PHONE_NUMBER_CHECK_STATUS, ApiTypes::SUBSCRIPTION_STATUS,
+                                          ApiTypes::PLAY_ERROR_RETRY, ApiTypes::PRIZES_EVENT, ApiTypes::FIRST_DELIVERY_STATUS};
+        QSet<int> covered;
+        for (const Expect &e : rows())
+            covered.insert(int(e.spec.type));
+        for (ApiTypes t : ApiPaths::All())
+            QVERIFY2(covered.contains(int(t)) != uncalled.contains(t), qPrintable(ApiPaths::Name(t)));
+        QCOMPARE(covered.size(), ApiPaths::Count - int(uncalled.size()));
     }
 
     void configurationDocument()

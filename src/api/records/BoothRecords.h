@@ -277,6 +277,9 @@ public:
     bool operator==(const PlayErrorRetryResult &) const = default;
 };
 
+// The endpoint table names the same record without the suffix.
+using PlayErrorRetry = PlayErrorRetryResult;
+
 struct CheckLimitPaymentResult {
     Q_GADGET
     Q_PROPERTY(bool result MEMBER result)
