@@ -1,0 +1,63 @@
+#include "api/AppUserAgent.h"
+
+#include "analytics/Analytics.h"
+#include "frame/DF.h"
+#include "frame/Environment.h"
+#include "frame/Preferences.h"
+
+#include <QUuid>
+
+namespace {
+const QString kRegistered = QStringLiteral("登録完了");
+const QString kRegisteredValue = QStringLiteral("済");
+const QString kFirstPlayDate = QStringLiteral("ゲーム開始日");
+}
+
+QString AppUserAgent::CreateUserAgent(const QString &webViewUserAgent)
+{
+    const QString agent = Environment::Instance()->GetAppUserAgent().toLower() + QLatin1Char('/') + GetBuildVersion()
+        + QLatin1Char(' ') + webViewUserAgent + QStringLiteral(" UUID:") + GetUuid();
+    Preferences::SetString(DF::PREFS_KEY_USER_AGENT, agent);
+    Preferences::SetString(DF::PREFS_KEY_APP_VERSION, GetBuildVersion());
+    Preferences::Save();
+    return agent;
+}
+
+bool AppUserAgent::isCreatedUserAgent()
+{
+    return !Preferences::GetString(DF::PREFS_KEY_USER_AGENT).isEmpty();
+}
+
+QString AppUserAgent::GetUuid()
+{
+    QString uuid = Preferences::GetString(DF::PREFS_KEY_UUID);
+    if (uuid.isEmpty()) {
+        uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        Preferences::SetString(DF::PREFS_KEY_UUID, uuid);
+        Preferences::Save();
+    }
+    return uuid;
+}
+
+QString AppUserAgent::GetBuildVersion()
+{
+    return QStringLiteral(CATCHOVA_VERSION);
+}
+
+void AppUserAgent::SetIsLogin(bool value)
+{
+    m_IsLogin = value;
+    if (!value)
+        return;
+    Analytics::SetUserProperty(kRegistered, kRegisteredValue);
+    if (OnMarketingUserProfile)
+        OnMarketingUserProfile(kRegistered, kRegisteredValue);
+    if (!Preferences::GetString(DF::PREFS_KEY_FIRST_LOGIN_DATE).isEmpty())
+        return;
+    const QDateTime now = m_Now ? m_Now() : QDateTime::currentDateTime();
+    Analytics::SetUserProperty(kFirstPlayDate, now.toString(QStringLiteral("yyyyMMdd")));
+    if (OnMarketingUserProfile)
+        OnMarketingUserProfile(kFirstPlayDate, now);
+    Preferences::SetString(DF::PREFS_KEY_FIRST_LOGIN_DATE, now.toString(Qt::ISODate));
+    Preferences::Save();
+}

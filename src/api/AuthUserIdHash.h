@@ -1,0 +1,37 @@
+#pragma once
+// Fetches the hashed user id and hands it to the offerwall, analytics and marketing services.
+#include "api/ApiCalls.h"
+#include "frame/Routine.h"
+#include "frame/SingletonComponent.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class AuthUserIdHash : public QObject, public SingletonComponent<AuthUserIdHash>
+{
+    Q_OBJECT
+public:
+    using Done = std::function<void(std::optional<UserIdHashResult>)>;
+    // Runs one call through the request pipeline and reports the parsed record (or none).
+    using Fetch = std::function<Routine(ApiCall<UserIdHashResult>, Done)>;
+
+    AuthUserIdHash() = default;
+
+    // Cleared when a fetch starts; the fetch itself does not fill it.
+    UserIdHashResult Result;
+
+    // Routine: one AUTH_USER_ID_HASH request, then Apply() on the answer.
+    Routine GetUserIdHash();
+    // With result true: store "tapjoy_user_id" and save, then tell the services. Else nothing.
+    void Apply(const UserIdHashResult &answer);
+
+    // The pipeline's Get for this call; set by whoever owns the request manager.
+    Fetch m_Fetch;
+    // Services told about the id; each invoked only when set.
+    std::function<void(const QString &)> OnOfferwallUserId;
+    std::function<void(const QString &)> OnAnalyticsUserId;
+    std::function<void(const QString &)> OnMarketingUserId;
+};
