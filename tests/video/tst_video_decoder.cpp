@@ -46,6 +46,8 @@ private Q_SLOTS:
     void wholeUnitsDecodeEveryPictureAtOnce();
     void chunksCutAnywhereDecodeEveryPicture_data();
     void chunksCutAnywhereDecodeEveryPicture();
+    void chunksCutAtUnitsOrHalves_data();
+    void chunksCutAtUnitsOrHalves();
     void damagedInputRecoversAtNextKeyFrame_data();
     void damagedInputRecoversAtNextKeyFrame();
     void resetWaitsForTheNextKeyFrame();
@@ -141,6 +143,64 @@ void TestVideoDecoder::chunksCutAnywhereDecodeEveryPicture()
     QCOMPARE(core.decodeErrors(), 0u);
 }
 
+void TestVideoDecoder::chunksCutAtUnitsOrHalves_data()
+{
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("one NAL unit per chunk") << QStringLiteral("nal");
+    QTest::newRow("every picture in two halves") << QStringLiteral("halves");
+    QTest::newRow("halves cut inside the start code") << QStringLiteral("startcode");
+}
+
+void TestVideoDecoder::chunksCutAtUnitsOrHalves()
+{
+    // Cuts whose chunks often begin on a boundary without being whole pictures: they must
+    // never be taken for whole-unit chunking.
+    QFETCH(QString, cut);
+    const auto clip = VideoClips::make(640, 480, 90, 30);
+    QVERIFY(clip);
+    QList<QByteArray> chunks;
+    for (const QByteArray &u : clip->units) {
+        if (cut == QLatin1String("nal")) {
+            qsizetype start = 0;
+            for (qsizetype i = 4; i + 2 < u.size(); ++i) {
+                if (u[i] == 0 && u[i + 1] == 0 && u[i + 2] == 1) {
+                    const qsizetype s = u[i - 1] == 0 ? i - 1 : i;
+                    chunks.append(u.mid(start, s - start));
+                    start = s;
+                }
+            }
+            chunks.append(u.mid(start));
+        } else if (cut == QLatin1String("halves")) {
+            chunks.append(u.left(u.size() / 2));
+            chunks.append(u.mid(u.size() / 2));
+        }
+    }
+    if (cut == QLatin1String("startcode")) {
+        // One byte into every four-byte start code: chunks begin with a three-byte one and
+        // end with a zero that belongs to the next picture.
+        chunks.clear();
+        qsizetype pos = 0;
+        qsizetype unitEnd = 0;
+        for (const QByteArray &u : clip->units) {
+            unitEnd += u.size();
+            const qsizetype end = std::min<qsizetype>(unitEnd + 1, clip->stream.size());
+            chunks.append(clip->stream.mid(pos, end - pos));
+            pos = end;
+        }
+    }
+    chunks.append(VideoClips::delimiter());
+    H264DecoderCore core;
+    Collected got;
+    const auto sink = got.sink();
+    for (const QByteArray &c : chunks)
+        core.decodeChunk(bytesOf(c), 0, sink);
+    QCOMPARE(got.frames.size(), clip->yuvFrames.size());
+    for (int i = 0; i < got.frames.size(); ++i)
+        QVERIFY2(got.frames[i] == clip->yuvFrames[i], qPrintable(QStringLiteral("picture %1 differs").arg(i)));
+    QCOMPARE(core.decodeErrors(), 0u);
+    QCOMPARE(core.splitter().misalignedChunks(), 0u);
+}
+
 void TestVideoDecoder::damagedInputRecoversAtNextKeyFrame_data()
 {
     QTest::addColumn<QString>("damage");
@@ -216,8 +276,12 @@ void TestVideoDecoder::resetWaitsForTheNextKeyFrame()
     QVERIFY(before >= 18);
     // A new stream (another camera) that begins mid-GOP: nothing until its key frame.
     core.reset();
-    for (int i = 40; i < 70; ++i)
+    for (int i = 40; i < 70; ++i) {
         core.decodeChunk(bytesOf(clip->units[i]), i, sink);
+        // The sender's whole-unit chunking is still known: the key frame shows at once.
+        if (i == 60)
+            QCOMPARE(got.stamps.last(), 60);
+    }
     for (qsizetype k = before; k < got.frames.size(); ++k)
         QVERIFY(got.stamps[k] >= 60);
     QVERIFY(got.frames.size() > before);

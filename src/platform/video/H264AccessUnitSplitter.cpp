@@ -1,5 +1,6 @@
 #include "platform/video/H264AccessUnitSplitter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -62,7 +63,7 @@ void H264AccessUnitSplitter::reset()
     m_synced = false;
     m_hasVcl = false;
     m_tailPassed = false;
-    m_streak = 0;
+    m_prevChunkOpened = false;
 }
 
 void H264AccessUnitSplitter::feed(std::span<const uint8_t> chunk, int64_t stamp, const Sink &sink)
@@ -73,7 +74,7 @@ void H264AccessUnitSplitter::feed(std::span<const uint8_t> chunk, int64_t stamp,
     if (m_tailPassed) {
         m_tailPassed = false;
         if (opens) {
-            ++m_streak;
+            m_streak = std::min(m_streak + 1, 1 << 20);
         } else {
             // The unit passed on last time was cut short; the rest of it is useless now.
             ++m_misaligned;
@@ -81,8 +82,11 @@ void H264AccessUnitSplitter::feed(std::span<const uint8_t> chunk, int64_t stamp,
             m_synced = false;
         }
     } else if (m_synced && m_hasVcl) {
-        m_streak = opens ? m_streak + 1 : 0;
+        // Whole-unit evidence: the held picture began with the previous chunk and ends with
+        // it. A chunk that merely starts on a boundary proves nothing; cut streams do that.
+        m_streak = (opens && m_prevChunkOpened) ? std::min(m_streak + 1, 1 << 20) : 0;
     }
+    m_prevChunkOpened = opens;
 
     m_buf.insert(m_buf.end(), chunk.begin(), chunk.end());
     m_stamps.emplace_back(m_buf.size(), stamp);
@@ -95,7 +99,9 @@ void H264AccessUnitSplitter::feed(std::span<const uint8_t> chunk, int64_t stamp,
         m_streak = 0;
         return;
     }
-    if (m_synced && chunksAreUnits() && !m_buf.empty()) {
+    // Without a slice there is nothing to show yet (and libavcodec refuses a packet with no
+    // picture): parameter sets or a delimiter on their own wait for the picture's chunk.
+    if (m_synced && m_hasVcl && chunksAreUnits()) {
         emitUpTo(m_buf.size(), sink);
         m_hasVcl = false;
         m_tailPassed = true;

@@ -2,11 +2,12 @@
 // Cuts an H.264 Annex B byte stream that arrives in chunks into access units.
 //
 // A unit is known to be complete only when the next one starts, which would hold every
-// frame back until the following chunk. Senders that put exactly one (or a whole number
-// of) access units in each chunk are recognised after a few chunks whose starts fall on
-// unit boundaries; from then on each chunk's last unit is passed on at once. A chunk that
-// starts inside a unit ends that trust again, and the stream is cut by start codes only,
-// which costs at most one frame of delay.
+// frame back until the following chunk. A sender that puts whole access units in each
+// chunk is recognised once a chunk that began with a picture's first unit is followed by
+// a chunk that begins another; from then on each chunk's last unit is passed on at once,
+// so only a connection's first picture waits. A chunk that starts inside a unit ends
+// that trust, and the stream is then cut by start codes only, which holds each picture
+// until the next one begins: at most one frame of delay.
 //
 // Plain C++ (no Qt) so the fuzz target can compile it alone.
 #include <cstddef>
@@ -23,13 +24,15 @@ public:
     // of the chunk that held the unit's last byte.
     using Sink = std::function<void(std::span<const uint8_t> data, int64_t stamp)>;
 
-    // Consecutive chunk starts on unit boundaries before chunks count as whole units.
-    static constexpr int kTrustAfter = 2;
+    // Chunks seen to be exactly whole units before later chunks are trusted to be whole:
+    // only the first picture of a connection waits for the next chunk.
+    static constexpr int kTrustAfter = 1;
     // A unit that grows past this without a boundary is dropped (garbage, not video).
     static constexpr size_t kMaxUnitBytes = 8u << 20;
 
     void feed(std::span<const uint8_t> chunk, int64_t stamp, const Sink &sink);
-    // Forget everything (a new stream starts).
+    // A new stream on the same connection: drop what is buffered, but keep what was
+    // learnt about the sender's chunking.
     void reset();
 
     bool chunksAreUnits() const { return m_streak >= kTrustAfter; }
@@ -52,6 +55,7 @@ private:
     bool m_synced = false;       // m_buf[0] is the first byte of an access unit
     bool m_hasVcl = false;       // the current unit holds a slice already
     bool m_tailPassed = false;   // the last chunk's end was passed on as a whole unit
+    bool m_prevChunkOpened = false; // the previous chunk began with a unit that opens a picture
     int m_streak = 0;
     uint64_t m_discarded = 0;
     uint64_t m_misaligned = 0;
