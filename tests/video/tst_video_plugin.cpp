@@ -58,6 +58,7 @@ private Q_SLOTS:
     void handOffKeepsOnlyTheNewest();
     void itemShowsTheNewestAndCountsTheRest();
     void releaseUnblocksAFullQueueAndClears();
+    void releasingAnOldDecoderKeepsTheNewBinding();
     void screenshotShowsADecodedFrame_data();
     void screenshotShowsADecodedFrame();
 };
@@ -234,6 +235,21 @@ void TestVideoPlugin::releaseUnblocksAFullQueueAndClears()
     QVERIFY(!plugin.attach(&item));
     plugin.decode(clip->units[0]); // ignored, not a crash
     plugin.release();
+}
+
+void TestVideoPlugin::releasingAnOldDecoderKeepsTheNewBinding()
+{
+    const auto clip = VideoClips::make(640, 480, 60, 30);
+    QVERIFY(clip);
+    VideoFrameItem item;
+    VideoDecoderPlugin old;
+    QVERIFY(old.attach(&item));
+    VideoDecoderPlugin current;
+    QVERIFY(current.attach(&item));
+    old.release();
+    QCOMPARE(item.source(), current.output().get());
+    feedFromThread(current, clip->units.mid(0, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(item.hasFrame(), kWait);
 }
 
 void TestVideoPlugin::screenshotShowsADecodedFrame_data()

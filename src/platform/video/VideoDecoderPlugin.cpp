@@ -192,8 +192,8 @@ bool VideoDecoderPlugin::attach(VideoFrameItem *item)
 {
     if (isReleased() || !item)
         return false;
-    if (d->item && d->item != item)
-        d->item->setSource(nullptr);
+    if (d->item != item)
+        detach();
     d->item = item;
     item->setSource(d->mailbox);
     return true;
@@ -201,7 +201,8 @@ bool VideoDecoderPlugin::attach(VideoFrameItem *item)
 
 void VideoDecoderPlugin::detach()
 {
-    if (d->item)
+    // The element may have been bound to another decoder since; leave that binding alone.
+    if (d->item && d->item->source() == d->mailbox.get())
         d->item->setSource(nullptr);
     d->item = nullptr;
 }
@@ -238,7 +239,7 @@ void VideoDecoderPlugin::release()
     d->space.notify_all();
     if (d->thread.joinable())
         d->thread.join();
-    if (d->item) {
+    if (d->item && d->item->source() == d->mailbox.get()) {
         d->item->setSource(nullptr);
         d->item->clear();
     }

@@ -27,6 +27,7 @@ public:
     // picture shown so far stays until clear() or a frame from the new source.
     void setSource(std::shared_ptr<FrameMailbox> source);
     bool hasSource() const { return static_cast<bool>(m_source); }
+    const FrameMailbox *source() const { return m_source.get(); }
     void clear();
 
     QSize videoSize() const { return m_image.size(); }
