@@ -9,6 +9,7 @@
 #include "frame/SceneBase.h"
 #include "frame/SceneBootApp.h"
 #include "play/SceneGame.h"
+#include "platform/video/VideoQmlTypes.h"
 #include "startup/SceneLogin.h"
 #include "startup/SceneSplash.h"
 #include "web/SceneCustomWebView.h"
@@ -38,4 +39,5 @@ void QmlTypes::registerAll()
     qmlRegisterType<ScenePrizeList>(uri, 1, 0, "ScenePrizeList");
     qmlRegisterType<SceneGame>(uri, 1, 0, "SceneGame");
     qmlRegisterType<SceneCustomWebView>(uri, 1, 0, "SceneCustomWebView");
+    VideoQmlTypes::registerTypes(uri);
 }
