@@ -203,8 +203,8 @@ Routine NetworkManager::Request(bool post, int type, QString url, QByteArray bod
         if (isServerError(out.status)) {
             co_await ShowServerError();
         } else {
-            const QString tag = QStringLiteral("[NE") + QString::number(out.status) + (post ? QStringLiteral(":") : QString())
-                + QString::number(type) + QStringLiteral("]");
+            const QString typePart = type < 0 ? QString() : (post ? QStringLiteral(":") : QString()) + QString::number(type);
+            const QString tag = QStringLiteral("[NE") + QString::number(out.status) + typePart + QStringLiteral("]");
             bool closed = false;
             co_await ShowRetry(tag, closed);
             if (!options.errorRetry)

@@ -1,6 +1,7 @@
 #pragma once
 // The one way the app talks to the API: one request at a time, silent retries, then the
 // user decides through a dialog; callers get a parsed record or the final status.
+#include "api/ApiCalls.h"
 #include "frame/JsonRecord.h"
 #include "frame/Routine.h"
 #include "frame/SingletonComponent.h"
@@ -14,6 +15,7 @@
 #ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
 #include <optional>
+#include <type_traits>
 #endif
 
 class QNetworkAccessManager;
@@ -59,6 +61,24 @@ public:
     {
         HttpOutcome out;
         co_await Request(true, type, std::move(url), postData.toUtf8(), options, out);
+        Deliver<T>(out, onCompleted, onFailed);
+    }
+
+    // Runs one catalogue call: its verb, URL, body, header and options as the catalogue gives
+    // them. A reported type of -1 tags errors with the status alone.
+    template <class T>
+    Routine Run(ApiCall<T> call, std::type_identity_t<std::function<void(std::optional<T>)>> onCompleted,
+                std::function<void(long)> onFailed = {})
+    {
+        const RequestSpec &spec = call.spec;
+        RequestOptions options;
+        options.requestHeader = {spec.extraHeader.first, spec.extraHeader.second};
+        options.hideIndicator = spec.opts.hideIndicator;
+        options.retryCount = spec.opts.retryCount;
+        options.timeout = spec.opts.timeout;
+        options.errorRetry = spec.opts.errorRetry;
+        HttpOutcome out;
+        co_await Request(spec.verb == HttpVerb::Post, spec.reportedType, spec.url, spec.body, options, out);
         Deliver<T>(out, onCompleted, onFailed);
     }
 

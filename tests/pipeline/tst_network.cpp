@@ -8,7 +8,9 @@
 #include "frame/MultiButtonDialog.h"
 #include "frame/Preferences.h"
 #include "frame/SceneManager.h"
+#include "platform/tls/TlsTrust.h"
 
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,6 +307,49 @@ private Q_SLOTS:
             net->Routines().start(net->Get<SimpleRecord>(1, url, [&](auto) { done = true; }));
         QVERIFY(h.stepUntil([&] { return done; }));
         QCOMPARE(Preferences::GetString(DF::PREFS_SESSION_COOKIE), stored);
+    }
+
+    // Against the local arcade over real TLS: its CA is trusted only through the settings.
+    void tlsTrustsOnlyTheSettingsCa()
+    {
+        QTemporaryDir data;
+        QProcess arcade;
+        arcade.setProcessChannelMode(QProcess::MergedChannels);
+        arcade.start(QStringLiteral("node"), {qEnvironmentVariable("CATCHOVA_SOURCE_DIR") + QStringLiteral("/arcade/main.js"),
+                                              QStringLiteral("--data"), data.path(), QStringLiteral("--port"), QStringLiteral("0")});
+        QVERIFY(arcade.waitForStarted(10000));
+        QByteArray log;
+        while (!log.contains("ready\n") && arcade.waitForReadyRead(30000))
+            log += arcade.readAll();
+        QVERIFY2(log.contains("ready"), log.constData());
+        Environment::SetSettingsOverride(data.filePath(QStringLiteral("settings.json")));
+        Environment::Instance()->GetProductFlavors(true);
+        TlsTrust::applyEnvironment();
+
+        std::optional<ConfigurationResult> config;
+        bool done = false;
+        net->Routines().start(net->Run(ApiCalls::Configuration(), [&](std::optional<ConfigurationResult> r) { done = true; config = r; }));
+        QVERIFY(h.stepUntil([&] { return done; }));
+        QVERIFY(config);
+        QVERIFY(config->web.startsWith(QStringLiteral("127.0.0.1:")));
+
+        // Without the arcade's CA the same request never gets an HTTP answer.
+        TlsTrust::setExtraCaFile(QString());
+        net->Network()->clearConnectionCache(); // a kept-alive, already verified link would be reused
+        done = false;
+        long failed = -1;
+        auto call = ApiCalls::Configuration();
+        call.spec.opts.errorRetry = false;
+        call.spec.opts.retryCount = 0;
+        net->Routines().start(net->Run(call, [&](auto) { done = true; }, [&](long s) { failed = s; }));
+        QVERIFY(h.stepUntil([&] { return plainDialog()->IsActive(); }));
+        QVERIFY2(plainDialog()->Description().endsWith(QStringLiteral("[NE0]")), qPrintable(plainDialog()->Description()));
+        plainDialog()->CloseDialog(false);
+        QVERIFY(h.stepUntil([&] { return failed != -1; }));
+        QCOMPARE(failed, 0L);
+        QVERIFY(!done);
+        arcade.terminate();
+        QVERIFY(arcade.waitForFinished(10000));
     }
 
     void configurationNamesTheWebHost_data()
