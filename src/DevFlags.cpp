@@ -4,10 +4,11 @@
 #include "frame/DialogManager.h"
 #include "frame/MultiButtonDialog.h"
 #include "frame/SimpleDialogs.h"
+#include "i18n/SelectLanguageDialog.h"
 
 QStringList DevFlags::DialogNames()
 {
-    return {QStringLiteral("demo"), QStringLiteral("ok-cancel"), QStringLiteral("retry")};
+    return {QStringLiteral("demo"), QStringLiteral("ok-cancel"), QStringLiteral("retry"), QStringLiteral("select-language")};
 }
 
 bool DevFlags::ShowDialog(const QString &name)
@@ -29,6 +30,14 @@ bool DevFlags::ShowDialog(const QString &name)
         if (!d)
             return false;
         d->OkCancelInitialize(QStringLiteral("確認"), QStringLiteral("このブースの予約を取り消しますか？"));
+        d->ShowDialog(true);
+        return true;
+    }
+    if (name == QStringLiteral("select-language")) {
+        auto *d = dm->GetOrCreateDialog<SelectLanguageDialog>(QStringLiteral("SelectLanguage"));
+        if (!d)
+            return false;
+        d->Initialize(true);
         d->ShowDialog(true);
         return true;
     }

@@ -6,6 +6,7 @@
 #include "frame/Indicator.h"
 #include "frame/MultiButtonDialog.h"
 #include "frame/SimpleDialogs.h"
+#include "i18n/SelectLanguageDialog.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneBootApp.h"
 #include "play/SceneGame.h"
@@ -31,6 +32,7 @@ void QmlTypes::registerAll()
     qmlRegisterType<OkDialog>(uri, 1, 0, "OkDialog");
     qmlRegisterType<OkCancelDialog>(uri, 1, 0, "OkCancelDialog");
     qmlRegisterType<RetryDialog>(uri, 1, 0, "RetryDialog");
+    qmlRegisterType<SelectLanguageDialog>(uri, 1, 0, "SelectLanguageDialog");
     qmlRegisterType<Indicator>(uri, 1, 0, "Indicator");
     qmlRegisterType<LoadingImage>(uri, 1, 0, "LoadingImage");
     qmlRegisterType<SceneBootApp>(uri, 1, 0, "SceneBootApp");

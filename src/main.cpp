@@ -2,7 +2,9 @@
 #include "DevFlags.h"
 #include "QmlTypes.h"
 #include "frame/AppEngine.h"
+#include "frame/DF.h"
 #include "frame/Environment.h"
+#include "frame/Preferences.h"
 #include "frame/FrameDriver.h"
 #include "frame/Initializer.h"
 #include "frame/SceneBase.h"
@@ -48,12 +50,24 @@ int main(int argc, char *argv[])
     QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG once the first screen is up, then quit."), QStringLiteral("FILE"));
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 450x975."), QStringLiteral("WxH"));
     QCommandLineOption showDialog(QStringLiteral("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DevFlags::DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME"));
-    parser.addOptions({settings, headless, screenshot, size, showDialog});
+    QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE"));
+    parser.addOptions({settings, headless, screenshot, size, showDialog, language});
     parser.process(app);
 
     if (parser.isSet(settings))
         Environment::SetSettingsOverride(parser.value(settings));
     TlsTrust::applyEnvironment();
+
+    if (parser.isSet(language)) {
+        const QStringList codes = {QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("zh-TW")};
+        const qsizetype index = codes.indexOf(parser.value(language));
+        if (index < 0) {
+            qCritical("unknown language %s", qPrintable(parser.value(language)));
+            return 2;
+        }
+        Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, int(index));
+        Preferences::Save();
+    }
 
     QQmlApplicationEngine engine;
     AppEngine::setEngine(&engine);

@@ -49,3 +49,8 @@ void Analytics::ClearRecorded()
 {
     log().clear();
 }
+
+void Analytics::SetMarketingProfile(const QString &name, const QString &value)
+{
+    record(QStringLiteral("marketing_profile"), {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+}

@@ -13,6 +13,8 @@ struct Event {
 void SetCurrentScreen(const QString &screenName, const QString &screenClass);
 void LogEvent(const QString &name, const QJsonObject &params = {});
 void SetUserProperty(const QString &name, const QString &value);
+// The marketing SDK's string user profile.
+void SetMarketingProfile(const QString &name, const QString &value);
 const QList<Event> &RecordedEvents();
 void ClearRecorded();
 }

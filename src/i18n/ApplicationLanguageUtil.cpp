@@ -1,0 +1,95 @@
+#include "i18n/ApplicationLanguageUtil.h"
+
+#include "analytics/Analytics.h"
+#include "api/ApiCalls.h"
+#include "api/NetworkManager.h"
+#include "frame/DF.h"
+#include "frame/Preferences.h"
+
+#include <QLocale>
+
+namespace {
+RoutineRef g_change;
+}
+
+QString ApplicationLanguageUtil::LanguageCode(SystemLanguage language)
+{
+    return Environment::LanguageCodeOf(language);
+}
+
+QString ApplicationLanguageUtil::LanguageProfileNames(SystemLanguage language)
+{
+    switch (language) {
+    case SystemLanguage::Japanese: return QStringLiteral("日本語");
+    case SystemLanguage::English: return QStringLiteral("英語");
+    case SystemLanguage::ChineseSimplified: return QStringLiteral("簡体字");
+    case SystemLanguage::ChineseTraditional: return QStringLiteral("繁体字");
+    case SystemLanguage::Other: break;
+    }
+    return QStringLiteral("英語");
+}
+
+QStringList ApplicationLanguageUtil::SelectableLanguageList()
+{
+    return {QStringLiteral("日本語"), QStringLiteral("English"), QStringLiteral("简体中文"), QStringLiteral("繁體中文")};
+}
+
+SystemLanguage ApplicationLanguageUtil::getApplicationLanguage()
+{
+    return Environment::StoredLanguage();
+}
+
+void ApplicationLanguageUtil::setApplicationLanguage(SystemLanguage language)
+{
+    Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, int(language));
+    Preferences::Save();
+    Environment::Instance()->GetLocalizedText(true);
+    setReproUserProfile(language);
+}
+
+void ApplicationLanguageUtil::setReproUserProfile(SystemLanguage language)
+{
+    const QString name = LanguageProfileNames(language);
+    Analytics::SetMarketingProfile(QStringLiteral("言語"), name);
+    Analytics::SetUserProperty(QStringLiteral("言語"), name);
+}
+
+void ApplicationLanguageUtil::setReproUserProfile()
+{
+    setReproUserProfile(getApplicationLanguage());
+}
+
+Routine ApplicationLanguageUtil::DoChangeServerLanguage()
+{
+    NetworkManager *net = NetworkManager::Instance();
+    co_await net->Run(ApiCalls::UsersChangeLangTheme(), [](std::optional<SimpleResult>) {});
+}
+
+void ApplicationLanguageUtil::ChangeServerLanguage()
+{
+    g_change = NetworkManager::Instance()->Routines().start(DoChangeServerLanguage());
+}
+
+bool ApplicationLanguageUtil::IsRunChangeServerLanguage()
+{
+    return g_change.running();
+}
+
+std::optional<SystemLanguage> ApplicationLanguageUtil::DeviceLanguage()
+{
+    const QLocale locale = QLocale::system();
+    switch (locale.language()) {
+    case QLocale::Japanese:
+        return SystemLanguage::Japanese;
+    case QLocale::English:
+        return SystemLanguage::English;
+    case QLocale::Chinese:
+        // Traditional script (Taiwan, Hong Kong, Macau) versus simplified.
+        if (locale.script() == QLocale::TraditionalChineseScript || locale.territory() == QLocale::Taiwan
+            || locale.territory() == QLocale::HongKong || locale.territory() == QLocale::Macao)
+            return SystemLanguage::ChineseTraditional;
+        return SystemLanguage::ChineseSimplified;
+    default:
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The UI language: stored on the device, selecting the text table, sent with every request
+// and told to the server.
+#include "frame/Environment.h"
+#include "frame/Routine.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ApplicationLanguageUtil {
+using systemLanguage = SystemLanguage;
+
+QString LanguageCode(SystemLanguage language);
+QString LanguageProfileNames(SystemLanguage language);
+// The dropdown entries; the index is the language's value.
+QStringList SelectableLanguageList();
+
+SystemLanguage getApplicationLanguage();
+// Stores and saves the choice, reloads the text table, then reports the profile.
+void setApplicationLanguage(SystemLanguage language);
+void setReproUserProfile(SystemLanguage language);
+void setReproUserProfile();
+// Tells the server the stored language (in the background; one at a time is tracked).
+void ChangeServerLanguage();
+bool IsRunChangeServerLanguage();
+Routine DoChangeServerLanguage();
+// The device's language, when it is one of the four.
+std::optional<SystemLanguage> DeviceLanguage();
+}
