@@ -6,6 +6,7 @@
 #include "frame/Indicator.h"
 #include "frame/MultiButtonDialog.h"
 #include "frame/SimpleDialogs.h"
+#include "i18n/RichTextQml.h"
 #include "i18n/SelectLanguageDialog.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneBootApp.h"
@@ -42,4 +43,5 @@ void QmlTypes::registerAll()
     qmlRegisterType<SceneGame>(uri, 1, 0, "SceneGame");
     qmlRegisterType<SceneCustomWebView>(uri, 1, 0, "SceneCustomWebView");
     VideoQmlTypes::registerTypes(uri);
+    RichTextQml::registerTypes(uri);
 }
