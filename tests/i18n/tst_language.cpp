@@ -11,6 +11,7 @@
 #include "i18n/ApplicationLanguageUtil.h"
 #include "i18n/SelectLanguageDialog.h"
 
+#include <QQmlComponent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,6 +146,16 @@ private Q_SLOTS:
         QVERIFY(!d->IsActive());
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_APP_LANGUAGE), 0);
         QVERIFY(languageCalls().isEmpty());
+    }
+
+    void markupReachesQmlText()
+    {
+        QQmlComponent c(AppHarness::engine());
+        c.setData("import QtQuick\nimport Catchova\nText { textFormat: Text.RichText; text: RichText.toQt(\"<color=#FF0066>sold</color> out\") }", QUrl());
+        std::unique_ptr<QObject> text(c.create());
+        QVERIFY2(text, qPrintable(c.errorString()));
+        const QString html = text->property("text").toString();
+        QVERIFY2(html.contains(QStringLiteral("<font color=")) && html.contains(QStringLiteral("sold")), qPrintable(html));
     }
 
     void firstStartDialogCannotBeDismissed()
