@@ -70,6 +70,7 @@ bool isServerError(int status)
 
 NetworkManager::NetworkManager() : m_network(new QNetworkAccessManager(this))
 {
+    m_Paths = ApiPaths::Table(BasePath());
     m_QuitApp = [] { QCoreApplication::exit(0); };
     m_OpenBrowser = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 }

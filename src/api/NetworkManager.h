@@ -88,6 +88,10 @@ public:
     Routine GetConfiguration();
 
     static QPair<QString, QString> GetUserAuthHeader();
+    // Endpoint URLs (the catalogue's table, filled when the manager is created).
+    QString GetUrl(ApiTypes type, bool addToken = false) const { return ApiUrl::GetUrl(type, addToken); }
+    QString GetUrl(ApiTypes type, const QString &version, bool addToken = false) const { return ApiUrl::GetUrl(type, version, addToken); }
+    const QMap<ApiTypes, QString> &Paths() const { return m_Paths; }
     bool IsConnectionNetwork() const;
     bool IsSendRequest() const { return m_isSendRequest; }
     // "/" + API version, and the API host with it.
@@ -124,6 +128,7 @@ private:
     Routine ShowRetry(const QString &tag, bool &closed);
     void CaptureSessionCookie(bool post, const QString &url, const QByteArray &setCookie);
 
+    QMap<ApiTypes, QString> m_Paths;
     QNetworkAccessManager *m_network;
     bool m_isSendRequest = false;
     RoutineOwner m_routines;
