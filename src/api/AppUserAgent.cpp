@@ -1,4 +1,5 @@
 #include "api/AppUserAgent.h"
+#include "frame/SharedPreferencesUtil.h"
 
 #include "analytics/Analytics.h"
 #include "frame/DF.h"
@@ -60,4 +61,9 @@ void AppUserAgent::SetIsLogin(bool value)
         OnMarketingUserProfile(kFirstPlayDate, now);
     Preferences::SetString(DF::PREFS_KEY_FIRST_LOGIN_DATE, now.toString(Qt::ISODate));
     Preferences::Save();
+}
+
+void AppUserAgent::getDataFromNative()
+{
+    SharedPreferencesUtil::CopyAccountIntoStore();
 }

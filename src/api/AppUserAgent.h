@@ -24,6 +24,9 @@ public:
     // The stored install id; a new GUID (hyphenated, no braces) is stored first when none is.
     static QString GetUuid();
     static QString GetBuildVersion();
+    // Copies the account of an earlier native app version into the store (no start-up step
+    // calls it).
+    static void getDataFromNative();
 
     bool IsLogin() const { return m_IsLogin; }
     // Setting true records the sign-in profile; the first time per install also the start date.
