@@ -219,7 +219,12 @@ Routine SceneManager::DoTransition(QString nextSceneName, bool initialize)
         }
     }
     FreeUnused();
+    co_await Bring(next, initialize, earliestEnd, true);
+}
 
+Routine SceneManager::Bring(QPointer<SceneBase> next, bool initialize, double earliestEnd, bool pushHistory)
+{
+    FrameDriver &driver = FrameDriver::instance();
     m_NextScene = next;
     next->setVisible(false);
     QPointer<SceneBase> current = m_CurrentScene;
@@ -243,13 +248,14 @@ Routine SceneManager::DoTransition(QString nextSceneName, bool initialize)
     // A transition to the screen already shown must not hide it or stack it on itself.
     if (current && current != next) {
         current->OnVisibledNextScene();
-        m_SceneHistory.push_back(current);
+        if (pushHistory)
+            m_SceneHistory.push_back(current);
     }
     m_NextScene = nullptr;
     SetIsTransition(false);
     m_CurrentScene = next;
     next->OnTransitionCompleted();
-    Q_EMIT transitionCompleted(nextSceneName);
+    Q_EMIT transitionCompleted(next->Name());
 }
 
 Routine SceneManager::DoReturnToPrevScene(bool initialize)
@@ -263,33 +269,8 @@ Routine SceneManager::DoReturnToPrevScene(bool initialize)
     FrameDriver &driver = FrameDriver::instance();
     const double earliestEnd = driver.realtime() + TRANSITION_LOWEST_LATENCY / 1000.0;
     QPointer<SceneBase> next = m_SceneHistory.takeLast();
-    m_NextScene = next;
-    next->setVisible(false);
-    QPointer<SceneBase> current = m_CurrentScene;
-    if (current)
-        current->OnExit();
-    if (initialize) {
-        co_await next->OnInitializeAsync();
-        if (next)
-            next->OnInitialize();
-    }
-    co_await waitUntil([&driver, earliestEnd] { return driver.realtime() >= earliestEnd; });
-
-    if (m_Indicator)
-        m_Indicator->ForceHide();
-    if (!next) {
-        m_NextScene = nullptr;
-        SetIsTransition(false);
-        co_return;
-    }
-    next->DoVisible();
-    if (current && current != next)
-        current->OnVisibledNextScene();
-    m_NextScene = nullptr;
-    SetIsTransition(false);
-    m_CurrentScene = next;
-    next->OnTransitionCompleted();
-    Q_EMIT transitionCompleted(next->Name());
+    // The screen left is not pushed anywhere; it stays registered for the next visit.
+    co_await Bring(next, initialize, earliestEnd, false);
 }
 
 void SceneManager::UrlSchemeTransition(const QString &nextSceneName)

@@ -129,6 +129,8 @@ protected:
 private:
     Routine DoTransition(QString nextSceneName, bool initialize);
     Routine DoReturnToPrevScene(bool initialize);
+    // The part both directions share: exit, initialise, the 500 ms floor, swap.
+    Routine Bring(QPointer<SceneBase> next, bool initialize, double earliestEnd, bool pushHistory);
     SceneBase *Instantiate(QObject *created);
     void FreeUnused();
     CanvasScaler *FindCanvasScaler() const;
