@@ -15,6 +15,7 @@ set(CATCHOVA_ADJUST_ANDROID_TOKEN "" CACHE STRING "Attribution service Android a
 set(CATCHOVA_ADJUST_IOS_TOKEN "" CACHE STRING "Attribution service iOS app token")
 set(CATCHOVA_ADJUST_SIGNATURE "0,0,0,0,0" CACHE STRING "Attribution SDK signature, five integers")
 set(CATCHOVA_REPRO_APP_TOKEN "" CACHE STRING "Marketing SDK app token")
+set(CATCHOVA_ADJUST_EVENT_TOKENS "" CACHE STRING "Attribution event tokens, Name=token;Name=token (guest variants end in Guest)")
 
 # Preference cipher for the stored mail password (a device-local obfuscation shared with
 # earlier app versions, so the values must match theirs in a real deployment).

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 struct DF {
     static constexpr int WEB_REQUEST_TIMEOUT = 3;
@@ -51,8 +52,12 @@ struct DF {
     static inline const QString PREFS_KEY_LOGIN_TYPE = QStringLiteral("login_type");
 
     // Outside services' credentials: build settings (cmake/BuildSettings.cmake).
-    static QString AdjustAndroidAppToken();
-    static QString AdjustIosAppToken();
-    static const int *AdjustSignature(); // five integers
+    static QString AdjustAppTokenAndroid();
+    static QString AdjustAppTokenIOS();
+    static const int *AdjustSdkSignature(); // secret id and four info numbers
     static QString ReproAppToken();
+    // The attribution service's token of one tracked event, by its property name (guest
+    // variants end in "Guest"); "" when the build sets none.
+    static QString AdjustEventToken(const QString &name);
+    static const QStringList &AdjustEventTokenNames();
 };

@@ -164,6 +164,16 @@ private Q_SLOTS:
         QCOMPARE(DF::BaseColor, QColor(0xff, 0x21, 0x5d));
     }
 
+    void attributionEventTokensAreBuildSettings()
+    {
+        const QStringList &names = DF::AdjustEventTokenNames();
+        QVERIFY(names.contains(QStringLiteral("AdjustCompleteLogin")));
+        QVERIFY(names.contains(QStringLiteral("AdjustCompleteLoginGuest")));
+        QVERIFY(names.contains(QStringLiteral("AdjustPurchaseSubscription")));
+        QVERIFY(!names.contains(QStringLiteral("AdjustPurchaseSubscriptionGuest")));
+        QCOMPARE(DF::AdjustEventToken(QStringLiteral("AdjustNoSuchEvent")), QString());
+    }
+
     void secondSingletonDestroysItself()
     {
         auto *first = new BareController;
