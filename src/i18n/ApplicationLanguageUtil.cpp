@@ -75,9 +75,8 @@ bool ApplicationLanguageUtil::IsRunChangeServerLanguage()
     return g_change.running();
 }
 
-std::optional<SystemLanguage> ApplicationLanguageUtil::DeviceLanguage()
+std::optional<SystemLanguage> ApplicationLanguageUtil::DeviceLanguage(const QLocale &locale)
 {
-    const QLocale locale = QLocale::system();
     switch (locale.language()) {
     case QLocale::Japanese:
         return SystemLanguage::Japanese;
@@ -92,4 +91,16 @@ std::optional<SystemLanguage> ApplicationLanguageUtil::DeviceLanguage()
     default:
         return std::nullopt;
     }
+}
+
+bool ApplicationLanguageUtil::ChooseFromDevice(const QLocale &locale)
+{
+    if (getApplicationLanguage() != SystemLanguage::Other)
+        return true;
+    const auto device = DeviceLanguage(locale);
+    if (!device)
+        return false;
+    setApplicationLanguage(*device);
+    ChangeServerLanguage();
+    return true;
 }

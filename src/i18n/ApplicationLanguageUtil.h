@@ -4,6 +4,7 @@
 #include "frame/Environment.h"
 #include "frame/Routine.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -25,5 +26,8 @@ void ChangeServerLanguage();
 bool IsRunChangeServerLanguage();
 Routine DoChangeServerLanguage();
 // The device's language, when it is one of the four.
-std::optional<SystemLanguage> DeviceLanguage();
+std::optional<SystemLanguage> DeviceLanguage(const QLocale &locale = QLocale::system());
+// First start: with no language stored yet, a device language that is one of the four is
+// stored and told to the server (true). False means the user must choose in the dialog.
+bool ChooseFromDevice(const QLocale &locale = QLocale::system());
 }

@@ -148,6 +148,32 @@ private Q_SLOTS:
         QVERIFY(languageCalls().isEmpty());
     }
 
+    void firstStartTakesTheDeviceLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("ja_JP") << "ja_JP" << 0 << true;
+        QTest::newRow("en_GB") << "en_GB" << 1 << true;
+        QTest::newRow("zh_CN") << "zh_CN" << 2 << true;
+        QTest::newRow("zh_TW") << "zh_TW" << 3 << true;
+        QTest::newRow("zh_Hant_HK") << "zh_Hant_HK" << 3 << true;
+        QTest::newRow("fr_FR asks") << "fr_FR" << 20 << false;
+    }
+    void firstStartTakesTheDeviceLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, stored);
+        QFETCH(bool, chosen);
+        store(-1);
+        QCOMPARE(ApplicationLanguageUtil::ChooseFromDevice(QLocale(locale)), chosen);
+        QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_APP_LANGUAGE, 20), stored);
+        QVERIFY(h.stepUntil([&] { return !ApplicationLanguageUtil::IsRunChangeServerLanguage(); }));
+        QCOMPARE(languageCalls().size(), chosen ? 1 : 0);
+        // A stored choice is never replaced by the device's.
+        QVERIFY(ApplicationLanguageUtil::ChooseFromDevice(QLocale(QStringLiteral("fr_FR"))) || !chosen);
+    }
+
     void markupReachesQmlText()
     {
         QQmlComponent c(AppHarness::engine());
