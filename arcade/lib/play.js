@@ -440,8 +440,8 @@ class BoothMachine {
   }
 
   continuePlay(socket, msg) {
-    if (!this.play || this.play.socket !== socket) return;
-    if (this.phase !== 'continue') {
+    if (this.phase !== 'continue' || !this.play || this.play.socket !== socket) {
+      // The window has closed (or was never this user's): the client drops its wait.
       socket.emit('alert', TEXT.continue);
       return;
     }
