@@ -1,10 +1,10 @@
 'use strict';
 // Live video of the stations on "/stream/<station>": Socket.IO (Engine.IO 3
 // clients allowed), "stream-init" with the size, then one "stream-data"
-// binary per H.264 access unit. Frames are drawn by lib/scene.js and
-// encoded by the ffmpeg CLI (baseline, zero latency, no B-frames, no
-// lookahead, an access unit delimiter before every picture). One encoder per
-// watched station: started with its first viewer, killed after its last.
+// binary per H.264 access unit (Annex B, delimiter first). Frames are drawn
+// by lib/scene.js and encoded by the ffmpeg CLI (baseline, zero latency, no
+// B-frames, no lookahead). One encoder per watched station: started with
+// its first viewer, killed after its last.
 const { spawn } = require('node:child_process');
 const { Server } = require('socket.io');
 const EngineServer = require('engine.io').Server;
@@ -14,7 +14,7 @@ const STREAM_PATH = /^\/stream\/(\d{1,9})\/?$/;
 const DEFAULTS = { width: 640, height: 480, fps: 15, ffmpeg: 'ffmpeg' };
 const MAX_GOP_UNITS = 64;      // cached access units since the last key frame
 const MAX_VIEWER_BACKLOG = 32; // engine packets queued for one viewer before it skips to a key frame
-const MAX_PENDING = 4 << 20;   // encoder output bytes without a delimiter: something is wrong
+const MAX_PENDING = 4 << 20;   // encoder output bytes without a whole tag: something is wrong
 
 // Offsets of Annex B start codes that begin an access unit delimiter (NAL type 9).
 function audOffsets(buf, from) {
@@ -28,6 +28,88 @@ function audOffsets(buf, from) {
     }
   }
   return out;
+}
+
+const START = Buffer.from([0, 0, 0, 1]);
+
+// Reads the encoder's FLV output: each video tag is one whole access unit,
+// so it can go out the moment its last byte arrives (raw Annex B output
+// only shows an access unit is complete when the next one begins). The
+// units are turned back into Annex B, delimiter first, with the parameter
+// sets in front of every key frame.
+class FlvUnits {
+  constructor(onUnit) {
+    this.onUnit = onUnit;
+    this.buf = Buffer.alloc(0);
+    this.headerDone = false;
+    this.params = null;
+    this.lengthSize = 4;
+  }
+
+  push(data) {
+    this.buf = this.buf.length ? Buffer.concat([this.buf, data]) : data;
+    let off = 0;
+    if (!this.headerDone) {
+      if (this.buf.length < 13) return;
+      if (this.buf.toString('latin1', 0, 3) !== 'FLV') throw new Error('encoder output is not FLV');
+      off = this.buf.readUInt32BE(5) + 4;
+      this.headerDone = true;
+    }
+    while (this.buf.length - off >= 11) {
+      const size = this.buf.readUIntBE(off + 1, 3);
+      if (this.buf.length - off < 11 + size + 4) break;
+      if ((this.buf[off] & 0x1f) === 9) this.videoTag(this.buf.subarray(off + 11, off + 11 + size));
+      off += 11 + size + 4;
+    }
+    this.buf = off ? Buffer.from(this.buf.subarray(off)) : this.buf;
+  }
+
+  videoTag(tag) {
+    if (tag.length < 5 || (tag[0] & 0x0f) !== 7) return;
+    const key = (tag[0] >> 4) === 1;
+    const body = tag.subarray(5);
+    if (tag[1] === 0) {
+      this.params = FlvUnits.parameterSets(body);
+      this.lengthSize = (body[4] & 3) + 1;
+      return;
+    }
+    if (tag[1] !== 1) return;
+    const nals = [];
+    for (let i = 0; i + this.lengthSize <= body.length;) {
+      const n = body.readUIntBE(i, this.lengthSize);
+      i += this.lengthSize;
+      nals.push(body.subarray(i, i + n));
+      i += n;
+    }
+    const parts = [];
+    let paramsDone = !key || !this.params;
+    for (const nal of nals) {
+      const type = nal[0] & 0x1f;
+      if (!paramsDone && type !== 9) {
+        parts.push(this.params);
+        paramsDone = true;
+      }
+      if (type === 7 || type === 8) paramsDone = true;
+      parts.push(START, nal);
+    }
+    this.onUnit(Buffer.concat(parts), key);
+  }
+
+  // SPS and PPS of an AVCDecoderConfigurationRecord, in Annex B.
+  static parameterSets(avcc) {
+    const parts = [];
+    let i = 5;
+    for (let round = 0; round < 2 && i < avcc.length; round++) {
+      const count = round === 0 ? avcc[i] & 0x1f : avcc[i];
+      i += 1;
+      for (let k = 0; k < count && i + 2 <= avcc.length; k++) {
+        const n = avcc.readUInt16BE(i);
+        parts.push(START, avcc.subarray(i + 2, i + 2 + n));
+        i += 2 + n;
+      }
+    }
+    return Buffer.concat(parts);
+  }
 }
 
 function hasKeyFrame(au) {
@@ -47,7 +129,7 @@ function encoderArgs({ width, height, fps }) {
     '-an', '-c:v', 'libx264', '-preset', 'ultrafast', '-tune', 'zerolatency', '-profile:v', 'baseline',
     '-pix_fmt', 'yuv420p', '-bf', '0', '-g', String(fps * 2), '-threads', '1',
     '-x264-params', 'rc-lookahead=0:sync-lookahead=0:slices=1',
-    '-bsf:v', 'h264_metadata=aud=insert', '-flush_packets', '1', '-f', 'h264', 'pipe:1',
+    '-bsf:v', 'h264_metadata=aud=insert', '-flush_packets', '1', '-f', 'flv', 'pipe:1',
   ];
 }
 
@@ -59,7 +141,7 @@ class Station {
     this.viewers = new Set();
     this.camera = 1;
     this.proc = null;
-    this.pending = Buffer.alloc(0);
+    this.flv = null;
     this.gop = [];
     this.frame = 0;
     this.units = 0;
@@ -73,7 +155,7 @@ class Station {
     const { options } = this.channel;
     const proc = spawn(options.ffmpeg, encoderArgs(options), { stdio: ['pipe', 'pipe', 'pipe'] });
     this.proc = proc;
-    this.pending = Buffer.alloc(0);
+    this.flv = new FlvUnits((au, key) => this.unit(au, key));
     this.gop = [];
     this.inputBusy = false;
     this.channel.children.add(proc);
@@ -128,21 +210,18 @@ class Station {
     if (!this.proc.stdin.write(Buffer.from(pixels))) this.inputBusy = true;
   }
 
-  // Splits the encoder's output at access unit delimiters. A unit is sent
-  // once the next one's delimiter shows it is complete.
   output(data) {
-    this.pending = this.pending.length ? Buffer.concat([this.pending, data]) : data;
-    const cuts = audOffsets(this.pending, 0);
-    if (cuts.length < 2) {
-      if (this.pending.length > MAX_PENDING) this.pending = Buffer.alloc(0);
-      return;
+    try {
+      this.flv.push(data);
+    } catch (err) {
+      process.stderr.write(`arcade: station ${this.stationNo}: ${err.message}\n`);
+      this.stop();
     }
-    for (let i = 0; i + 1 < cuts.length; i++) this.unit(Buffer.from(this.pending.subarray(cuts[i], cuts[i + 1])));
-    this.pending = Buffer.from(this.pending.subarray(cuts[cuts.length - 1]));
+    if (this.flv.buf.length > MAX_PENDING) this.stop();
   }
 
-  unit(au) {
-    const key = hasKeyFrame(au);
+  unit(au, flagged) {
+    const key = flagged || hasKeyFrame(au);
     if (key) this.gop = [au];
     else if (this.gop.length > 0 && this.gop.length < MAX_GOP_UNITS) this.gop.push(au);
     this.units += 1;
@@ -254,4 +333,4 @@ class VideoChannel {
   }
 }
 
-module.exports = { VideoChannel, audOffsets, hasKeyFrame, encoderArgs };
+module.exports = { VideoChannel, FlvUnits, audOffsets, hasKeyFrame, encoderArgs };
