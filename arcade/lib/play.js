@@ -154,6 +154,8 @@ class BoothMachine {
     const account = this.state.account(accountId);
     const b = this.booth;
     if (!account || account.status === 'quit') return null;
+    // A ticket list that is not a list is refused rather than paid with points.
+    if (tickets !== undefined && tickets !== null && !Array.isArray(tickets)) return null;
     if (Array.isArray(tickets) && tickets.length > 0) {
       if (!b.play_payments.includes('ticket') || b.play_ticket <= 0) return null;
       const valid = new Map(this.state.validTickets(account).map((t) => [t.id, t]));

@@ -395,6 +395,34 @@ test('booth play channel', async (t) => {
     await c.playEvent('end');
   });
 
+  await t.test('payloads of the wrong shape are ignored and the booth keeps working', async () => {
+    const early = await boothClient(arcade, { token: 'tok-alice', ...B101 });
+    clients.push(early);
+    // Before signing in nothing is answered.
+    early.socket.emit('play', { event: 'reserve', prizeId: 201, branch: '' });
+    const c = await open('tok-alice');
+    for (const bad of [null, 'reserve', 42, [], { event: 7 }, { event: '' }, { event: 'move', button: { x: 1 } },
+      { event: 'reserve', tickets: 'all' }, { event: 'reserve', tickets: [null, -1, 'x', 1e300] }]) {
+      c.socket.emit('play', bad);
+    }
+    c.socket.emit('data_info', { point: true });
+    c.socket.emit('get_init', 'again');
+    c.socket.emit('user_token', 'tok-bob');
+    // Events of one socket are handled in order: this answer comes after all of them.
+    await c.waitFor('point');
+    c.socket.emit('data_info', 'point');
+    await c.waitFor('point');
+    const { clients: list } = await arcade.control('GET', '/play/clients');
+    assert.equal(list.find((x) => x.id === c.socket.id).account, 1001, 'a second user_token changes nothing');
+    assert.equal(c.count('play', (d) => d.event === 'reserve' && d.result === false), 2, 'bad ticket lists are refused');
+    await c.playEvent('reserve');
+    await c.playEvent('reserve');
+    assert.equal(c.count('play', (d) => d.event === 'start'), 0);
+    await startPlay(c);
+    assert.equal((await machine()).player, 1001);
+    assert.equal(early.count('play'), 0);
+  });
+
   await t.test('the control API injects any event and drops a client', async () => {
     const alice = await open('tok-alice');
     const bob = await open('tok-bob');
