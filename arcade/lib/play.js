@@ -59,7 +59,7 @@ class BoothMachine {
 
   get state() { return this.channel.state; }
 
-  get now() { return this.state.now(); }
+  get now() { return this.channel.timers.now(); }
 
   after(ms, fn) {
     const t = this.channel.timers.after(ms, () => {

@@ -9,10 +9,18 @@ class ArcadeTimers {
     this.timers = new Set();
     this.handle = null;
     this.running = false;
+    this.current = null;
+  }
+
+  // The moment being run: inside a timer callback its due moment, so that
+  // timers it sets count from there and one big clock move runs a whole
+  // chain (tick, tick, …, time-out, drop) as if the time had passed.
+  now() {
+    return this.current ?? this.state.now();
   }
 
   after(delayMs, fn) {
-    const timer = { due: this.state.now() + Math.max(0, delayMs), fn };
+    const timer = { due: this.now() + Math.max(0, delayMs), fn };
     this.timers.add(timer);
     this.arm();
     return timer;
@@ -34,10 +42,13 @@ class ArcadeTimers {
         for (const t of this.timers) if (t.due <= now && (!next || t.due < next.due)) next = t;
         if (!next) break;
         this.timers.delete(next);
+        this.current = next.due;
         try {
           next.fn();
         } catch (err) {
           process.stderr.write(`arcade: timer: ${err && err.stack}\n`);
+        } finally {
+          this.current = null;
         }
       }
     } finally {
