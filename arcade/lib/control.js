@@ -33,6 +33,9 @@ function clockView(state) {
 
 const msField = (v) => Number.isInteger(v) && v >= 0 && v <= 24 * 3600 * 1000;
 
+// Even, as 4:2:0 video needs; 0 means the arcade's default.
+const videoSide = (v) => Number.isInteger(v) && v % 2 === 0 && (v === 0 || (v >= 16 && v <= 1920));
+
 const BOOTH_FIELDS = {
   booth_play_status: (v) => typeof v === 'string' && v.length <= 16,
   is_limited_booth: (v) => typeof v === 'boolean',
@@ -59,6 +62,8 @@ const BOOTH_FIELDS = {
   refill_ms: msField,
   continue_time_ms: msField,
   keep_time_ms: msField,
+  video_width: videoSide,
+  video_height: videoSide,
 };
 
 const ACCOUNT_FIELDS = {

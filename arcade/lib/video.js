@@ -146,14 +146,17 @@ class Station {
     this.frame = 0;
     this.units = 0;
     this.restarts = 0;
-    this.canvas = new Canvas(channel.options.width, channel.options.height);
+    // A booth may name its own picture size; the station keeps it while it runs.
+    this.width = booth.video_width || channel.options.width;
+    this.height = booth.video_height || channel.options.height;
+    this.canvas = new Canvas(this.width, this.height);
     this.prizes = prizesFor(booth.booth_id);
     this.inputBusy = false;
   }
 
   start() {
     const { options } = this.channel;
-    const proc = spawn(options.ffmpeg, encoderArgs(options), { stdio: ['pipe', 'pipe', 'pipe'] });
+    const proc = spawn(options.ffmpeg, encoderArgs({ ...options, width: this.width, height: this.height }), { stdio: ['pipe', 'pipe', 'pipe'] });
     this.proc = proc;
     this.flv = new FlvUnits((au, key) => this.unit(au, key));
     this.gop = [];
@@ -296,7 +299,7 @@ class VideoChannel {
       this.stations.set(stationNo, station);
     }
     const viewer = { socket, needKey: true };
-    socket.emit('stream-init', { width: this.options.width, height: this.options.height });
+    socket.emit('stream-init', { width: station.width, height: station.height });
     station.join(viewer);
     socket.on('streaming', (msg) => {
       if (!msg || typeof msg !== 'object') return;

@@ -87,6 +87,16 @@ test('station video', async (t) => {
     assert.equal(Number(info.nb_read_frames), units.length, 'one picture per unit');
   });
 
+  await t.test('a booth with its own picture size announces and sends that size', async () => {
+    await arcade.control('POST', '/booths/103', { video_width: 320, video_height: 240 });
+    const v = watch(103);
+    assert.deepEqual(await v.rec.waitFor('stream-init'), { width: 320, height: 240 });
+    await v.collect(4);
+    const info = probe(Buffer.concat(v.units));
+    assert.deepEqual([info.width, info.height], [320, 240]);
+    await assert.rejects(arcade.control('POST', '/booths/103', { video_width: 321 }), /400/);
+  });
+
   await t.test('a camera switch changes the picture; a faulty camera shows no signal', async () => {
     const v = watch(101);
     await v.rec.waitFor('stream-init');
