@@ -9,7 +9,6 @@ const { modelFor, homeClaw, clawAt } = require('./machines');
 const PATH = '/socketio';
 const MAX_QUEUE = 50;
 const AUTH_WAIT_MS = 15000; // real time: a connection that never names itself
-const STATUS_WORDS = new Set(['ready', 'maintenance', 'sys_maintenance', 'sold_out', 'replenish']);
 
 const TEXT = {
   auth: 'ログインの有効期限が切れました。再度ログインしてください。',
@@ -681,4 +680,4 @@ class PlayChannel {
   }
 }
 
-module.exports = { PlayChannel, BoothMachine, STATUS_WORDS, PATH };
+module.exports = { PlayChannel, BoothMachine, PATH };
