@@ -31,6 +31,11 @@ function clockView(state) {
   return { now: new Date(state.now()).toISOString(), offset_ms: state.clockOffsetMs, day: dayKey(state.now()) };
 }
 
+const msField = (v) => Number.isInteger(v) && v >= 0 && v <= 24 * 3600 * 1000;
+
+// Even, as 4:2:0 video needs; 0 means the arcade's default.
+const videoSide = (v) => Number.isInteger(v) && v % 2 === 0 && (v === 0 || (v >= 16 && v <= 1920));
+
 const BOOTH_FIELDS = {
   booth_play_status: (v) => typeof v === 'string' && v.length <= 16,
   is_limited_booth: (v) => typeof v === 'boolean',
@@ -46,6 +51,19 @@ const BOOTH_FIELDS = {
   side_button: (v) => typeof v === 'string' && v.length <= 16,
   play_payments: (v) => Array.isArray(v) && v.every((x) => typeof x === 'string'),
   cameras: (v) => Array.isArray(v) && v.every((c) => c && Number.isInteger(c.cameraNo) && typeof c.status === 'boolean'),
+  stock: Number.isInteger,
+  win_chance: (v) => typeof v === 'number' && v >= 0 && v <= 1,
+  game_mode: (v) => typeof v === 'string' && v.length <= 16,
+  assist_points: (v) => Number.isInteger(v) && v >= 0,
+  starting_time_ms: msField,
+  play_time_ms: msField,
+  move_time_ms: msField,
+  drop_ms: msField,
+  refill_ms: msField,
+  continue_time_ms: msField,
+  keep_time_ms: msField,
+  video_width: videoSide,
+  video_height: videoSide,
 };
 
 const ACCOUNT_FIELDS = {
@@ -82,7 +100,10 @@ function control(arcade, method, p, query, body) {
     return {
       knobs: ['POST reset', 'GET|DELETE requests', 'GET|POST|DELETE faults', 'GET|POST clock', 'GET|POST version',
         'GET booths', 'POST booths/:id', 'GET accounts', 'GET|POST accounts/:id', 'POST tokens', 'POST offerwall',
-        'GET store', 'POST store/next', 'POST store/tokens/:token', 'POST sales', 'POST tutorial', 'POST uuids/stale'],
+        'GET store', 'POST store/next', 'POST store/tokens/:token', 'POST sales', 'POST tutorial', 'POST uuids/stale',
+        'GET play/clients', 'POST play/drop', 'POST play/emit', 'GET streams', 'GET booths/:id/machine',
+        'POST booths/:id/maintenance', 'POST booths/:id/sold_out', 'POST booths/:id/refill', 'POST booths/:id/result',
+        'POST booths/:id/assist', 'POST booths/:id/cameras/:n'],
     };
   }
   if (route === `POST ${PREFIX}/reset`) {
@@ -97,6 +118,9 @@ function control(arcade, method, p, query, body) {
     state.reset();
     log.clear();
     faults.clear();
+    if (arcade.timers) arcade.timers.clear();
+    if (arcade.play) arcade.play.reset();
+    if (arcade.video) arcade.video.reset();
     return { result: true, clock: clockView(state) };
   }
   if (route === `GET ${PREFIX}/requests`) {
@@ -126,6 +150,7 @@ function control(arcade, method, p, query, body) {
     else if (typeof body.now === 'string' && !Number.isNaN(Date.parse(body.now))) {
       state.clockOffsetMs = Date.parse(body.now) - Date.now();
     } else throw bad('give offset_ms, advance_ms, advance_days or now');
+    if (arcade.timers) arcade.timers.poke();
     return clockView(state);
   }
   if (route === `GET ${PREFIX}/version`) return state.version;
@@ -141,6 +166,7 @@ function control(arcade, method, p, query, body) {
     const booth = state.booths.get(Number(m[1]));
     if (!booth) throw new HttpError(404, 'NOT_FOUND', `no booth ${m[1]}`);
     applyFields(booth, body, BOOTH_FIELDS);
+    if (arcade.play) arcade.play.boothChanged(booth);
     return { booth };
   }
   if (route === `GET ${PREFIX}/accounts`) {
@@ -200,7 +226,93 @@ function control(arcade, method, p, query, body) {
     state.staleUuids.add(body.uuid.toLowerCase());
     return { stale: [...state.staleUuids] };
   }
+  const channelAnswer = boothControl(arcade, method, p, body);
+  if (channelAnswer) return channelAnswer;
   throw new HttpError(404, 'NOT_FOUND', `no control ${route}`);
+}
+
+// Controls of the play and video channels: the machine behind each booth.
+function boothControl(arcade, method, p, body) {
+  const { play, video } = arcade;
+  if (!play) return null;
+  let m;
+  if (method === 'GET' && p === `${PREFIX}/play/clients`) return { clients: play.clients() };
+  if (method === 'POST' && p === `${PREFIX}/play/drop`) {
+    const dropped = [];
+    for (const s of play.io.sockets.sockets.values()) {
+      if ((body.client && s.id === body.client) || (Number.isInteger(body.account) && s.data.accountId === body.account)) {
+        dropped.push(s.id);
+        s.disconnect(true);
+      }
+    }
+    return { dropped };
+  }
+  if (method === 'POST' && p === `${PREFIX}/play/emit`) {
+    // Any event, to one client, one booth's room or everyone.
+    if (typeof body.event !== 'string' || body.event === '' || body.event.length > 64) throw bad('event must be a name');
+    const args = body.data === undefined ? [] : [body.data];
+    if (typeof body.client === 'string') {
+      const s = play.io.sockets.sockets.get(body.client);
+      if (!s) throw new HttpError(404, 'NOT_FOUND', 'no such client');
+      s.emit(body.event, ...args);
+    } else if (Number.isInteger(body.booth)) {
+      const machine = play.machineById(body.booth);
+      if (!machine) throw new HttpError(404, 'NOT_FOUND', `no booth ${body.booth}`);
+      play.io.to(machine.room).emit(body.event, ...args);
+    } else {
+      play.io.emit(body.event, ...args);
+    }
+    return { result: true };
+  }
+  if (method === 'GET' && p === `${PREFIX}/streams`) return { streams: video ? video.view() : [] };
+  if (!(m = /^\/__control\/booths\/(\d{1,9})\/([a-z_]+)(?:\/(\d{1,2}))?$/.exec(p))) return null;
+  const machine = play.machineById(m[1]);
+  if (!machine) throw new HttpError(404, 'NOT_FOUND', `no booth ${m[1]}`);
+  const booth = machine.booth;
+  const action = `${method} ${m[2]}`;
+  if (action === 'GET machine') return { machine: machine.view() };
+  if (action === 'POST maintenance') {
+    if (typeof body.on !== 'boolean') throw bad('on must be true or false');
+    machine.setStatus(body.on ? (body.sys ? 'sys_maintenance' : 'maintenance') : 'ready');
+    return { machine: machine.view() };
+  }
+  if (action === 'POST sold_out') {
+    booth.stock = 0;
+    machine.toRoom('count', machine.stockPayload());
+    machine.setStatus('sold_out');
+    return { machine: machine.view() };
+  }
+  if (action === 'POST refill') {
+    const stock = body.stock === undefined ? 5 : body.stock;
+    if (!Number.isInteger(stock) || stock < 0) throw bad('stock must be a whole number');
+    machine.refill(stock, body.done === true);
+    return { machine: machine.view() };
+  }
+  if (action === 'POST result') {
+    if (body.result !== 'win' && body.result !== 'lose') throw bad('result must be win or lose');
+    const count = body.count === undefined ? 1 : body.count;
+    if (!Number.isInteger(count) || count < 1 || count > 100) throw bad('count must be 1..100');
+    for (let i = 0; i < count; i++) machine.forced.push(body.result);
+    return { machine: machine.view() };
+  }
+  if (action === 'POST assist') {
+    if (body.end === true) {
+      machine.endAssist();
+    } else {
+      if (!Number.isInteger(body.account) || !Number.isFinite(body.ratio)) throw bad('give account and ratio');
+      machine.assistSpent.set(body.account, Math.ceil((body.ratio * booth.assist_points) / 100));
+    }
+    return { machine: machine.view() };
+  }
+  if (action === 'POST cameras' && m[3]) {
+    const camera = booth.cameras.find((c) => c.cameraNo === Number(m[3]));
+    if (!camera) throw new HttpError(404, 'NOT_FOUND', `no camera ${m[3]}`);
+    if (typeof body.status !== 'boolean') throw bad('status must be true or false');
+    camera.status = body.status;
+    machine.cameraChanged(camera.cameraNo, camera.status);
+    return { cameras: booth.cameras };
+  }
+  return null;
 }
 
 function handleControl(arcade, ctx) {

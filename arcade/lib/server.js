@@ -1,8 +1,7 @@
 'use strict';
 // The arcade's HTTPS server: one listener on loopback for the API, the web
-// pages, the pictures, the sandbox store and the control API. The server
-// and the state are exported so that the play and video channels can attach
-// to the same listener later.
+// pages, the pictures, the sandbox store, the control API, and (as WebSocket
+// upgrades) the booth play channel and the stations' live video.
 const fs = require('node:fs');
 const path = require('node:path');
 const https = require('node:https');
@@ -17,6 +16,9 @@ const { handleSandbox } = require('./sandbox');
 const { handlePage, isPagePath } = require('./pages');
 const { imageFor } = require('./images');
 const { SESSION_KEY } = require('./api/common');
+const { ArcadeTimers } = require('./timers');
+const { PlayChannel } = require('./play');
+const { VideoChannel } = require('./video');
 
 const DEFAULT_PORT = 18443;
 const HOST = '127.0.0.1';
@@ -48,8 +50,22 @@ class Arcade {
     this.log = new RequestLog();
     this.faults = new Faults();
     this.hung = new Set();
-    // Later channels (play, video) may claim paths before the HTTP routes.
-    this.upgradeHandlers = [];
+    this.timers = new ArcadeTimers(this.state);
+    this.play = new PlayChannel(this);
+    this.video = new VideoChannel(this);
+  }
+
+  // WebSocket upgrades belong to the play channel or to a station's video.
+  upgrade(req, socket, head) {
+    let pathname = '';
+    try {
+      pathname = new URL(req.url || '/', 'https://127.0.0.1').pathname;
+    } catch {
+      pathname = '';
+    }
+    if (this.play.matches(pathname)) this.play.handleUpgrade(req, socket, head);
+    else if (this.video.matches(pathname)) this.video.handleUpgrade(req, socket, head);
+    else socket.destroy();
   }
 
   async route(req, res, target, bodyBuffer) {
@@ -123,6 +139,7 @@ class Arcade {
       else socket.destroy();
     });
     this.server.on('tlsClientError', () => {});
+    this.server.on('upgrade', (req, socket, head) => this.upgrade(req, socket, head));
     await new Promise((resolve, reject) => {
       this.server.once('error', reject);
       this.server.listen(port, HOST, () => {
@@ -145,6 +162,9 @@ class Arcade {
     if (!this.server) return;
     for (const res of this.hung) res.destroy();
     this.hung.clear();
+    this.timers.clear();
+    await this.video.close();
+    await this.play.close();
     const closed = new Promise((resolve) => this.server.close(() => resolve()));
     if (this.server.closeAllConnections) this.server.closeAllConnections();
     await closed;

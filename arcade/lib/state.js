@@ -30,6 +30,12 @@ const BOOTH_DEFAULTS = {
   is_assist_booth: false, assisted_user_id: 0, booth_play_status: '', reserve_count: 0,
   data_booth: 0, data_prize: 0, data_branch: '', data_service: '',
   cameras: [{ cameraNo: 1, status: true }, { cameraNo: 2, status: true }, { cameraNo: 3, status: true }],
+  // The machine behind the booth (play channel); times are arcade-clock ms.
+  stock: 5, win_chance: 0.2, game_mode: 'normal', assist_points: 1000,
+  starting_time_ms: 10000, play_time_ms: 30000, move_time_ms: 5000, drop_ms: 3000, refill_ms: 5000,
+  continue_time_ms: 20000, keep_time_ms: 180000,
+  // Picture size of the booth's video; 0 is the arcade's default (640 × 480).
+  video_width: 0, video_height: 0,
 };
 
 class ArcadeState {
