@@ -9,6 +9,7 @@
 #include "frame/Initializer.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
+#include "i18n/ApplicationLanguageUtil.h"
 #include "platform/tls/TlsTrust.h"
 
 #include <QCommandLineParser>
@@ -68,6 +69,8 @@ int main(int argc, char *argv[])
         Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, int(index));
         Preferences::Save();
     }
+
+    ApplicationLanguageUtil::ApplyFont();
 
     QQmlApplicationEngine engine;
     AppEngine::setEngine(&engine);

@@ -6,6 +6,8 @@
 #include "frame/DF.h"
 #include "frame/Preferences.h"
 
+#include <QFont>
+#include <QGuiApplication>
 #include <QLocale>
 
 namespace {
@@ -44,6 +46,7 @@ void ApplicationLanguageUtil::setApplicationLanguage(SystemLanguage language)
     Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, int(language));
     Preferences::Save();
     Environment::Instance()->GetLocalizedText(true);
+    ApplyFont();
     setReproUserProfile(language);
 }
 
@@ -103,4 +106,22 @@ bool ApplicationLanguageUtil::ChooseFromDevice(const QLocale &locale)
     setApplicationLanguage(*device);
     ChangeServerLanguage();
     return true;
+}
+
+QString ApplicationLanguageUtil::FontFamily(SystemLanguage language)
+{
+    switch (language) {
+    case SystemLanguage::ChineseSimplified: return QStringLiteral("Noto Sans CJK SC");
+    case SystemLanguage::ChineseTraditional: return QStringLiteral("Noto Sans CJK TC");
+    default: return QStringLiteral("Noto Sans CJK JP");
+    }
+}
+
+void ApplicationLanguageUtil::ApplyFont()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    QFont font = QGuiApplication::font();
+    font.setFamilies({FontFamily(getApplicationLanguage()), QStringLiteral("Noto Sans CJK JP")});
+    QGuiApplication::setFont(font);
 }

@@ -30,4 +30,7 @@ std::optional<SystemLanguage> DeviceLanguage(const QLocale &locale = QLocale::sy
 // First start: with no language stored yet, a device language that is one of the four is
 // stored and told to the server (true). False means the user must choose in the dialog.
 bool ChooseFromDevice(const QLocale &locale = QLocale::system());
+// The app font for the stored language, so Han characters take that language's glyph forms.
+void ApplyFont();
+QString FontFamily(SystemLanguage language);
 }
