@@ -42,6 +42,7 @@ private Q_SLOTS:
 
     void sameStationOnlySwitchesCamera();
     void cameraChosenBeforeConnectIsNotSent();
+    void anotherStationReplacesTheConnection();
     void secondInitResizesWithoutRebinding();
     void serverDisconnectDropsLaterCameraChanges();
     void disconnectReleasesThePicture();
@@ -156,6 +157,32 @@ void TestStreaming::cameraChosenBeforeConnectIsNotSent()
     s.ChangeCamera(2); // a marker: anything queued before it would arrive first
     QVERIFY(h.stepUntil([&] { return peer.camerasRequested(kStationB).size() >= 2; }, kPeerMs));
     QCOMPARE(peer.camerasRequested(kStationB), (QList<int>{1, 2}));
+    s.Disconnect();
+}
+
+void TestStreaming::anotherStationReplacesTheConnection()
+{
+    VideoFrameItem view;
+    GameStreaming s;
+    s.setView(&view);
+    const auto goneA = peer.events(QStringLiteral("disconnect"), kStationA).size();
+    const auto camerasB = peer.camerasRequested(kStationB).size();
+    QVERIFY(connectTo(s, kStationA, 2));
+    QVERIFY(await(peer.init(kStationA, 640, 480)));
+    QVERIFY(h.stepUntil([&] { return s.Decoder()->RawImage() == &view; }, kPeerMs));
+
+    s.Initialize(peer.address(), kStationB, 2); // same camera, other booth: a new connection
+    QCOMPARE(s.StationNo(), kStationB);
+    QCOMPARE(s.CameraNo(), 0);
+    QVERIFY(!s.IsConnect());
+    QVERIFY(h.stepUntil([&] { return s.IsConnect() && peer.camerasRequested(kStationB).size() > camerasB; }, kPeerMs));
+    QCOMPARE(peer.camerasRequested(kStationB).last(), 2);
+    QVERIFY(h.stepUntil([&] { return peer.events(QStringLiteral("disconnect"), kStationA).size() > goneA; }, kPeerMs));
+    // The new decoder binds the same view again once its stream announces itself.
+    QVERIFY(!s.Decoder()->RawImage());
+    QVERIFY(await(peer.init(kStationB, 320, 240)));
+    QVERIFY(await(peer.sendFile(kStationB, fileB)));
+    QVERIFY(h.stepUntil([&] { return view.videoSize() == QSize(320, 240) && VideoClips::psnr(view.currentImage(), clipB->rgbaFrames.last()) >= 40; }, kPeerMs));
     s.Disconnect();
 }
 
