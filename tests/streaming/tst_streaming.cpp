@@ -246,6 +246,19 @@ void TestStreaming::disconnectReleasesThePicture()
     QVERIFY(!view.hasFrame());
     QVERIFY(h.stepUntil([&] { return peer.events(QStringLiteral("disconnect"), kStationB).size() > gone; }, kPeerMs));
     s.Disconnect(); // twice is harmless
+
+    // Leaving while chunks are still arriving: the socket thread may be handing one over.
+    GameStreaming busy;
+    busy.setView(&view);
+    QVERIFY(connectTo(busy, kStationB, 1));
+    QVERIFY(await(peer.init(kStationB, 640, 480)));
+    peer.sendFile(kStationB, fileA);
+    peer.sendFile(kStationB, fileA);
+    QVERIFY(h.stepUntil([&] { return view.hasFrame(); }, kPeerMs));
+    busy.Disconnect();
+    QVERIFY(!view.hasFrame());
+    h.stepFor(200); // nothing of the old stream shows up later
+    QVERIFY(!view.hasFrame());
 }
 
 void TestStreaming::unusableAddressGivesNoVideo_data()
