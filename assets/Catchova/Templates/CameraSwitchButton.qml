@@ -1,0 +1,36 @@
+import QtQuick
+import Catchova
+
+// One camera button: the picture the C++ side picked for its state, or a plain
+// rounded label while no pictures are assigned.
+CameraButton {
+    id: root
+    implicitWidth: 200
+    implicitHeight: 120
+    cameraButton: area
+
+    Rectangle {
+        anchors.fill: parent
+        visible: picture.status !== Image.Ready
+        radius: 24
+        color: root.selected ? (area.pressed ? "#d81b4f" : "#ff215d") : (area.pressed ? "#c8c8c8" : "#e6e6e6")
+        Text {
+            anchors.centerIn: parent
+            text: root.buttonText
+            font.pixelSize: 44
+            font.bold: true
+            color: root.selected ? "white" : "#333333"
+        }
+    }
+    Image {
+        id: picture
+        anchors.fill: parent
+        fillMode: Image.PreserveAspectFit
+        source: area.pressed && root.pressedImage.toString() !== "" ? root.pressedImage : root.normalImage
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        onClicked: root.click()
+    }
+}
