@@ -10,6 +10,7 @@
 #include "i18n/SelectLanguageDialog.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneBootApp.h"
+#include "play/CameraController.h"
 #include "play/SceneGame.h"
 #include "platform/video/VideoQmlTypes.h"
 #include "startup/SceneLogin.h"
@@ -44,4 +45,5 @@ void QmlTypes::registerAll()
     qmlRegisterType<SceneCustomWebView>(uri, 1, 0, "SceneCustomWebView");
     VideoQmlTypes::registerTypes(uri);
     RichTextQml::registerTypes(uri);
+    registerStreamingQmlTypes(uri);
 }
