@@ -218,17 +218,21 @@ struct GameSocketHandlers {
     static void point(const Ctx &c, const QJsonValue &v)
     {
         const int balance = v.isObject() ? MyExtensions::GetInt(v.toObject(), QStringLiteral("point")) : intOf(v);
-        deliver(c, [balance](const Ctx &c) { call(c, &GameSocket::OnPointEvent, balance); });
-        // Poll again 2 s after this answer, on the frame clock, for as long as the server answers.
-        SceneManager::PostMainThread([c] {
-            if (!c.get())
-                return;
-            SceneManager::Instance()->DelayAction(
-                [c] {
-                    if (GameSocket *s = c.get())
-                        s->emitString(DFSocketEvent::WS_GAME_DATA_INFO, QStringLiteral("point"));
-                },
-                GameSocket::POINT_POLL_SECONDS);
+        deliver(c, [balance](const Ctx &c) {
+            call(c, &GameSocket::OnPointEvent, balance);
+            // Poll again 2 s (frame time) after this answer, for as long as the server answers.
+            // Queued from here so the wait starts with the answer, not whenever the socket
+            // thread gets to run again.
+            SceneManager::PostMainThread([c] {
+                if (!c.get())
+                    return;
+                SceneManager::Instance()->DelayAction(
+                    [c] {
+                        if (GameSocket *s = c.get())
+                            s->emitString(DFSocketEvent::WS_GAME_DATA_INFO, QStringLiteral("point"));
+                    },
+                    GameSocket::POINT_POLL_SECONDS);
+            });
         });
     }
 
