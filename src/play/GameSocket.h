@@ -1,0 +1,137 @@
+#pragma once
+// The live channel between the play screen and the booth server of one crane machine:
+// queueing, play start, button presses and their echoes, results, continue, keep, assist,
+// camera faults, stock, audience and the point balance. Socket.IO over WebSocket only.
+//
+// Threads: events arrive on the Socket.IO client's thread and are parsed there; every state
+// change and every callback then runs on the main thread inside one blocking hand-off
+// (SceneManager::SendMainThread), so callbacks reach the screen in arrival order and the
+// flags below are only ever touched on the main thread. All public operations are for the
+// main thread. A connection that was closed (by Disconnect, a new Initialize or the
+// destructor) delivers nothing more, even from a handler that was already waiting.
+//
+// Not a QObject on purpose: it needs <memory>/<functional>, and the play screen owns it.
+#include "api/records/BoothRecords.h"
+#include "play/GameState.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class SocketIoClient;
+struct SioEvent;
+
+class GameSocket
+{
+public:
+    // Engine.IO path of the booth servers.
+    static inline const QString SOCKET_PATH = QStringLiteral("/socketio");
+    // `platform` in get_init: the desktop build speaks as the Android one.
+    static constexpr int PLATFORM = 2;
+    // machine_id of SweetLand, the one model whose plays carry a mode.
+    static constexpr int SWEET_LAND_MACHINE_ID = 7;
+    // Delay of the point balance poll, seconds.
+    static constexpr double POINT_POLL_SECONDS = 2.0;
+
+    GameSocket();
+    // Closes the connection without firing OnDisconnect.
+    ~GameSocket();
+    GameSocket(const GameSocket &) = delete;
+    GameSocket &operator=(const GameSocket &) = delete;
+
+    // Callbacks, each optional (an unset one is skipped). Run on the main thread.
+    std::function<void(int)> OnEntryEvent;
+    std::function<void(int)> OnAudienceEvent;
+    std::function<void(int)> OnPointEvent;
+    std::function<void(GameState)> OnStateEvent;
+    std::function<void(int)> OnContinueLimitEvent;
+    std::function<void(const QJsonObject &)> OnAssistRatioEvent;
+    std::function<void(const QJsonObject &)> OnVipStateEvent;
+    std::function<void(int)> OnCameraErrorEvent;
+    std::function<void(int)> OnCameraSuccessEvent;
+    std::function<void(int)> OnStockEvent;
+    std::function<void(bool)> OnPlayStartEvent;
+    std::function<void(bool)> OnPlayStartingEvent;
+    std::function<void()> OnSuccessEvent;
+    std::function<void()> OnEndEvent;
+    std::function<void()> OnTimeoutEvent;
+    std::function<void(bool)> OnReserveChanged;
+    std::function<void(bool)> OnGameAssist;
+    std::function<void(const QString &)> OnAlertEvent;
+    std::function<void(const QJsonObject &)> OnButtonEvent;
+    std::function<void()> OnDisconnect;
+    std::function<void(bool)> OnBoothKeep;
+    std::function<void()> OnPlayStartingErrorEvent;
+    std::function<void(float)> OnContinueTimeEvent;
+    std::function<void(float)> OnBoothKeepTimeEvent;
+
+    // Opens the connection for this booth visit (closing a previous one first).
+    void Initialize(const BoothResultData &boothData);
+    // Closes the connection if there is one and then fires OnDisconnect, once per connection.
+    void Disconnect();
+
+    void GameReserve();
+    void GameReserve(const QList<int> &tickets);
+    void SetReserveCancel() { m_IsReserve = false; }
+    void GameContinue();
+    void GameContinue(const QList<int> &tickets);
+    void ContinueCancel();
+    void GameAssist();
+    void Keep();
+    void KeepCancel();
+    void GameKeepReserve();
+    void GameKeepReserve(const QList<int> &tickets);
+    // `button`: a JSON number, or a string such as "catch".
+    void EmitButtonEvent(CraneButtonEvent eventType, const QJsonValue &button);
+    void EmitAssistRatio();
+    void EmitContinueTime();
+    void EmitBoothKeepTime();
+
+    // Runs an action on the main thread and returns after it ran (inline on the main thread).
+    static bool Send(const std::function<void()> &action);
+    template <class T>
+    static bool Send(const std::function<void(T)> &action, T value)
+    {
+        if (!action)
+            return false;
+        return Send(std::function<void()>([action, value] { action(value); }));
+    }
+
+    // Wire identity (from the booth record) and the current play mode.
+    int DataBooth = 0;
+    int DataPrize = 0;
+    QString DataBranch;
+    QString GameMode;
+
+    bool IsReserve() const { return m_IsReserve; }
+    bool IsContinue() const { return m_IsContinue; }
+    bool IsKeep() const { return m_IsKeep; }
+    QString FirstPlayId() const { return m_First_Play_Id; }
+    // A connection exists (it may still be opening).
+    bool HasSocket() const { return m_SocketIo != nullptr; }
+
+    struct Core;
+
+private:
+    friend struct GameSocketHandlers;
+    // Ends the current connection without a callback; nothing of it is delivered afterwards.
+    void closeConnection();
+    // Main thread; false without a connection.
+    bool emitJson(const QString &event, const QByteArray &json);
+    bool emitString(const QString &event, const QString &text);
+    void reserve(const QString &event, const QList<int> &tickets, bool withFirstId);
+    void continuePlay(const QList<int> &tickets);
+
+    std::shared_ptr<SocketIoClient> m_SocketIo;
+    std::shared_ptr<Core> m_core;
+    BoothResultData m_BoothData;
+    bool m_IsReserve = false;
+    bool m_IsContinue = false;
+    bool m_IsKeep = false;
+    QString m_First_Play_Id;
+    bool m_Ended = false; // OnDisconnect already fired for this visit
+};
