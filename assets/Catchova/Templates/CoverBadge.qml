@@ -16,6 +16,10 @@ Item {
     default property alias decoration: deco.data
     readonly property real unit: Math.min(width, height) / 100
     readonly property bool landscape: width >= height
+    // How far the badge sits above the middle, and its height, in units.
+    property real lift: landscape ? 0 : 8
+    property real plateHeight: landscape ? 46 : 40
+    readonly property alias plate: plate
 
     Rectangle {
         anchors.fill: parent
@@ -36,9 +40,9 @@ Item {
     Rectangle {
         id: plate
         anchors.centerIn: parent
-        anchors.verticalCenterOffset: badge.landscape ? 0 : -badge.unit * 8
+        anchors.verticalCenterOffset: -badge.unit * badge.lift
         width: Math.min(badge.width * 0.86, badge.unit * (badge.landscape ? 150 : 88))
-        height: badge.unit * (badge.landscape ? 46 : 40)
+        height: badge.unit * badge.plateHeight
         radius: height * 0.22
         border.width: badge.unit * 1.1
         border.color: "white"

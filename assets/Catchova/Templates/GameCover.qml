@@ -11,7 +11,7 @@ CoverImage {
     readonly property real unit: Math.min(width, height) / 100
     readonly property bool landscape: width >= height
     // The message's sizes are written for a 14 px body text.
-    titleSizeScale: cover.unit * 5 / 14
+    titleSizeScale: cover.unit * (cover.landscape ? 4.6 : 4.4) / 14
     m_CoverList: [
         CoverTypeSprite { m_CoverType: CoverTypes.DISCONNECT; m_CoverSprite: disconnect },
         CoverTypeSprite { m_CoverType: CoverTypes.LOSE; m_CoverSprite: lose },
@@ -86,6 +86,9 @@ CoverImage {
             subtitle: ""
             accent: "#ff0066"
             scrim: 0.8
+            // Room for the message below.
+            lift: cover.landscape ? 24 : 16
+            plateHeight: cover.landscape ? 30 : 34
         }
         CoverBadge {
             id: replenish
@@ -103,8 +106,9 @@ CoverImage {
         objectName: "coverTitle"
         visible: false
         anchors.horizontalCenter: parent.horizontalCenter
-        y: cover.landscape ? cover.height * 0.5 + cover.unit * 26 : cover.height * 0.5 + cover.unit * 16
-        width: Math.min(cover.width * 0.86, cover.unit * (cover.landscape ? 150 : 88))
+        // Just below the sold-out badge.
+        y: cover.height / 2 + cover.unit * (soldOut.plateHeight / 2 - soldOut.lift + 3)
+        width: Math.min(cover.width * 0.92, cover.unit * (cover.landscape ? 150 : 92))
         height: titleText.implicitHeight + cover.unit * 6
         radius: cover.unit * 4
         color: Qt.rgba(1, 1, 1, 0.94)
@@ -116,7 +120,7 @@ CoverImage {
             text: cover.titleText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: cover.unit * 5
+            font.pixelSize: cover.unit * (cover.landscape ? 4.6 : 4.4)
             color: "#333333"
         }
     }

@@ -1,0 +1,66 @@
+// Every cover in portrait and landscape, rendered over the stand-in video and saved as PNG
+// (to $CATCHOVA_COVER_SHOTS, else a temp folder) so a person can look at them.
+#include "AppHarness.h"
+#include "play/CoverImage.h"
+#include "play/DevCovers.h"
+#include "play/PlayQmlTypes.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+class TstCoverShots : public QObject
+{
+    Q_OBJECT
+    AppHarness h;
+    QString outDir;
+
+    QImage render(const QString &type)
+    {
+        QQuickItem *preview = DevCovers::ShowIn(h.window()->contentItem(), type);
+        if (!preview)
+            return {};
+        h.settle();
+        QImage img = h.window()->grabWindow();
+        delete preview;
+        return img;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PlayQmlTypes::registerTypes("Catchova");
+        outDir = qEnvironmentVariable("CATCHOVA_COVER_SHOTS", QDir::temp().filePath(QStringLiteral("catchova-cover-shots")));
+        QVERIFY(QDir().mkpath(outDir));
+    }
+
+    void everyCoverInBothOrientations_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("portrait") << QSize(450, 975);
+        QTest::newRow("landscape") << QSize(975, 450);
+    }
+    void everyCoverInBothOrientations()
+    {
+        QFETCH(QSize, size);
+        h.setUp(size);
+        const QString orientation = size.width() >= size.height() ? QStringLiteral("landscape") : QStringLiteral("portrait");
+        const QImage bare = render(QStringLiteral("None"));
+        QVERIFY(!bare.isNull());
+        const QPoint mid(bare.width() / 2, bare.height() / 2);
+        for (const QString &type : DevCovers::Names()) {
+            const QImage img = render(type);
+            QVERIFY2(!img.isNull(), qPrintable(type));
+            const QString file = QDir(outDir).filePath(QStringLiteral("cover_%1_%2.png").arg(type, orientation));
+            QVERIFY2(img.save(file), qPrintable(file));
+            // A cover is drawn over the middle of the video; None and PAUSE leave it bare.
+            const bool covered = type != QStringLiteral("None") && type != QStringLiteral("PAUSE");
+            QCOMPARE(img.pixel(mid) != bare.pixel(mid), covered);
+        }
+        QVERIFY(!DevCovers::ShowIn(h.window()->contentItem(), QStringLiteral("NOT_A_COVER")));
+        h.tearDown();
+    }
+};
+
+QTEST_MAIN(TstCoverShots)
+#include "tst_covershots.moc"
