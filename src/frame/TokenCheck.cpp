@@ -54,8 +54,9 @@ bool TokenCheck::IsGatedTarget(const QString &sceneName)
 
 TokenCheck *TokenCheck::Instance()
 {
-    static TokenCheck instance;
-    return &instance;
+    // Never destroyed: a check still waiting at exit must not outlive the frame loop's statics.
+    static TokenCheck *instance = new TokenCheck;
+    return instance;
 }
 
 void TokenCheck::Install()

@@ -14,8 +14,6 @@
 #include <QQmlEngine>
 #include <QTest>
 
-Q_DECLARE_METATYPE(CoverTypes)
-
 class TstCovers : public QObject
 {
     Q_OBJECT

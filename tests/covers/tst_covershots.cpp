@@ -58,6 +58,13 @@ private Q_SLOTS:
             QCOMPARE(img.pixel(mid) != bare.pixel(mid), covered);
         }
         QVERIFY(!DevCovers::ShowIn(h.window()->contentItem(), QStringLiteral("NOT_A_COVER")));
+        // The flag's entry point finds the app window by itself; names are case-blind.
+        QVERIFY(!DevCovers::Show(QStringLiteral("NOT_A_COVER")));
+        QVERIFY(DevCovers::Show(QStringLiteral("win")));
+        auto *shown = h.window()->contentItem()->findChild<CoverImage *>();
+        QVERIFY(shown);
+        QCOMPARE(shown->ShownType(), CoverTypes::WIN);
+        delete shown->parentItem();
         h.tearDown();
     }
 };
