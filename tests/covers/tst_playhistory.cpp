@@ -95,6 +95,7 @@ private Q_SLOTS:
         QTest::newRow("cancel") << QStringLiteral("cancelButton") << false;
         QTest::newRow("header cancel") << QStringLiteral("headerCancelButton") << false;
         QTest::newRow("back key") << QStringLiteral("back") << false;
+        QTest::newRow("background tap") << QStringLiteral("background") << false;
     }
     void buttonsCloseAsAcceptedOrRefused()
     {
@@ -103,8 +104,11 @@ private Q_SLOTS:
         int calls = 0;
         bool result = !accepted;
         open("{\"result\":true,\"title\":\"t\",\"listData\":[{\"msg\":\"m\"}]}", [&](bool ok) { ++calls; result = ok; });
+        h.stepFor(300); // past the guard's grace time after showing
         if (how == QStringLiteral("back"))
             SceneManager::Instance()->NotifyBackKeyDown();
+        else if (how == QStringLiteral("background"))
+            h.tapAt(QPoint(4, 4));
         else
             h.click(dialog()->findChild<QQuickItem *>(how));
         QVERIFY(h.stepUntil([&] { return calls == 1; }));

@@ -247,6 +247,24 @@ private Q_SLOTS:
         QCOMPARE(current(), QStringLiteral("SceneGame"));
     }
 
+    void networkFailureRetriesThroughTheDialogThenProceeds()
+    {
+        Answer down;
+        down.status = 404;
+        down.body = "{}";
+        server->setDefault(down);
+        sm()->Transition(QStringLiteral("SceneGame"));
+        QVERIFY(h.stepUntil([&] { return plainDialog()->IsActive(); }));
+        QCOMPARE(checks(), 4); // one request and three silent retries
+        QVERIFY(sm()->IsTransition()); // still checking: the user decides in the dialog
+        server->setDefault(answer(accepted()));
+        h.stepFor(300);
+        h.click(plainDialog()->Buttons()[0].Button);
+        settle();
+        QCOMPARE(current(), QStringLiteral("SceneGame"));
+        QCOMPARE(checks(), 5);
+    }
+
     void cancelledCheckUnlocksNavigation()
     {
         server->script(checkPath, {answer(accepted(), true)});
