@@ -3,6 +3,9 @@
 #include "AppHarness.h"
 #include "play/CoverImage.h"
 #include "play/DevCovers.h"
+#include "api/records/BoothRecords.h"
+#include "frame/DialogManager.h"
+#include "play/PlayHistoryDialog.h"
 #include "play/PlayQmlTypes.h"
 
 #include <QDir>
@@ -65,6 +68,32 @@ private Q_SLOTS:
         QVERIFY(shown);
         QCOMPARE(shown->ShownType(), CoverTypes::WIN);
         delete shown->parentItem();
+        h.tearDown();
+    }
+
+    void playHistoryDialogInBothOrientations_data() { everyCoverInBothOrientations_data(); }
+    void playHistoryDialogInBothOrientations()
+    {
+        QFETCH(QSize, size);
+        h.setUp(size);
+        QQuickItem *preview = DevCovers::ShowIn(h.window()->contentItem(), QStringLiteral("None"));
+        preview->setZ(0); // under the dialog layer here
+        auto *d = DialogManager::Instance()->GetOrCreateDialog<PlayHistoryDialog>();
+        QVERIFY(d);
+        GetPlayHistoryDialogResult res;
+        res.result = true;
+        res.title = QStringLiteral("プレイを開始できませんでした");
+        DescriptionData a, b;
+        a.msg = QStringLiteral("ただいまブースが混み合っています。<br>時間をおいて再度お試しください。");
+        b.msg = QStringLiteral("消費されたポイントは返却されています。");
+        res.listData = {a, b};
+        d->Apply(res);
+        d->ShowDialog(true);
+        h.stepFor(400);
+        h.settle();
+        const QString orientation = size.width() >= size.height() ? QStringLiteral("landscape") : QStringLiteral("portrait");
+        QVERIFY(h.window()->grabWindow().save(QDir(outDir).filePath(QStringLiteral("playhistory_%1.png").arg(orientation))));
+        delete preview;
         h.tearDown();
     }
 };
