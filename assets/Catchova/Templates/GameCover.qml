@@ -1,0 +1,127 @@
+import QtQuick
+import Catchova
+
+// The play screen's cover over the live video: one picture per booth state or play result.
+// The play screen calls UpdateCover(type, autoHide, isSoldOut) and HideCover().
+CoverImage {
+    id: cover
+    anchors.fill: parent
+    m_CoverImage: pictures
+    m_CoverTitle: title
+    readonly property real unit: Math.min(width, height) / 100
+    readonly property bool landscape: width >= height
+    // The message's sizes are written for a 14 px body text.
+    titleSizeScale: cover.unit * (cover.landscape ? 4.6 : 4.4) / 14
+    m_CoverList: [
+        CoverTypeSprite { m_CoverType: CoverTypes.DISCONNECT; m_CoverSprite: disconnect },
+        CoverTypeSprite { m_CoverType: CoverTypes.LOSE; m_CoverSprite: lose },
+        CoverTypeSprite { m_CoverType: CoverTypes.MAINTE; m_CoverSprite: mainte },
+        CoverTypeSprite { m_CoverType: CoverTypes.GAME_START; m_CoverSprite: gameStart },
+        CoverTypeSprite { m_CoverType: CoverTypes.TIMER_OVER; m_CoverSprite: timerOver },
+        CoverTypeSprite { m_CoverType: CoverTypes.WIN; m_CoverSprite: win },
+        CoverTypeSprite { m_CoverType: CoverTypes.SOLD_OUT; m_CoverSprite: soldOut },
+        CoverTypeSprite { m_CoverType: CoverTypes.REPLENISH; m_CoverSprite: replenish }
+    ]
+
+    Item {
+        id: pictures
+        anchors.fill: parent
+
+        CoverBadge {
+            id: disconnect
+            objectName: "coverDisconnect"
+            word: "OFFLINE"
+            subtitle: "ブースとの通信が切れました"
+            accent: "#5c6470"
+            scrim: 0.78
+        }
+        CoverBadge {
+            id: lose
+            objectName: "coverLose"
+            word: "ざんねん…"
+            subtitle: "また挑戦してね"
+            accent: "#3d7bd9"
+            scrim: 0.45
+        }
+        CoverBadge {
+            id: mainte
+            objectName: "coverMainte"
+            word: "メンテナンス中"
+            subtitle: "ただいま調整しています"
+            accent: "#e0a100"
+            accentDark: "#6b4b00"
+            scrim: 0.72
+            CoverStripes {}
+        }
+        CoverBadge {
+            id: gameStart
+            objectName: "coverGameStart"
+            word: "START!"
+            subtitle: "プレイスタート"
+            accent: "#ff215d"
+            scrim: 0.25
+        }
+        CoverBadge {
+            id: timerOver
+            objectName: "coverTimerOver"
+            word: "TIME UP"
+            subtitle: "時間切れです"
+            accent: "#ff7a00"
+            scrim: 0.45
+        }
+        CoverBadge {
+            id: win
+            objectName: "coverWin"
+            word: "GET!!"
+            subtitle: "おめでとうございます!"
+            accent: "#ffb400"
+            accentDark: "#9a4d00"
+            scrim: 0.35
+            CoverRays {}
+        }
+        CoverBadge {
+            id: soldOut
+            objectName: "coverSoldOut"
+            word: "SOLD OUT"
+            subtitle: ""
+            accent: "#ff0066"
+            scrim: 0.8
+            // Room for the message below.
+            lift: cover.landscape ? 24 : 16
+            plateHeight: cover.landscape ? 30 : 34
+        }
+        CoverBadge {
+            id: replenish
+            objectName: "coverReplenish"
+            word: "景品補充中"
+            subtitle: "しばらくお待ちください"
+            accent: "#1fa463"
+            scrim: 0.7
+        }
+    }
+
+    // The sold-out message under its badge.
+    Rectangle {
+        id: title
+        objectName: "coverTitle"
+        visible: false
+        anchors.horizontalCenter: parent.horizontalCenter
+        // Just below the sold-out badge.
+        y: cover.height / 2 + cover.unit * (soldOut.plateHeight / 2 - soldOut.lift + 3)
+        width: Math.min(cover.width * 0.92, cover.unit * (cover.landscape ? 150 : 92))
+        height: titleText.implicitHeight + cover.unit * 6
+        radius: cover.unit * 4
+        color: Qt.rgba(1, 1, 1, 0.94)
+        Text {
+            id: titleText
+            anchors.centerIn: parent
+            width: parent.width - cover.unit * 6
+            textFormat: Text.RichText
+            text: cover.titleText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: cover.unit * (cover.landscape ? 4.6 : 4.4)
+            color: "#333333"
+        }
+    }
+}

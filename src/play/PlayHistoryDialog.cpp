@@ -1,0 +1,62 @@
+#include "play/PlayHistoryDialog.h"
+
+#include "api/ApiCalls.h"
+#include "api/NetworkManager.h"
+#include "frame/UiText.h"
+
+namespace {
+void setText(QQuickItem *item, const QString &text)
+{
+    if (item)
+        item->setProperty("text", text);
+}
+QString textOf(QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+}
+
+void PlayHistoryDialog::componentComplete()
+{
+    DialogBase::componentComplete();
+    setText(m_OkButtonText, UiText::Get(QStringLiteral("ok"), QStringLiteral("OK")));
+}
+
+QString PlayHistoryDialog::Caption() const { return textOf(m_Caption); }
+QString PlayHistoryDialog::Description() const { return textOf(m_Description); }
+QString PlayHistoryDialog::OkText() const { return textOf(m_OkButtonText); }
+
+void PlayHistoryDialog::SetErrorMsg()
+{
+    setText(m_OkButtonText, UiText::Get(QStringLiteral("ok"), QStringLiteral("OK")));
+    const auto call = ApiCalls::GetPlayHistoryErrorMessage();
+    const RequestSpec &s = call.spec;
+    RequestOptions options;
+    options.requestHeader = {s.extraHeader.first, s.extraHeader.second};
+    options.hideIndicator = s.opts.hideIndicator;
+    options.retryCount = s.opts.retryCount;
+    options.timeout = s.opts.timeout;
+    options.errorRetry = s.opts.errorRetry;
+    // Owned by the pipeline, which outlives the dialog; the answer may come after a close.
+    QPointer<PlayHistoryDialog> self(this);
+    NetworkManager::Instance()->Routines().start(NetworkManager::Instance()->Get<GetPlayHistoryDialogResult>(
+        s.reportedType, s.url,
+        [self](std::optional<GetPlayHistoryDialogResult> rec) {
+            if (self && rec)
+                self->Apply(*rec);
+        },
+        [](long) {}, options));
+}
+
+void PlayHistoryDialog::Apply(const GetPlayHistoryDialogResult &res)
+{
+    if (!res.result)
+        return;
+    setText(m_Caption, res.title);
+    if (res.listData.isEmpty())
+        return;
+    QStringList parts;
+    for (const DescriptionData &d : res.listData)
+        parts << QString(d.msg).replace(QStringLiteral("<br>"), QStringLiteral("\n"));
+    setText(m_Description, parts.join(QStringLiteral("\n\n")));
+}
