@@ -11,6 +11,7 @@
 #include "frame/SceneBase.h"
 #include "frame/SceneBootApp.h"
 #include "play/CameraController.h"
+#include "play/PlayQmlTypes.h"
 #include "play/SceneGame.h"
 #include "platform/video/VideoQmlTypes.h"
 #include "startup/SceneLogin.h"
@@ -46,4 +47,5 @@ void QmlTypes::registerAll()
     VideoQmlTypes::registerTypes(uri);
     RichTextQml::registerTypes(uri);
     registerStreamingQmlTypes(uri);
+    PlayQmlTypes::registerTypes(uri);
 }

@@ -9,7 +9,9 @@
 #include "frame/Initializer.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
+#include "frame/TokenCheck.h"
 #include "i18n/ApplicationLanguageUtil.h"
+#include "play/DevCovers.h"
 #include "platform/tls/TlsTrust.h"
 
 #include <QCommandLineParser>
@@ -52,7 +54,8 @@ int main(int argc, char *argv[])
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 450x975."), QStringLiteral("WxH"));
     QCommandLineOption showDialog(QStringLiteral("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DevFlags::DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME"));
     QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE"));
-    parser.addOptions({settings, headless, screenshot, size, showDialog, language});
+    QCommandLineOption showCover(QStringLiteral("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE"));
+    parser.addOptions({settings, headless, screenshot, size, showDialog, language, showCover});
     parser.process(app);
 
     if (parser.isSet(settings))
@@ -76,6 +79,7 @@ int main(int argc, char *argv[])
     AppEngine::setEngine(&engine);
     QmlTypes::registerAll();
     Initializer::Initialize();
+    TokenCheck::Install();
 
     engine.load(QUrl(QStringLiteral("qrc:/Catchova/Main.qml")));
     if (engine.rootObjects().isEmpty())
@@ -98,6 +102,18 @@ int main(int argc, char *argv[])
             *shown = true;
             if (!DevFlags::ShowDialog(name))
                 qCritical("unknown dialog %s", qPrintable(name));
+        }, 999);
+    }
+    if (parser.isSet(showCover)) {
+        const QString name = parser.value(showCover);
+        auto shown = std::make_shared<bool>(false);
+        driver.addFrameCallback([=] {
+            SceneBase *current = SceneManager::Instance()->CurrentScene();
+            if (*shown || !current || current->Name() == QStringLiteral("SceneBootApp"))
+                return;
+            *shown = true;
+            if (!DevCovers::Show(name))
+                qCritical("unknown cover %s", qPrintable(name));
         }, 999);
     }
     if (parser.isSet(screenshot) && window) {

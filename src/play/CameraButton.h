@@ -2,6 +2,7 @@
 // One button of the camera switch. It only picks pictures: the QML template shows
 // `normalImage`, or `pressedImage` while pressed, and forwards taps to click().
 #include "frame/NavigationHooks.h"
+#include "play/OrientationImages.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -11,19 +12,6 @@
 #ifndef Q_MOC_RUN
 #include <functional>
 #endif
-
-// A picture per layout.
-struct OrientationImages
-{
-    QUrl PortraitSprite;
-    QUrl LandscapeSprite;
-
-    const QUrl &operator[](bool portrait) const { return portrait ? PortraitSprite : LandscapeSprite; }
-    const QUrl &operator[](DeviceOrientation o) const
-    {
-        return o == DeviceOrientation::LandscapeLeft ? LandscapeSprite : PortraitSprite;
-    }
-};
 
 class CameraButton : public QQuickItem
 {

@@ -3,20 +3,20 @@
 #include "frame/NavigationHooks.h"
 
 #include <QObject>
-#include <QString>
+#include <QUrl>
 
 struct OrientationImages {
     Q_GADGET
-    Q_PROPERTY(QString PortraitSprite MEMBER PortraitSprite)
-    Q_PROPERTY(QString LandscapeSprite MEMBER LandscapeSprite)
+    Q_PROPERTY(QUrl PortraitSprite MEMBER PortraitSprite)
+    Q_PROPERTY(QUrl LandscapeSprite MEMBER LandscapeSprite)
 public:
-    QString PortraitSprite;
-    QString LandscapeSprite;
+    QUrl PortraitSprite;
+    QUrl LandscapeSprite;
 
-    const QString &operator[](bool isPortrait) const { return isPortrait ? PortraitSprite : LandscapeSprite; }
-    const QString &operator[](DeviceOrientation o) const { return (*this)[o != DeviceOrientation::LandscapeLeft]; }
+    const QUrl &operator[](bool isPortrait) const { return isPortrait ? PortraitSprite : LandscapeSprite; }
+    const QUrl &operator[](DeviceOrientation o) const { return (*this)[o != DeviceOrientation::LandscapeLeft]; }
     // Both landscape directions take the landscape picture; anything else is portrait.
-    const QString &operator[](Qt::ScreenOrientation o) const
+    const QUrl &operator[](Qt::ScreenOrientation o) const
     {
         return (*this)[!(o == Qt::LandscapeOrientation || o == Qt::InvertedLandscapeOrientation)];
     }

@@ -188,15 +188,15 @@ private Q_SLOTS:
 
     void orientationImagesPickByOrientation()
     {
-        const OrientationImages img{QStringLiteral("p.png"), QStringLiteral("l.png")};
-        QCOMPARE(img[true], QStringLiteral("p.png"));
-        QCOMPARE(img[false], QStringLiteral("l.png"));
-        QCOMPARE(img[DeviceOrientation::LandscapeLeft], QStringLiteral("l.png"));
-        QCOMPARE(img[DeviceOrientation::Portrait], QStringLiteral("p.png"));
-        QCOMPARE(img[Qt::LandscapeOrientation], QStringLiteral("l.png"));
-        QCOMPARE(img[Qt::InvertedLandscapeOrientation], QStringLiteral("l.png"));
-        QCOMPARE(img[Qt::InvertedPortraitOrientation], QStringLiteral("p.png"));
-        QCOMPARE(img[Qt::PrimaryOrientation], QStringLiteral("p.png"));
+        const OrientationImages img{QUrl(QStringLiteral("p.png")), QUrl(QStringLiteral("l.png"))};
+        QCOMPARE(img[true], QUrl(QStringLiteral("p.png")));
+        QCOMPARE(img[false], QUrl(QStringLiteral("l.png")));
+        QCOMPARE(img[DeviceOrientation::LandscapeLeft], QUrl(QStringLiteral("l.png")));
+        QCOMPARE(img[DeviceOrientation::Portrait], QUrl(QStringLiteral("p.png")));
+        QCOMPARE(img[Qt::LandscapeOrientation], QUrl(QStringLiteral("l.png")));
+        QCOMPARE(img[Qt::InvertedLandscapeOrientation], QUrl(QStringLiteral("l.png")));
+        QCOMPARE(img[Qt::InvertedPortraitOrientation], QUrl(QStringLiteral("p.png")));
+        QCOMPARE(img[Qt::PrimaryOrientation], QUrl(QStringLiteral("p.png")));
     }
 
     void layoutAppliesMarginsAndPictures()
@@ -208,23 +208,23 @@ private Q_SLOTS:
         o.m_ContentGroup = &content;
         o.m_PrizeButton = &prize;
         o.m_ChargeButton = &charge;
-        o.m_PrizeImagePressed = {QStringLiteral("prize_p"), QStringLiteral("prize_l")};
-        o.m_ChargeImagePressed = {QStringLiteral("charge_p"), QStringLiteral("charge_l")};
+        o.m_PrizeImagePressed = {QUrl(QStringLiteral("prize_p")), QUrl(QStringLiteral("prize_l"))};
+        o.m_ChargeImagePressed = {QUrl(QStringLiteral("charge_p")), QUrl(QStringLiteral("charge_l"))};
         o.UpdateLayout(true);
         QCOMPARE(o.CurrentAnimName(), QStringLiteral("GameLandscape"));
         QCOMPARE(o.InfoMargins(), (LayoutMargins{3, 3, 3, 3}));
         QCOMPARE(o.ContentMargins(), (LayoutMargins{20, 20, 0, 0}));
         QCOMPARE(info.property("leftPadding").toDouble(), 3.0);
         QCOMPARE(content.property("leftPadding").toDouble(), 20.0);
-        QCOMPARE(prize.property("pressedSource").toString(), QStringLiteral("prize_l"));
-        QCOMPARE(charge.property("pressedSource").toString(), QStringLiteral("charge_l"));
+        QCOMPARE(prize.property("pressedSource").toUrl(), QUrl(QStringLiteral("prize_l")));
+        QCOMPARE(charge.property("pressedSource").toUrl(), QUrl(QStringLiteral("charge_l")));
         o.UpdateLayout(false);
         QCOMPARE(o.CurrentAnimName(), QStringLiteral("GamePortrait"));
         QCOMPARE(o.InfoMargins(), (LayoutMargins{0, 0, 3, 3}));
         QCOMPARE(o.ContentMargins(), (LayoutMargins{0, 0, 0, 0}));
         QCOMPARE(info.property("topPadding").toDouble(), 3.0);
         QCOMPARE(info.property("leftPadding").toDouble(), 0.0);
-        QCOMPARE(prize.property("pressedSource").toString(), QStringLiteral("prize_p"));
+        QCOMPARE(prize.property("pressedSource").toUrl(), QUrl(QStringLiteral("prize_p")));
     }
 
     void animatorStaysOnUntilTheLastRotationHasPlayed()
