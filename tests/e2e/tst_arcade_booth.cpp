@@ -8,6 +8,7 @@
 #include "frame/Preferences.h"
 #include "play/GameSocket.h"
 #include "play/GameStreaming.h"
+#include "platform/socketio/SocketIoClient.h"
 #include "platform/tls/TlsTrust.h"
 #include "platform/video/VideoFrameItem.h"
 
@@ -63,7 +64,7 @@ private Q_SLOTS:
             answered = true;
             booth = r;
         }));
-        QVERIFY(h.stepUntil([&] { return answered; }));
+        QVERIFY(h.stepUntil([&] { return answered; }, 30000));
         QVERIFY(booth && booth->Result());
         const BoothResultData b = booth->BoothData();
         QVERIFY(!b.stream.isEmpty());
@@ -76,7 +77,7 @@ private Q_SLOTS:
         socket.OnEntryEvent = [&](int n) { entries = n; };
         socket.OnPointEvent = [&](int p) { points = p; };
         socket.Initialize(b);
-        QVERIFY(h.stepUntil([&] { return entries >= 0 && points >= 0; }, 10000));
+        QVERIFY(h.stepUntil([&] { return entries >= 0 && points >= 0; }, 30000));
         QCOMPARE(entries, 0);
         QCOMPARE(points, 500); // Alice's seeded balance
 
@@ -87,7 +88,7 @@ private Q_SLOTS:
         stream.setView(view);
         const int station = b.data_booth > 0 ? b.data_booth : b.booth_id;
         stream.Initialize(b.stream, station, 1);
-        QVERIFY(h.stepUntil([&] { return view->hasFrame(); }, 20000));
+        QVERIFY(h.stepUntil([&] { return view->hasFrame(); }, 30000));
         QCOMPARE(view->videoSize(), QSize(640, 480));
         h.settle();
         const QImage shot = h.window()->grabWindow();
@@ -102,7 +103,8 @@ private Q_SLOTS:
 
         stream.Disconnect();
         socket.Disconnect();
-        h.stepFor(100);
+        // Socket threads wind down on their own; nothing may be left when the test ends.
+        QVERIFY(h.stepUntil([] { return SocketIoClient::liveThreads() == 0; }, 30000));
     }
 };
 

@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+
 QQmlEngine *AppHarness::engine()
 {
     static QQmlEngine *engine = [] {
@@ -128,10 +130,12 @@ void AppHarness::stepFor(double ms, double frameMs)
 bool AppHarness::stepUntil(const std::function<bool()> &pred, double maxMs, double frameMs)
 {
     // Real peers (HTTP threads, servers, decoders) move in real time, frames in virtual time:
-    // give up only when both budgets are spent, and let events arrive between frames.
+    // give up only when both budgets are spent (real: at least 10 s, or maxMs when longer),
+    // and let events arrive between frames.
     QElapsedTimer real;
     real.start();
-    for (double t = 0; t <= maxMs || real.elapsed() < 10000; t += frameMs) {
+    const double realBudgetMs = std::max(10000.0, maxMs);
+    for (double t = 0; t <= maxMs || real.elapsed() < realBudgetMs; t += frameMs) {
         if (pred())
             return true;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);

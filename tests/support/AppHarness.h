@@ -26,7 +26,8 @@ public:
 
     void step(double ms = 1000.0 / 60.0);
     void stepFor(double ms, double frameMs = 1000.0 / 60.0);
-    // Frames until `pred` holds or `maxMs` of virtual time have passed.
+    // Frames until `pred` holds; gives up once `maxMs` of virtual time and at least 10 s (or
+    // maxMs, when longer) of real time have passed.
     bool stepUntil(const std::function<bool()> &pred, double maxMs = 5000, double frameMs = 1000.0 / 60.0);
 
     void resize(QSize size);
