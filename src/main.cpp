@@ -30,6 +30,25 @@ bool hasArg(int argc, char **argv, const char *name)
             return true;
     return false;
 }
+
+// The boot screen has handed over to the first real screen.
+bool firstScreenUp()
+{
+    SceneBase *current = SceneManager::Instance()->CurrentScene();
+    return current && current->Name() != QStringLiteral("SceneBootApp");
+}
+
+// Runs `action` once, on the first frame where the first screen is up.
+void onceFirstScreenUp(FrameDriver &driver, std::function<void()> action)
+{
+    auto id = std::make_shared<int>(0);
+    *id = driver.addFrameCallback([&driver, id, action] {
+        if (!firstScreenUp())
+            return;
+        driver.removeFrameCallback(*id);
+        action();
+    }, 999);
+}
 }
 
 int main(int argc, char *argv[])
@@ -94,35 +113,24 @@ int main(int argc, char *argv[])
     FrameDriver &driver = FrameDriver::instance();
     if (parser.isSet(showDialog)) {
         const QString name = parser.value(showDialog);
-        auto shown = std::make_shared<bool>(false);
-        driver.addFrameCallback([=] {
-            SceneBase *current = SceneManager::Instance()->CurrentScene();
-            if (*shown || !current || current->Name() == QStringLiteral("SceneBootApp"))
-                return;
-            *shown = true;
+        onceFirstScreenUp(driver, [name] {
             if (!DevFlags::ShowDialog(name))
                 qCritical("unknown dialog %s", qPrintable(name));
-        }, 999);
+        });
     }
     if (parser.isSet(showCover)) {
         const QString name = parser.value(showCover);
-        auto shown = std::make_shared<bool>(false);
-        driver.addFrameCallback([=] {
-            SceneBase *current = SceneManager::Instance()->CurrentScene();
-            if (*shown || !current || current->Name() == QStringLiteral("SceneBootApp"))
-                return;
-            *shown = true;
+        onceFirstScreenUp(driver, [name] {
             if (!DevCovers::Show(name))
                 qCritical("unknown cover %s", qPrintable(name));
-        }, 999);
+        });
     }
     if (parser.isSet(screenshot) && window) {
         const QString file = parser.value(screenshot);
         // Wait for the first screen after the boot screen, let it settle, then save.
         auto framesShown = std::make_shared<int>(0);
         driver.addFrameCallback([=, &app] {
-            SceneBase *current = SceneManager::Instance()->CurrentScene();
-            if (!current || current->Name() == QStringLiteral("SceneBootApp") || SceneManager::Instance()->IsTransition())
+            if (!firstScreenUp() || SceneManager::Instance()->IsTransition())
                 return;
             if (++*framesShown == 30) {
                 const QImage image = window->grabWindow();
