@@ -1,9 +1,9 @@
 #include "DevFlags.h"
 
 #include "frame/DF.h"
-#include "frame/DialogManager.h"
-#include "frame/MultiButtonDialog.h"
-#include "frame/SimpleDialogs.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/MultiButtonDialog.h"
+#include "dialogs/SimpleDialogs.h"
 #include "i18n/SelectLanguageDialog.h"
 
 QStringList DevFlags::DialogNames()

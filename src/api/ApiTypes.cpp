@@ -2,7 +2,7 @@
 
 #include "frame/DF.h"
 #include "frame/Environment.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 
 #include <QUrl>
 

@@ -3,9 +3,9 @@
 #include "BuildSettings.h"
 #include "frame/DF.h"
 #include "frame/JsonRecord.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 #include "frame/UiText.h"
-#include "i18n/LocalizedTextLoader.h"
+#include "frame/LocalizedTextLoader.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 // Which back end the build talks to, the asset root, and the cached settings asset.
 #include "frame/ProductFlavors.h"
 #include "frame/SingletonComponent.h"
-#include "i18n/LocalizedText.h"
+#include "text/LocalizedText.h"
 
 #include <QObject>
 #include <QString>

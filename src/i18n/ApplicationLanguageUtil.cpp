@@ -4,7 +4,7 @@
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "i18n/SelectLanguageDialog.h"
 
-#include "frame/DialogManager.h"
+#include "dialogs/DialogManager.h"
 #include "i18n/ApplicationLanguageUtil.h"
 
 void SelectLanguageDialog::componentComplete()

@@ -1,6 +1,6 @@
 #pragma once
 // The language choice: a dropdown of the four languages, OK to apply.
-#include "frame/DialogBase.h"
+#include "dialogs/DialogBase.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "play/CoverImage.h"
 
 #include "frame/UiText.h"
-#include "i18n/RichText.h"
+#include "text/RichText.h"
 
 CoverImage::CoverImage(QQuickItem *parent)
     : QQuickItem(parent)

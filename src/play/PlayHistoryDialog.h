@@ -1,6 +1,6 @@
 #pragma once
 // Explains why a play could not start, in the server's words.
-#include "frame/DialogBase.h"
+#include "dialogs/DialogBase.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "api/ApiCalls.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 
 #include <QJsonObject>
 #include <QSet>

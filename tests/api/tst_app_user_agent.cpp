@@ -1,12 +1,12 @@
 // The user-agent string and install id, the sign-in flag's profile records, and the
 // user-id hash hand-over.
 #include "analytics/Analytics.h"
-#include "api/AppUserAgent.h"
-#include "api/AuthUserIdHash.h"
+#include "account/AppUserAgent.h"
+#include "account/AuthUserIdHash.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 
 #include <QRegularExpression>
 #include <QCoreApplication>

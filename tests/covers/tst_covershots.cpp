@@ -4,7 +4,7 @@
 #include "play/CoverImage.h"
 #include "play/DevCovers.h"
 #include "api/records/BoothRecords.h"
-#include "frame/DialogManager.h"
+#include "dialogs/DialogManager.h"
 #include "play/PlayHistoryDialog.h"
 #include "play/PlayQmlTypes.h"
 

@@ -2,7 +2,7 @@
 #include "AppHarness.h"
 #include "LoopbackHttpServer.h"
 #include "api/NetworkManager.h"
-#include "frame/DialogManager.h"
+#include "dialogs/DialogManager.h"
 #include "frame/Environment.h"
 #include "frame/SceneManager.h"
 #include "play/PlayHistoryDialog.h"

@@ -4,12 +4,12 @@
 #include "LoopbackHttpServer.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
-#include "frame/DialogManager.h"
+#include "dialogs/DialogManager.h"
 #include "frame/Environment.h"
-#include "frame/MultiButtonDialog.h"
-#include "frame/Preferences.h"
+#include "dialogs/MultiButtonDialog.h"
+#include "storage/Preferences.h"
 #include "frame/SceneManager.h"
-#include "frame/TokenCheck.h"
+#include "account/TokenCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 #include "play/GameSocket.h"
 #include "play/GameStreaming.h"
 #include "platform/socketio/SocketIoClient.h"

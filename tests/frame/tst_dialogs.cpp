@@ -2,11 +2,11 @@
 #include "AppHarness.h"
 #include "TestScenes.h"
 #include "frame/DF.h"
-#include "frame/DialogManager.h"
-#include "frame/Indicator.h"
-#include "frame/MultiButtonDialog.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/Indicator.h"
+#include "dialogs/MultiButtonDialog.h"
 #include "frame/SceneManager.h"
-#include "frame/SimpleDialogs.h"
+#include "dialogs/SimpleDialogs.h"
 
 #include <QQmlEngine>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "frame/Environment.h"
 #include "frame/JsonRecord.h"
 #include "frame/MyExtensions.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 #include "frame/SingletonComponent.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,8 @@
 // The preference store, the credential cipher and the earlier app's preference file.
 #include "frame/DF.h"
-#include "frame/Preferences.h"
-#include "frame/SharedPreferencesUtil.h"
+#include "storage/Preferences.h"
+#include "storage/SharedPreferencesUtil.h"
+#include "account/AppUserAgent.h"
 #include "platform/crypto/AesCrypto.h"
 
 #include <QCoreApplication>
@@ -202,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(SharedPreferencesUtil::getInt(QStringLiteral("missing"), 3), 3);
 
         Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("current-token"));
-        SharedPreferencesUtil::CopyAccountIntoStore();
+        AppUserAgent::getDataFromNative();
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID), QStringLiteral("old-uuid"));
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_APP_LOGIN_KEY), QStringLiteral("old-key"));
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_API_TOKEN), QStringLiteral("current-token")); // old was empty

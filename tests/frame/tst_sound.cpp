@@ -2,8 +2,8 @@
 #include "AppHarness.h"
 #include "frame/DF.h"
 #include "frame/DfSound.h"
-#include "frame/Preferences.h"
-#include "frame/SoundManager.h"
+#include "storage/Preferences.h"
+#include "sound/SoundManager.h"
 #include "platform/audio/SilentSoundBackend.h"
 
 #include <QTest>

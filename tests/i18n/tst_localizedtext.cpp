@@ -3,10 +3,10 @@
 // (No raw string literals here: moc 6.4 loses the test class after one.)
 #include "TableFiles.h"
 #include "frame/DF.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 #include "i18n/LocalizedResource.h"
-#include "i18n/LocalizedText.h"
-#include "i18n/LocalizedTextLoader.h"
+#include "text/LocalizedText.h"
+#include "frame/LocalizedTextLoader.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Text markup to Qt rich text, checked as strings and as Qt's text engine lays them out.
 // (No raw string literals here: moc 6.4 loses the test class after one.)
 #include "TableFiles.h"
-#include "i18n/RichText.h"
+#include "text/RichText.h"
 
 #include <QColor>
 #include <QTest>

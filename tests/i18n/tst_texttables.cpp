@@ -2,8 +2,8 @@
 // (No raw string literals here: moc 6.4 loses the test class after one.)
 #include "TableFiles.h"
 #include "frame/JsonRecord.h"
-#include "i18n/LocalizedText.h"
-#include "i18n/RichText.h"
+#include "text/LocalizedText.h"
+#include "text/RichText.h"
 
 #include <QFile>
 #include <QJsonArray>

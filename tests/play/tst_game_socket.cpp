@@ -7,7 +7,7 @@
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 #include "platform/socketio/SocketIoClient.h"
 #include "platform/tls/TlsTrust.h"
 #include "play/GameSocket.h"

@@ -2,7 +2,7 @@
 // Headless app fixture: one QML engine per process, a fresh window and navigation state per
 // test, and virtual frames. Nothing here waits on the wall clock.
 #include "frame/CanvasScaler.h"
-#include "frame/DialogLayer.h"
+#include "dialogs/DialogLayer.h"
 
 #include <QPointer>
 #include <QQuickItem>

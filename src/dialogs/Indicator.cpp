@@ -1,4 +1,4 @@
-#include "frame/Indicator.h"
+#include "dialogs/Indicator.h"
 
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"

@@ -1,8 +1,8 @@
-#include "api/AuthUserIdHash.h"
+#include "account/AuthUserIdHash.h"
 
 #include "frame/DF.h"
 #include "frame/Environment.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 
 Routine AuthUserIdHash::GetUserIdHash()
 {

@@ -1,10 +1,10 @@
-#include "api/AppUserAgent.h"
-#include "frame/SharedPreferencesUtil.h"
+#include "account/AppUserAgent.h"
+#include "storage/SharedPreferencesUtil.h"
 
 #include "analytics/Analytics.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 
 #include <QUuid>
 
@@ -65,5 +65,6 @@ void AppUserAgent::SetIsLogin(bool value)
 
 void AppUserAgent::getDataFromNative()
 {
-    SharedPreferencesUtil::CopyAccountIntoStore();
+    SharedPreferencesUtil::CopyIntoStore({DF::PREFS_KEY_UUID, DF::PREFS_KEY_API_TOKEN, DF::PREFS_KEY_APP_LOGIN_KEY,
+                                          DF::PREFS_KEY_USER_ID, DF::PREFS_KEY_USER_PW, DF::PREFS_SESSION_COOKIE});
 }

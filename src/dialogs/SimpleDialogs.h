@@ -1,6 +1,6 @@
 #pragma once
 // Small dialogs a screen can attach: OK only, OK/Cancel, and the retry prompt with a countdown.
-#include "frame/DialogBase.h"
+#include "dialogs/DialogBase.h"
 
 #include <QPointer>
 

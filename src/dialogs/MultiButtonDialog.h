@@ -1,6 +1,6 @@
 #pragma once
 // The general message box: caption, text and any number of buttons made from a template.
-#include "frame/DialogBase.h"
+#include "dialogs/DialogBase.h"
 
 #include <QColor>
 #include <QList>

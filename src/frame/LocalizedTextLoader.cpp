@@ -1,4 +1,4 @@
-#include "i18n/LocalizedTextLoader.h"
+#include "frame/LocalizedTextLoader.h"
 
 #include "frame/JsonRecord.h"
 

@@ -1,6 +1,6 @@
-#include "i18n/RichTextQml.h"
+#include "text/RichTextQml.h"
 
-#include "i18n/RichText.h"
+#include "text/RichText.h"
 
 #include <QQmlEngine>
 

@@ -2,8 +2,8 @@
 // Creates each dialog once from its asset, keeps it under a name, tracks which are showing
 // and owns the click guard behind them.
 #include "frame/CanvasScaler.h"
-#include "frame/DialogBase.h"
-#include "frame/DialogLayer.h"
+#include "dialogs/DialogBase.h"
+#include "dialogs/DialogLayer.h"
 #include "frame/NavigationHooks.h"
 #include "frame/SingletonComponent.h"
 

@@ -1,4 +1,4 @@
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,6 +2,7 @@
 // Reads the preference file of an earlier version of the app. On desktop that file is an
 // INI file; its path is settable ("AppData" in the app's data folder by default).
 #include <QString>
+#include <QStringList>
 
 class SharedPreferencesUtil
 {
@@ -22,7 +23,7 @@ public:
     static float getFloat(const QString &key, float defValue = 0.0f);
     static bool getBool(const QString &key, bool defValue = false);
 
-    // Copies the account keys of the earlier app into the store, each only when the old
+    // Copies the given keys of the earlier app into the store, each only when the old
     // value is not empty, then saves.
-    static void CopyAccountIntoStore();
+    static void CopyIntoStore(const QStringList &keys);
 };

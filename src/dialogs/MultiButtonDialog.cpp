@@ -1,4 +1,4 @@
-#include "frame/MultiButtonDialog.h"
+#include "dialogs/MultiButtonDialog.h"
 
 #include "frame/DF.h"
 

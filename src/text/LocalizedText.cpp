@@ -1,4 +1,4 @@
-#include "i18n/LocalizedText.h"
+#include "text/LocalizedText.h"
 
 #include <QMetaProperty>
 

@@ -1,9 +1,9 @@
-#include "frame/SoundManager.h"
+#include "sound/SoundManager.h"
 
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 
 #include <QDir>
 #include <QFileInfo>

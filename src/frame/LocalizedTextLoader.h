@@ -1,7 +1,7 @@
 #pragma once
 // Loads the text table of a UI language from the compiled-in assets.
 #include "frame/Environment.h"
-#include "i18n/LocalizedText.h"
+#include "text/LocalizedText.h"
 
 #include <QString>
 

@@ -1,7 +1,6 @@
-#include "frame/SharedPreferencesUtil.h"
+#include "storage/SharedPreferencesUtil.h"
 
-#include "frame/DF.h"
-#include "frame/Preferences.h"
+#include "storage/Preferences.h"
 
 #include <QDir>
 #include <QSettings>
@@ -70,10 +69,8 @@ bool SharedPreferencesUtil::getBool(const QString &key, bool defValue)
     return defValue;
 }
 
-void SharedPreferencesUtil::CopyAccountIntoStore()
+void SharedPreferencesUtil::CopyIntoStore(const QStringList &keys)
 {
-    const QString keys[] = {DF::PREFS_KEY_UUID, DF::PREFS_KEY_API_TOKEN, DF::PREFS_KEY_APP_LOGIN_KEY,
-                            DF::PREFS_KEY_USER_ID, DF::PREFS_KEY_USER_PW, DF::PREFS_SESSION_COOKIE};
     for (const QString &key : keys) {
         const QString old = getString(key);
         if (!old.isEmpty())

@@ -1,11 +1,11 @@
-#include "frame/TokenCheck.h"
+#include "account/TokenCheck.h"
 
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
-#include "frame/DialogManager.h"
-#include "frame/MultiButtonDialog.h"
-#include "frame/Preferences.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/MultiButtonDialog.h"
+#include "storage/Preferences.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
 

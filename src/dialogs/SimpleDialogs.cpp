@@ -1,6 +1,6 @@
-#include "frame/SimpleDialogs.h"
+#include "dialogs/SimpleDialogs.h"
 
-#include "frame/DialogManager.h"
+#include "dialogs/DialogManager.h"
 #include "frame/FrameDriver.h"
 #include "frame/UiText.h"
 

@@ -1,8 +1,8 @@
-#include "frame/DialogManager.h"
+#include "dialogs/DialogManager.h"
 
 #include "frame/AppEngine.h"
 #include "frame/DF.h"
-#include "frame/DialogLayer.h"
+#include "dialogs/DialogLayer.h"
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"

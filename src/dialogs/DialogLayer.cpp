@@ -1,6 +1,6 @@
-#include "frame/DialogLayer.h"
+#include "dialogs/DialogLayer.h"
 
-#include "frame/DialogManager.h"
+#include "dialogs/DialogManager.h"
 
 #include <QMouseEvent>
 

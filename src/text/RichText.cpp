@@ -1,4 +1,4 @@
-#include "i18n/RichText.h"
+#include "text/RichText.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "frame/DialogBase.h"
+#include "dialogs/DialogBase.h"
 
-#include "frame/DialogManager.h"
+#include "dialogs/DialogManager.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 
