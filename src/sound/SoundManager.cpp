@@ -170,7 +170,8 @@ void SoundManager::ChangeMute(bool isMute)
 
 void SoundManager::ApplyStoredMute()
 {
-    SetVolume(Preferences::GetInt(DF::PREFS_IS_BGM_MUTED, 0) == 1 ? 0.0f : 1.0f);
+    // A new install starts with music off.
+    SetVolume(Preferences::GetInt(DF::PREFS_IS_BGM_MUTED, 1) == 1 ? 0.0f : 1.0f);
 }
 
 bool SoundManager::IsBGMPlaying() const { return m_backend->IsMusicPlaying(); }

@@ -96,6 +96,9 @@ private Q_SLOTS:
 
     void storedMuteIsApplied()
     {
+        Preferences::DeleteKey(DF::PREFS_IS_BGM_MUTED);
+        sound->ApplyStoredMute();
+        QCOMPARE(sound->Volume(), 0.0f); // a new install starts muted
         Preferences::SetInt(DF::PREFS_IS_BGM_MUTED, 1);
         sound->ApplyStoredMute();
         QCOMPARE(sound->Volume(), 0.0f);
