@@ -16,6 +16,8 @@
 #include "platform/video/VideoQmlTypes.h"
 #include "startup/SceneLogin.h"
 #include "startup/SceneSplash.h"
+#include "startup/HighlightCurrentLoginMethod.h"
+#include "startup/SplashAnimation.h"
 #include "web/SceneCustomWebView.h"
 
 #include <QQmlEngine>
@@ -41,6 +43,11 @@ void QmlTypes::registerAll()
     qmlRegisterType<SceneBootApp>(uri, 1, 0, "SceneBootApp");
     qmlRegisterType<SceneSplash>(uri, 1, 0, "SceneSplash");
     qmlRegisterType<SceneLogin>(uri, 1, 0, "SceneLogin");
+    qmlRegisterType<SplashAnimation>(uri, 1, 0, "SplashAnimation");
+    qmlRegisterType<SplashTutorial>(uri, 1, 0, "SplashTutorial");
+    qmlRegisterType<SplashLoadingImage>(uri, 1, 0, "SplashLoadingImage");
+    qmlRegisterType<HighlightCurrentLoginMethod>(uri, 1, 0, "HighlightCurrentLoginMethod");
+    qmlRegisterType<LoginButtonImage>(uri, 1, 0, "LoginButtonImage");
     qmlRegisterType<ScenePrizeList>(uri, 1, 0, "ScenePrizeList");
     qmlRegisterType<SceneGame>(uri, 1, 0, "SceneGame");
     qmlRegisterType<SceneCustomWebView>(uri, 1, 0, "SceneCustomWebView");

@@ -1,9 +1,91 @@
 #pragma once
+// The way in when no login could be restored: LINE, Facebook, Sign in with Apple, the mail
+// panel, or a new guest account.
+#include "account/LoginRequests.h"
 #include "frame/SceneBase.h"
+#include "startup/HighlightCurrentLoginMethod.h"
+#include "startup/SignInHooks.h"
+
+#include <QPointer>
 
 class SceneLogin : public SceneBase
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem *m_LoginUseMail MEMBER m_LoginUseMail)
+    Q_PROPERTY(QQuickItem *m_LoginMenu MEMBER m_LoginMenu)
+    Q_PROPERTY(QQuickItem *m_UseAppleIDButton MEMBER m_UseAppleIDButton)
+    Q_PROPERTY(HighlightCurrentLoginMethod *m_HighlightCurrentLoginMethod MEMBER m_HighlightCurrentLoginMethod)
+    Q_PROPERTY(QString title READ Title NOTIFY textsChanged)
+    Q_PROPERTY(QString lineButtonText READ LineButtonText NOTIFY textsChanged)
+    Q_PROPERTY(QString facebookButtonText READ FacebookButtonText NOTIFY textsChanged)
+    Q_PROPERTY(QString appleButtonText READ AppleButtonText NOTIFY textsChanged)
+    Q_PROPERTY(QString mailButtonText READ MailButtonText NOTIFY textsChanged)
+    Q_PROPERTY(QString guestButtonText READ GuestButtonText NOTIFY textsChanged)
+    Q_PROPERTY(QString snsCaptionText READ SnsCaptionText NOTIFY textsChanged)
+    Q_PROPERTY(QString loginCaptionText READ LoginCaptionText NOTIFY textsChanged)
+    Q_PROPERTY(QString notLoginCaptionText READ NotLoginCaptionText NOTIFY textsChanged)
+    Q_PROPERTY(bool mailPanelShown READ MailPanelShown NOTIFY viewChanged)
+    Q_PROPERTY(bool appleShown READ AppleShown CONSTANT)
+    Q_PROPERTY(bool landscape READ Landscape NOTIFY viewChanged)
 public:
-    using SceneBase::SceneBase;
+    explicit SceneLogin(QQuickItem *parent = nullptr);
+
+    Routine DoSNSLogin(QString provider, QString access_token, QString id_token);
+    Routine DoUsersAddLogin();
+    Routine DoAppleLogin(QString authorization_code);
+    void AuthCallback(const FacebookLoginResult &result);
+    void InitializeAppleLogin();
+    void CheckCredentialStatusForUserId(const QString &appleUserId);
+    void SignInWithApple();
+    void SetupAppleData(const QString &appleUserId, const AppleSignInResult *credential);
+
+    // The LINE SDK's ID token text → the raw token between the two marker words.
+    static QString CutRawIdToken(const QString &idTokenText);
+
+    QString Title() const { return m_title; }
+    QString LineButtonText() const;
+    QString FacebookButtonText() const;
+    QString AppleButtonText() const;
+    QString MailButtonText() const;
+    QString GuestButtonText() const;
+    QString SnsCaptionText() const;
+    QString LoginCaptionText() const;
+    QString NotLoginCaptionText() const;
+    bool MailPanelShown() const { return m_mailShown; }
+    bool AppleShown() const;
+    bool Landscape() const { return m_landscape; }
+
+    QPointer<QQuickItem> m_LoginUseMail;
+    QPointer<QQuickItem> m_LoginMenu;
+    QPointer<QQuickItem> m_UseAppleIDButton;
+    QPointer<HighlightCurrentLoginMethod> m_HighlightCurrentLoginMethod;
+
+public Q_SLOTS:
+    void onLineButton();
+    void onFacebookButton();
+    void onAppleButton();
+    void onMailButton();
+    void onGuestButton();
+
+Q_SIGNALS:
+    void textsChanged();
+    void viewChanged();
+
+protected:
+    void OnCreated() override;
+    void OnInitialize() override;
+    void DoVisible() override;
+    void OnTransitionCompleted() override;
+    void OnPrevButtonClicked(bool isCalledByAndroidBackButton) override;
+
+private:
+    void ShowLoginError(const QString &message);
+    void ShowMailPanel(bool show);
+    void HideIndicator();
+    void ShowIndicator();
+    bool Busy() const;
+    QString m_title;
+    bool m_mailShown = false;
+    bool m_landscape = false;
 };

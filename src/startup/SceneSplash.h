@@ -1,9 +1,90 @@
 #pragma once
+// The first screen after boot: while the logo plays it builds the user agent, checks the
+// version and the stored token, re-checks social logins, fetches the configuration and picks
+// the language, then leaves for the prize list or the login screen.
+#include "account/LoginRequests.h"
 #include "frame/SceneBase.h"
+#include "startup/SignInHooks.h"
+#include "startup/SplashAnimation.h"
+
+#include <QLocale>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
 
 class SceneSplash : public SceneBase
 {
     Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(SplashAnimation *m_SplashAnimation MEMBER m_SplashAnimation)
+    Q_PROPERTY(SplashLoadingImage *m_LoadingImage MEMBER m_LoadingImage)
+    Q_PROPERTY(QQuickItem *m_IconAnimator MEMBER m_IconAnimator)
+    Q_PROPERTY(QString subtitle READ Subtitle NOTIFY textsChanged)
 public:
-    using SceneBase::SceneBase;
+    enum class VersionUpState { STATE_NONE = 0, STATE_SHOW_DIALOG = 1, STATE_WAIT = 2, STATE_DO_LOGIN = 3 };
+
+    explicit SceneSplash(QQuickItem *parent = nullptr);
+    ~SceneSplash() override;
+
+    bool IsFinishLogoAnimation() const;
+    Routine GetToken();
+    Routine DoCreateUserAgent();
+    void InitCallback(bool initialized);
+    Routine IsVerifyLineAccessToken();
+    Routine DoSNSLogin(QString provider, QString access_token, QString id_token);
+    Routine DoRetryLogin();
+    Routine GetConfiguration();
+    Routine DoSetApplicationLanguage();
+    Routine DoGetVersionUpData();
+    void showUpdateDialog();
+    Routine DoTransitionLoginAfterFinishAnimation(QString sceneName, bool initialize);
+    void ShowLoadImage();
+    void HideLoadImage();
+    void OnFinishAnimation();
+
+    QString Subtitle() const;
+    VersionUpState versionUpState() const { return m_versionUpState; }
+    std::optional<bool> isValidTokenState() const { return isValidToken; }
+
+    // Platform seams.
+    // The web view's own agent, or empty while it cannot tell yet.
+    static inline std::function<QString()> s_WebViewUserAgent;
+    // The device's language, for the first start.
+    static inline std::function<QLocale()> s_DeviceLocale = [] { return QLocale::system(); };
+    // Opening the store page, and leaving the app; by default the pipeline's own.
+    static inline std::function<void(const QUrl &)> s_OpenStore;
+    static inline std::function<void()> s_QuitApp;
+
+    QPointer<SplashAnimation> m_SplashAnimation;
+    QPointer<SplashLoadingImage> m_LoadingImage;
+    QPointer<QQuickItem> m_IconAnimator;
+
+Q_SIGNALS:
+    void textsChanged();
+
+protected:
+    void OnCreated() override;
+    void OnInitialize() override;
+
+private:
+    void OnFrame();
+    void OpenStoreAndQuit();
+    void InvalidateTokenAndRecheck(const QString &flagKey);
+
+    std::optional<bool> isValidToken;
+    bool isFaceBookInit = false;
+    bool isLineConfirm = false;
+    bool isRetryLoginFlg = false;
+    bool isGetConfig = false;
+    bool isSetAppLanguage = false;
+    bool isShowSetLanguageDialog = false;
+    double elapsedTime = 0;
+    VersionUpState m_versionUpState = VersionUpState::STATE_NONE;
+    bool isShowUpdateDialog = false;
+    bool isForceUpdate = false;
+    QString storeUrl;
+    bool m_started = false;
+    int m_frameCallback = 0;
+    AuthLogin m_authLogin;
 };

@@ -1,14 +1,260 @@
 import QtQuick
 import Catchova
+import "../Templates"
 
-// Placeholder until this screen is built.
+// The login menu: the previous way in on top, the social logins, mail, then the guest start.
 SceneLogin {
+    id: root
     anchors.fill: parent
-    Rectangle { anchors.fill: parent; color: "white" }
-    Text {
-        anchors.centerIn: parent
-        text: "SceneLogin"
-        font.pixelSize: 64
-        color: "#ff215d"
+    m_LoginMenu: menu
+    m_LoginUseMail: mailPanel
+    m_UseAppleIDButton: appleButton
+    m_PrevButton: backButton
+    m_HighlightCurrentLoginMethod: highlight
+
+    readonly property bool wide: width > height
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#ff215d" }
+            GradientStop { position: 1.0; color: "#ff5c86" }
+        }
+    }
+
+    // The brand block: top in portrait, left in landscape.
+    Item {
+        id: brand
+        x: 0; y: 0
+        width: root.wide ? root.width * 0.42 : root.width
+        height: root.wide ? root.height : root.height * 0.30
+        Column {
+            anchors.centerIn: parent
+            spacing: 24
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 220; height: 220; radius: 56
+                color: "white"
+                Rectangle { x: 106; y: 28; width: 8; height: 76; color: "#ff215d" }
+                Rectangle { x: 65; y: 96; width: 90; height: 18; radius: 9; color: "#ff215d" }
+                Rectangle { x: 65; y: 103; width: 13; height: 48; radius: 6; color: "#ff215d"; rotation: 15 }
+                Rectangle { x: 142; y: 103; width: 13; height: 48; radius: 6; color: "#ff215d"; rotation: -15 }
+                Rectangle { x: 83; y: 145; width: 54; height: 54; radius: 27; color: "#ffc2d3" }
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Catchova"
+                color: "white"
+                font.pixelSize: 110
+                font.bold: true
+            }
+        }
+    }
+
+    // The sheet with the ways in.
+    Rectangle {
+        id: sheet
+        x: root.wide ? brand.width : 40
+        y: root.wide ? 40 : brand.height
+        width: root.wide ? root.width - brand.width - 60 : root.width - 80
+        height: root.wide ? root.height - 80 : root.height - brand.height - 60
+        radius: 64
+        color: "white"
+
+        Item {
+            id: header
+            width: parent.width
+            height: 170
+            Rectangle {
+                id: backButton
+                objectName: "backButton"
+                visible: false
+                anchors.left: parent.left
+                anchors.leftMargin: 40
+                anchors.verticalCenter: parent.verticalCenter
+                width: 132; height: 132; radius: 66
+                color: backArea.pressed ? "#f2f2f2" : "white"
+                Accessible.role: Accessible.Button
+                Accessible.name: "back"
+                Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 110; color: "#ff215d"; font.bold: true }
+                MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
+            }
+            Text {
+                objectName: "loginTitle"
+                anchors.centerIn: parent
+                width: parent.width - 360
+                horizontalAlignment: Text.AlignHCenter
+                text: root.title
+                color: "#222222"
+                font.pixelSize: 60
+                font.bold: true
+                elide: Text.ElideRight
+            }
+        }
+
+        Flickable {
+            id: scroller
+            anchors.top: header.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 40
+            clip: true
+            contentWidth: width
+            contentHeight: menu.visible ? menu.height : mailPanel.height
+            boundsBehavior: Flickable.StopAtBounds
+
+            Column {
+                id: menu
+                objectName: "loginMenu"
+                width: scroller.width
+                spacing: 34
+                readonly property real buttonWidth: Math.min(900, width - 120)
+
+                HighlightCurrentLoginMethod {
+                    id: highlight
+                    objectName: "highlight"
+                    width: parent.width
+                    height: previousPanel.visible ? previousPanel.height : 0
+                    m_PreviousLoginPanel: previousPanel
+                    m_PreviousLoginMethodCaption: previousCaption
+                    m_LoginButtonList: [
+                        LoginButtonImage { m_LoginType: 2; m_Button: prevLine; m_LinkedButton: lineButton },
+                        LoginButtonImage { m_LoginType: 1; m_Button: prevFacebook; m_LinkedButton: facebookButton },
+                        LoginButtonImage { m_LoginType: 0; m_Button: prevApple; m_LinkedButton: appleButton },
+                        LoginButtonImage { m_LoginType: 3; m_Button: prevMail; m_LinkedButton: mailButton },
+                        LoginButtonImage { m_LoginType: 4; m_Button: prevGuest; m_LinkedButton: guestButton }
+                    ]
+                    Rectangle {
+                        id: previousPanel
+                        objectName: "previousLoginPanel"
+                        visible: false
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: menu.buttonWidth + 60
+                        height: previousColumn.height + 60
+                        radius: 48
+                        color: "#fff0f4"
+                        border.color: "#ff215d"
+                        border.width: 4
+                        Column {
+                            id: previousColumn
+                            anchors.centerIn: parent
+                            spacing: 20
+                            Text {
+                                id: previousCaption
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                color: "#ff215d"
+                                font.pixelSize: 44
+                                font.bold: true
+                            }
+                            LoginButton { id: prevLine; objectName: "prevLine"; width: menu.buttonWidth; buttonColor: "#06c755"; textColor: "white"; badge: "L" }
+                            LoginButton { id: prevFacebook; objectName: "prevFacebook"; width: menu.buttonWidth; buttonColor: "#1877f2"; textColor: "white"; badge: "f" }
+                            LoginButton { id: prevApple; objectName: "prevApple"; width: menu.buttonWidth; buttonColor: "black"; textColor: "white"; badge: "" }
+                            LoginButton { id: prevMail; objectName: "prevMail"; width: menu.buttonWidth; outlined: true; textColor: "#222222"; badge: "@" }
+                            LoginButton { id: prevGuest; objectName: "prevGuest"; width: menu.buttonWidth; buttonColor: "#ff215d"; textColor: "white" }
+                        }
+                    }
+                }
+
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: menu.buttonWidth
+                    visible: text !== ""
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: root.snsCaptionText
+                    color: "#555555"
+                    font.pixelSize: 42
+                }
+                LoginButton {
+                    id: lineButton
+                    objectName: "lineButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: menu.buttonWidth
+                    text: root.lineButtonText
+                    buttonColor: "#06c755"; textColor: "white"; badge: "L"
+                    onClicked: root.onLineButton()
+                }
+                LoginButton {
+                    id: facebookButton
+                    objectName: "facebookButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: menu.buttonWidth
+                    text: root.facebookButtonText
+                    buttonColor: "#1877f2"; textColor: "white"; badge: "f"
+                    onClicked: root.onFacebookButton()
+                }
+                LoginButton {
+                    id: appleButton
+                    objectName: "appleButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: menu.buttonWidth
+                    visible: root.appleShown
+                    text: root.appleButtonText
+                    buttonColor: "black"; textColor: "white"
+                    onClicked: root.onAppleButton()
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: menu.buttonWidth
+                    visible: text !== ""
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: root.loginCaptionText
+                    color: "#555555"
+                    font.pixelSize: 42
+                }
+                LoginButton {
+                    id: mailButton
+                    objectName: "mailButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: menu.buttonWidth
+                    text: root.mailButtonText
+                    outlined: true; textColor: "#222222"; badge: "@"
+                    onClicked: root.onMailButton()
+                }
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: menu.buttonWidth; height: 3; color: "#eeeeee"
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: menu.buttonWidth
+                    visible: text !== ""
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: root.notLoginCaptionText
+                    color: "#555555"
+                    font.pixelSize: 42
+                }
+                LoginButton {
+                    id: guestButton
+                    objectName: "guestButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: menu.buttonWidth
+                    text: root.guestButtonText
+                    buttonColor: "#ff215d"; textColor: "white"
+                    onClicked: root.onGuestButton()
+                }
+            }
+
+            // The mail panel; its fields come with the mail login.
+            Item {
+                id: mailPanel
+                objectName: "mailPanel"
+                visible: false
+                width: scroller.width
+                height: 400
+                Text {
+                    anchors.centerIn: parent
+                    width: parent.width - 120
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: root.mailButtonText
+                    color: "#555555"
+                    font.pixelSize: 46
+                }
+            }
+        }
     }
 }

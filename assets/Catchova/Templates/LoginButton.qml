@@ -1,0 +1,60 @@
+import QtQuick
+
+// A sign-in button: a pill with the provider's colour and a drawn badge at its left.
+Rectangle {
+    id: button
+    property alias text: label.text
+    property color buttonColor: "white"
+    property color textColor: "black"
+    property color badgeColor: textColor
+    property string badge: ""
+    property bool outlined: false
+    signal clicked()
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label.text
+    implicitWidth: 900
+    implicitHeight: 160
+    radius: height / 2
+    color: area.pressed ? Qt.darker(buttonColor, 1.1) : buttonColor
+    border.width: outlined ? 4 : 0
+    border.color: "#222222"
+    scale: area.pressed ? 0.97 : 1.0
+    Behavior on scale { NumberAnimation { duration: 80 } }
+
+    Rectangle {
+        id: badgeCircle
+        visible: button.badge !== ""
+        anchors.left: parent.left
+        anchors.leftMargin: 34
+        anchors.verticalCenter: parent.verticalCenter
+        width: 96; height: 96; radius: 48
+        color: button.badgeColor
+        Text {
+            anchors.centerIn: parent
+            text: button.badge
+            color: button.buttonColor
+            font.pixelSize: 56
+            font.bold: true
+        }
+    }
+    Text {
+        id: label
+        anchors.fill: parent
+        anchors.leftMargin: button.badge !== "" ? 150 : 50
+        anchors.rightMargin: button.badge !== "" ? 150 : 50
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: button.textColor
+        font.pixelSize: 52
+        font.bold: true
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 34
+        elide: Text.ElideRight
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        onClicked: button.clicked()
+    }
+}

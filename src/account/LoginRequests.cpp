@@ -1,0 +1,44 @@
+#include "account/LoginRequests.h"
+
+#include "api/NetworkManager.h"
+
+template <class T>
+Routine LoginRequest<T>::Send(ApiCall<T> call)
+{
+    Result.reset();
+    std::optional<T> answer;
+    co_await NetworkManager::Instance()->Run(std::move(call), [&answer](std::optional<T> r) { answer = std::move(r); },
+                                             [](long) {});
+    Result = std::move(answer);
+}
+
+Routine AuthLogin::DoLogin()
+{
+    return Send(ApiCalls::AuthLogin());
+}
+
+Routine AuthSNSLogin::DoSNSLogin(QString provider)
+{
+    if (provider == QStringLiteral("line"))
+        return Send(ApiCalls::AuthLoginLine(m_AccessToken, m_IdToken));
+    return Send(ApiCalls::AuthLoginFacebook(m_AccessToken));
+}
+
+Routine AuthAppleLogin::DoAppleLogin()
+{
+    return Send(ApiCalls::AuthLoginApple(m_Authcode));
+}
+
+Routine UsersAddLogin::DoUsersAddLogin()
+{
+    return Send(ApiCalls::UsersAdd());
+}
+
+Routine AuthGuestLogin::DoGuestLogin()
+{
+    return Send(ApiCalls::AuthGuest());
+}
+
+template class LoginRequest<LoginResult>;
+template class LoginRequest<UsersAddResult>;
+template class LoginRequest<GuestResult>;

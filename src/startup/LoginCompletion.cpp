@@ -1,0 +1,35 @@
+#include "startup/LoginCompletion.h"
+
+#include "account/AppUserAgent.h"
+#include "account/LoginTypes.h"
+#include "analytics/ReproEvent.h"
+#include "frame/DF.h"
+#include "frame/SceneManager.h"
+#include "startup/HighlightCurrentLoginMethod.h"
+#include "storage/Preferences.h"
+
+void LoginCompletion::Complete(bool setIsLogin, NotGuestEvent notGuest)
+{
+    if (setIsLogin)
+        AppUserAgent::Instance()->SetIsLogin(true);
+    if (OnInitOfferwall)
+        OnInitOfferwall();
+    if (OnUploadUserProfile)
+        OnUploadUserProfile();
+    ReproUtil::SendEvent(ReproUtil::Repro_Event::LOGIN_COMPLETE);
+    const LoginTypes stored = HighlightCurrentLoginMethod::GetCurrentLoginType();
+    const bool notGuestEvent = notGuest == NotGuestEvent::Always
+        || (notGuest == NotGuestEvent::ByStoredLoginType && stored != LoginTypes::GUEST && stored != LoginTypes::NONE);
+    if (notGuestEvent)
+        ReproUtil::SendEvent(ReproUtil::Repro_Event::NOT_GUEST_LOGIN_COMPLETE);
+    SceneManager::Instance()->Transition(QStringLiteral("ScenePrizeList"), true);
+}
+
+void LoginCompletion::FirstInstallStep()
+{
+    if (!Preferences::GetString(DF::PREFS_KEY_FIRST_INSTALL).isEmpty())
+        return;
+    ReproUtil::SendEvent(ReproUtil::Repro_Event::TUTORIAL_COMPLETE_REGIST);
+    Preferences::SetString(DF::PREFS_KEY_FIRST_INSTALL, QStringLiteral("Install Copmlete"));
+    Preferences::Save();
+}

@@ -1,0 +1,379 @@
+#include "startup/SceneLogin.h"
+
+#include "account/AppUserAgent.h"
+#include "analytics/ReproEvent.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/MultiButtonDialog.h"
+#include "frame/DF.h"
+#include "frame/SceneManager.h"
+#include "frame/UiText.h"
+#include "startup/LoginCompletion.h"
+#include "storage/Preferences.h"
+
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcLogin, "catchova.login")
+
+QString text(const char *key)
+{
+    return UiText::Get(QString::fromLatin1(key), {});
+}
+
+void storeSocialFlags(int line, int facebook)
+{
+    Preferences::SetInt(DF::PREFS_KEY_LINE_LOGIN, line);
+    Preferences::SetInt(DF::PREFS_KEY_FACEBOOK_LOGIN, facebook);
+}
+}
+
+SceneLogin::SceneLogin(QQuickItem *parent) : SceneBase(parent) {}
+
+QString SceneLogin::LineButtonText() const { return text("line_login_button_text"); }
+QString SceneLogin::FacebookButtonText() const { return text("facebook_login_button_text"); }
+QString SceneLogin::AppleButtonText() const { return text("apple_login_button_text"); }
+QString SceneLogin::MailButtonText() const { return text("mail_address_login_button_text"); }
+QString SceneLogin::GuestButtonText() const { return text("guest_login_button_text"); }
+QString SceneLogin::SnsCaptionText() const { return text("sns_login_caption_text"); }
+QString SceneLogin::LoginCaptionText() const { return text("login_caption_text"); }
+QString SceneLogin::NotLoginCaptionText() const { return text("not_login_caption_text"); }
+
+bool SceneLogin::AppleShown() const
+{
+    const auto &hooks = SignInHooks::Instance();
+    return hooks.appleIsSupported && hooks.appleIsSupported();
+}
+
+bool SceneLogin::Busy() const
+{
+    return SceneManager::Instance()->IsTransition();
+}
+
+void SceneLogin::ShowIndicator()
+{
+    if (auto *i = SceneManager::Instance()->Indicator())
+        i->Show();
+}
+
+void SceneLogin::HideIndicator()
+{
+    if (auto *i = SceneManager::Instance()->Indicator())
+        i->Hide();
+}
+
+void SceneLogin::OnCreated()
+{
+    // The Apple button exists only where the platform offers Sign in with Apple.
+    if (m_UseAppleIDButton)
+        m_UseAppleIDButton->setVisible(AppleShown());
+    if (AppleShown())
+        InitializeAppleLogin();
+    Q_EMIT textsChanged();
+}
+
+void SceneLogin::OnInitialize()
+{
+    m_title = text("login_select_title");
+    ShowMailPanel(false);
+    if (m_HighlightCurrentLoginMethod)
+        m_HighlightCurrentLoginMethod->HighlightCurrentLoginButton();
+    Q_EMIT textsChanged();
+}
+
+void SceneLogin::DoVisible()
+{
+    SceneBase::DoVisible();
+    m_landscape = width() >= height() && width() > 0;
+    Q_EMIT viewChanged();
+}
+
+void SceneLogin::OnTransitionCompleted()
+{
+    SceneManager::Instance()->DelayActionFrame([] { SceneManager::Instance()->ShowPlugins(); }, 1);
+}
+
+void SceneLogin::OnPrevButtonClicked(bool isCalledByAndroidBackButton)
+{
+    Q_UNUSED(isCalledByAndroidBackButton);
+    if (!m_mailShown)
+        return;
+    ShowMailPanel(false);
+    m_title = text("login_select_title");
+    Q_EMIT textsChanged();
+}
+
+void SceneLogin::ShowMailPanel(bool show)
+{
+    m_mailShown = show;
+    if (m_LoginUseMail)
+        m_LoginUseMail->setVisible(show);
+    if (m_LoginMenu)
+        m_LoginMenu->setVisible(!show);
+    if (m_PrevButton)
+        m_PrevButton->setVisible(show);
+    Q_EMIT viewChanged();
+}
+
+void SceneLogin::ShowLoginError(const QString &message)
+{
+    auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("LoginError"));
+    if (!dialog)
+        return;
+    dialog->Initialize(text("login_error"), message, text("dialog_close"), true);
+    dialog->ShowDialog(false);
+}
+
+QString SceneLogin::CutRawIdToken(const QString &idTokenText)
+{
+    const qsizetype raw = idTokenText.indexOf(QStringLiteral("rawString"));
+    const qsizetype subject = idTokenText.indexOf(QStringLiteral("subject"));
+    const qsizetype from = raw < 0 ? 11 : raw + 12; // a missing marker counts from -1, as the cut does
+    const qsizetype to = (subject < 0 ? -1 : subject) - 3;
+    if (from < 0 || from > idTokenText.size() || to <= from)
+        return QString();
+    return idTokenText.mid(from, std::min(to, idTokenText.size()) - from);
+}
+
+void SceneLogin::onLineButton()
+{
+    if (Busy())
+        return;
+    auto &hooks = SignInHooks::Instance();
+    if (!hooks.lineLogin) {
+        ShowLoginError(text("line_login_failed"));
+        return;
+    }
+    QPointer<SceneLogin> self(this);
+    hooks.lineLogin({QStringLiteral("profile"), QStringLiteral("openid"), QStringLiteral("email")},
+                    [self](bool ok, QString accessToken, QString idTokenText) {
+                        if (!self)
+                            return;
+                        if (!ok) {
+                            self->ShowLoginError(text("line_login_failed"));
+                            self->HideIndicator();
+                            return;
+                        }
+                        self->Routines().start(self->DoSNSLogin(QStringLiteral("line"), accessToken, CutRawIdToken(idTokenText)));
+                    });
+}
+
+void SceneLogin::onFacebookButton()
+{
+    if (Busy())
+        return;
+    auto &hooks = SignInHooks::Instance();
+    if (!hooks.facebookLogin)
+        return;
+    QPointer<SceneLogin> self(this);
+    hooks.facebookLogin([self](FacebookLoginResult result) {
+        if (self)
+            self->AuthCallback(result);
+    });
+}
+
+void SceneLogin::AuthCallback(const FacebookLoginResult &result)
+{
+    const auto &hooks = SignInHooks::Instance();
+    if (!hooks.facebookIsLoggedIn || !hooks.facebookIsLoggedIn())
+        return;
+    if (result.cancelled) {
+        ShowLoginError(text("dialog_login_cancel"));
+        return;
+    }
+    if (result.rawResult.contains(QStringLiteral("\"error\""))) {
+        ShowLoginError(text("dialog_token_error"));
+        return;
+    }
+    const QString token = hooks.facebookAccessToken ? hooks.facebookAccessToken() : QString();
+    Routines().start(DoSNSLogin(QStringLiteral("facebook"), token, QString()));
+}
+
+Routine SceneLogin::DoSNSLogin(QString provider, QString access_token, QString id_token)
+{
+    ShowIndicator();
+    AuthSNSLogin request(access_token, id_token);
+    co_await request.DoSNSLogin(provider);
+    const bool line = provider == QStringLiteral("line");
+    const QString flag = line ? DF::PREFS_KEY_LINE_LOGIN : DF::PREFS_KEY_FACEBOOK_LOGIN;
+    if (request.Result && request.Result->Result()) {
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
+        Preferences::Save();
+        LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::Always);
+        storeSocialFlags(line ? 1 : 0, line ? 0 : 1);
+        Preferences::Save();
+        HighlightCurrentLoginMethod::SaveCurrentLoginType(line ? LoginTypes::LINE : LoginTypes::FACEBOOK);
+        LoginCompletion::FirstInstallStep();
+        co_return;
+    }
+    if (request.Result) {
+        const QString data = request.Result->Token();
+        ShowLoginError(data.isEmpty() ? text("dialog_token_error") : data);
+    }
+    HideIndicator();
+    Preferences::SetInt(flag, 0);
+    Preferences::Save();
+}
+
+void SceneLogin::onGuestButton()
+{
+    if (Busy())
+        return;
+    ReproUtil::SendEvent(ReproUtil::Repro_Event::LOGIN_TAP_GUEST);
+    auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("GuestWarning"));
+    if (!dialog)
+        return;
+    dialog->Initialize(text("dialog_users_add_login_warning_title"), text("dialog_users_add_login_warning_message"),
+                       MultiButtonDialogElement::Create(text("dialog_users_add_login_warning_ok"), DF::BaseColor), true);
+    QPointer<MultiButtonDialog> d(dialog);
+    dialog->OnSelectButton = [d](int) {
+        if (d)
+            d->CloseDialog(true);
+    };
+    QPointer<SceneLogin> self(this);
+    dialog->ShowDialog(false, [self](bool ok) {
+        if (!self || !ok)
+            return;
+        ReproUtil::SendEvent(ReproUtil::Repro_Event::LOGIN_START_GUEST);
+        AppUserAgent::Instance()->SetIsLogin(true);
+        self->ShowIndicator();
+        self->Routines().start(self->DoUsersAddLogin());
+    });
+}
+
+Routine SceneLogin::DoUsersAddLogin()
+{
+    UsersAddLogin add;
+    co_await add.DoUsersAddLogin();
+    if (!add.Result) {
+        HideIndicator();
+        co_return;
+    }
+    if (!add.Result->Result()) {
+        ShowLoginError(text("dialog_users_add_login_error"));
+        HideIndicator();
+        co_return;
+    }
+    // Stored before the exchange, so a later start can sign in silently even if it fails.
+    Preferences::SetString(DF::PREFS_KEY_APP_LOGIN_KEY, add.Result->AppKey());
+    storeSocialFlags(0, 0);
+    Preferences::Save();
+    AuthLogin login;
+    co_await login.DoLogin();
+    if (!login.Result) {
+        HideIndicator();
+        co_return;
+    }
+    if (!login.Result->Result()) {
+        ShowLoginError(text("activity_main_004"));
+        HideIndicator();
+        co_return;
+    }
+    ShowIndicator();
+    Preferences::SetString(DF::PREFS_KEY_API_TOKEN, login.Result->Token());
+    storeSocialFlags(0, 0);
+    Preferences::Save();
+    AppUserAgent::Instance()->SetIsLogin(true);
+    HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes::GUEST);
+    LoginCompletion::Complete(false, LoginCompletion::NotGuestEvent::Never);
+    LoginCompletion::FirstInstallStep();
+}
+
+void SceneLogin::onMailButton()
+{
+    if (Busy())
+        return;
+    m_title = text("mail_address_login_button_text");
+    ShowMailPanel(true);
+    Q_EMIT textsChanged();
+}
+
+void SceneLogin::InitializeAppleLogin()
+{
+    if (Preferences::HasKey(DF::PREFS_KEY_APPLE_USER_ID))
+        CheckCredentialStatusForUserId(Preferences::GetString(DF::PREFS_KEY_APPLE_USER_ID));
+}
+
+void SceneLogin::CheckCredentialStatusForUserId(const QString &appleUserId)
+{
+    const auto &hooks = SignInHooks::Instance();
+    if (!hooks.appleCredentialState)
+        return;
+    QPointer<SceneLogin> self(this);
+    hooks.appleCredentialState(appleUserId, [self, appleUserId](AppleCredentialState state, QString error) {
+        switch (state) {
+        case AppleCredentialState::Revoked:
+        case AppleCredentialState::NotFound:
+            Preferences::DeleteKey(DF::PREFS_KEY_APPLE_USER_ID);
+            Preferences::Save();
+            break;
+        case AppleCredentialState::Authorized:
+            if (self)
+                self->SetupAppleData(appleUserId, nullptr);
+            break;
+        case AppleCredentialState::Error:
+            qCWarning(lcLogin) << "Error while trying to get credential state" << error;
+            break;
+        }
+    });
+}
+
+void SceneLogin::onAppleButton()
+{
+    if (Busy())
+        return;
+    SignInWithApple();
+}
+
+void SceneLogin::SignInWithApple()
+{
+    const auto &hooks = SignInHooks::Instance();
+    if (!hooks.appleSignIn)
+        return;
+    QPointer<SceneLogin> self(this);
+    hooks.appleSignIn([self](AppleSignInResult r) {
+        if (!self)
+            return;
+        if (!r.ok) {
+            qCWarning(lcLogin) << "Sign in with Apple failed" << r.errorCode << r.errorText;
+            self->ShowLoginError(text("dialog_login_cancel"));
+            return;
+        }
+        Preferences::SetString(DF::PREFS_KEY_APPLE_USER_ID, r.userId);
+        Preferences::Save();
+        self->SetupAppleData(r.userId, &r);
+    });
+}
+
+void SceneLogin::SetupAppleData(const QString &appleUserId, const AppleSignInResult *credential)
+{
+    if (!credential)
+        return;
+    Preferences::SetString(DF::PREFS_KEY_APPLE_USER_ID, appleUserId);
+    Preferences::Save();
+    if (!credential->authorizationCode.isEmpty())
+        Routines().start(DoAppleLogin(credential->authorizationCode));
+}
+
+Routine SceneLogin::DoAppleLogin(QString authorization_code)
+{
+    ShowIndicator();
+    AuthAppleLogin request(authorization_code);
+    co_await request.DoAppleLogin();
+    if (request.Result && request.Result->Result()) {
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
+        Preferences::Save();
+        HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes::APPLE);
+        LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::Always);
+        storeSocialFlags(0, 0);
+        Preferences::Save();
+        LoginCompletion::FirstInstallStep();
+        co_return;
+    }
+    if (request.Result) {
+        QString message = request.Result->Token().isEmpty() ? text("dialog_token_error") : request.Result->Token();
+        if (request.Result->ErrorCode() == QStringLiteral("401"))
+            message = request.Result->ErrorMessage();
+        ShowLoginError(message);
+    }
+    HideIndicator();
+}

@@ -1,0 +1,415 @@
+#include "startup/SceneSplash.h"
+
+#include "account/AppUserAgent.h"
+#include "account/LoginTypes.h"
+#include "analytics/Analytics.h"
+#include "api/ApiCalls.h"
+#include "api/NetworkManager.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/MultiButtonDialog.h"
+#include "frame/DF.h"
+#include "frame/FrameDriver.h"
+#include "frame/SceneManager.h"
+#include "frame/UiText.h"
+#include "i18n/ApplicationLanguageUtil.h"
+#include "i18n/SelectLanguageDialog.h"
+#include "sound/SoundManager.h"
+#include "startup/HighlightCurrentLoginMethod.h"
+#include "startup/LoginCompletion.h"
+#include "storage/Preferences.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+namespace {
+QString text(const char *key)
+{
+    return UiText::Get(QString::fromLatin1(key), {});
+}
+
+// Where the store's app page lives when the server names none.
+const QString kStorePagePrefix = QStringLiteral("https://play.google.com/store/apps/");
+// The agent text used when the web view cannot tell its own.
+QString fallbackAgent()
+{
+    return QStringLiteral("Qt/%1 (%2)").arg(QString::fromLatin1(qVersion()), QSysInfo::prettyProductName());
+}
+
+constexpr int kWebViewTries = 5;
+constexpr double kWebViewWait = 0.5;
+constexpr double kLoginDelay = 1.0;
+}
+
+SceneSplash::SceneSplash(QQuickItem *parent) : SceneBase(parent) {}
+
+SceneSplash::~SceneSplash()
+{
+    if (m_frameCallback)
+        FrameDriver::instance().removeFrameCallback(m_frameCallback);
+}
+
+QString SceneSplash::Subtitle() const
+{
+    return text("splash_subtitle");
+}
+
+bool SceneSplash::IsFinishLogoAnimation() const
+{
+    return !m_LoadingImage || m_LoadingImage->EnableTransition();
+}
+
+void SceneSplash::OnCreated()
+{
+    // 2. The A/B flag is drawn once, on the first start.
+    if (!AppUserAgent::isCreatedUserAgent()) {
+        const int flag = int(QRandomGenerator::global()->bounded(2));
+        Analytics::SetMarketingProfile(QStringLiteral("効果測定フラグ(A/Bテスト)"), QString::number(flag));
+        Analytics::SetUserProperty(QStringLiteral("効果測定フラグ_ABテスト"), QString::number(flag));
+    }
+    // 3. The user agent is rebuilt at every start.
+    Preferences::SetString(DF::PREFS_KEY_USER_AGENT, QString());
+    Routines().start(DoCreateUserAgent());
+    // 4. A new build forgets a declined optional update.
+    if (Preferences::GetString(DF::PREFS_KEY_APP_VERSION) != AppUserAgent::GetBuildVersion()) {
+        Preferences::SetInt(DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG, 0);
+        Preferences::Save();
+    }
+    // 5.
+    elapsedTime = 0;
+    Preferences::SetString(DF::PREFS_KEY_EVENTDIALOG, QString());
+    Preferences::Save();
+    // 6. Old flags name the login type when none is stored.
+    if (HighlightCurrentLoginMethod::GetCurrentLoginType() == LoginTypes::NONE) {
+        LoginTypes found = LoginTypes::NONE;
+        if (Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN) == 1)
+            found = LoginTypes::FACEBOOK;
+        else if (Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN) == 1)
+            found = LoginTypes::LINE;
+        else if (Preferences::HasKey(DF::PREFS_KEY_APPLE_USER_ID))
+            found = LoginTypes::APPLE;
+        HighlightCurrentLoginMethod::SaveCurrentLoginType(found);
+    }
+    // 7. Facebook.
+    if (!SignInHooks::Instance().facebookInit || (SignInHooks::Instance().facebookIsInitialized && SignInHooks::Instance().facebookIsInitialized())) {
+        isFaceBookInit = true;
+    } else {
+        QPointer<SceneSplash> self(this);
+        SignInHooks::Instance().facebookInit([self](bool initialized) {
+            if (self)
+                self->InitCallback(initialized);
+        });
+    }
+    // 8. LINE.
+    if (Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN) == 1)
+        Routines().start(IsVerifyLineAccessToken());
+    else
+        isLineConfirm = true;
+    // 9. New installs start with music off.
+    SoundManager::Instance()->ChangeMute(Preferences::GetInt(DF::PREFS_IS_BGM_MUTED, 1) == 1);
+    // 10.
+    Routines().start(GetConfiguration());
+    // 11.
+    if (ApplicationLanguageUtil::getApplicationLanguage() != SystemLanguage::Other) {
+        ApplicationLanguageUtil::setReproUserProfile();
+        isSetAppLanguage = true;
+    } else {
+        isSetAppLanguage = false;
+    }
+    m_frameCallback = FrameDriver::instance().addFrameCallback([this] { OnFrame(); });
+}
+
+void SceneSplash::OnInitialize()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // On desktop the analytics dependencies are there at once.
+    Analytics::SetCurrentScreen(Name(), Name() + QStringLiteral("Class"));
+    if (m_SplashAnimation)
+        m_SplashAnimation->StartAnimation();
+    Q_EMIT textsChanged();
+}
+
+Routine SceneSplash::DoCreateUserAgent()
+{
+    elapsedTime = -1;
+    QString agent;
+    for (int i = 0; i < kWebViewTries && agent.isEmpty(); ++i) {
+        if (s_WebViewUserAgent)
+            agent = s_WebViewUserAgent();
+        if (agent.isEmpty())
+            co_await waitSeconds(kWebViewWait);
+    }
+    if (agent.isEmpty())
+        agent = fallbackAgent();
+    AppUserAgent::Instance()->CreateUserAgent(agent);
+    Routines().start(DoGetVersionUpData());
+    Routines().start(GetToken());
+}
+
+Routine SceneSplash::GetToken()
+{
+    std::optional<IsValidTokenResult> answer;
+    bool failed = false;
+    co_await NetworkManager::Instance()->Run(
+        ApiCalls::AuthIsValidToken(), [&answer](std::optional<IsValidTokenResult> r) { answer = std::move(r); },
+        [&failed](long) { failed = true; });
+    isValidToken = !failed && answer && answer->Result();
+}
+
+void SceneSplash::InvalidateTokenAndRecheck(const QString &flagKey)
+{
+    Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QString());
+    Preferences::SetInt(flagKey, 0);
+    Preferences::Save();
+    isValidToken.reset();
+    Routines().start(GetToken());
+}
+
+void SceneSplash::InitCallback(bool initialized)
+{
+    Q_UNUSED(initialized); // activating app events has no desktop counterpart
+    if (Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN) == 1 && Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN) == 0) {
+        if (SignInHooks::Instance().facebookIsLoggedIn && SignInHooks::Instance().facebookIsLoggedIn()) {
+            const QString token = SignInHooks::Instance().facebookAccessToken ? SignInHooks::Instance().facebookAccessToken() : QString();
+            Routines().start(DoSNSLogin(QStringLiteral("facebook"), token, QString()));
+            return;
+        }
+        InvalidateTokenAndRecheck(DF::PREFS_KEY_FACEBOOK_LOGIN);
+    }
+    isFaceBookInit = true;
+}
+
+Routine SceneSplash::IsVerifyLineAccessToken()
+{
+    co_await waitUntil([] { return NetworkManager::Instance()->IsConnectionNetwork(); });
+    QPointer<SceneSplash> self(this);
+    if (SignInHooks::Instance().lineVerify) {
+        SignInHooks::Instance().lineVerify([self](bool valid) {
+            if (self && !valid)
+                self->InvalidateTokenAndRecheck(DF::PREFS_KEY_LINE_LOGIN);
+        });
+    }
+    isLineConfirm = true;
+}
+
+Routine SceneSplash::DoSNSLogin(QString provider, QString access_token, QString id_token)
+{
+    co_await waitUntil([] { return AppUserAgent::isCreatedUserAgent(); });
+    AuthSNSLogin request(access_token, id_token);
+    co_await request.DoSNSLogin(provider);
+    if (provider == QStringLiteral("facebook"))
+        isFaceBookInit = true;
+    const QString flag = provider == QStringLiteral("line") ? DF::PREFS_KEY_LINE_LOGIN : DF::PREFS_KEY_FACEBOOK_LOGIN;
+    if (request.Result && request.Result->Result()) {
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
+    } else if (request.Result) {
+        InvalidateTokenAndRecheck(flag);
+    } else {
+        Preferences::SetInt(flag, 0);
+    }
+    Preferences::Save();
+}
+
+Routine SceneSplash::DoRetryLogin()
+{
+    co_await m_authLogin.DoLogin();
+    if (m_authLogin.Result && m_authLogin.Result->Result()) {
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, m_authLogin.Result->Token());
+        Preferences::SetInt(DF::PREFS_KEY_LINE_LOGIN, 0);
+        Preferences::SetInt(DF::PREFS_KEY_FACEBOOK_LOGIN, 0);
+        Preferences::Save();
+        LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::ByStoredLoginType);
+        isRetryLoginFlg = false;
+        co_return;
+    }
+    // isRetryLoginFlg stays set: one silent attempt per start.
+    ShowLoadImage();
+    Routines().start(DoTransitionLoginAfterFinishAnimation(QStringLiteral("SceneLogin"), true));
+}
+
+Routine SceneSplash::GetConfiguration()
+{
+    co_await NetworkManager::Instance()->GetConfiguration();
+    isGetConfig = true;
+}
+
+Routine SceneSplash::DoSetApplicationLanguage()
+{
+    isShowSetLanguageDialog = true;
+    const bool chosen = ApplicationLanguageUtil::ChooseFromDevice(s_DeviceLocale ? s_DeviceLocale() : QLocale::system());
+    if (!chosen) {
+        auto *dialog = DialogManager::Instance()->GetOrCreateDialog<SelectLanguageDialog>(QStringLiteral("SelectLanguage"));
+        if (dialog) {
+            bool closed = false;
+            dialog->Initialize(false);
+            dialog->ShowDialog(true, [&closed](bool) { closed = true; });
+            co_await waitUntil([&closed] { return closed; });
+        }
+    }
+    co_await waitUntil([] { return !ApplicationLanguageUtil::IsRunChangeServerLanguage(); });
+    isSetAppLanguage = true;
+    isShowSetLanguageDialog = false;
+    Q_EMIT textsChanged();
+}
+
+Routine SceneSplash::DoGetVersionUpData()
+{
+    std::optional<VersionResult> answer;
+    co_await NetworkManager::Instance()->Run(ApiCalls::Version(),
+                                             [&answer](std::optional<VersionResult> r) { answer = std::move(r); });
+    if (!answer || !answer->Result()) {
+        // Nothing to decide about an update: go on with the login.
+        m_versionUpState = VersionUpState::STATE_DO_LOGIN;
+        co_return;
+    }
+    const VersionResultData data = answer->VersionData();
+    isShowUpdateDialog = data.Show();
+    isForceUpdate = data.ForceUpdate();
+    storeUrl = data.StoreUrl();
+    m_versionUpState = VersionUpState::STATE_SHOW_DIALOG;
+    if (!isForceUpdate && Preferences::GetInt(DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG) == 1
+        && Preferences::GetString(DF::PREFS_KEY_SHOW_NOTFORCE_VERSION, QStringLiteral("1.0.0")) == data.NotForceVersion()) {
+        isShowUpdateDialog = false;
+        m_versionUpState = VersionUpState::STATE_DO_LOGIN;
+    }
+    Preferences::SetString(DF::PREFS_KEY_SHOW_NOTFORCE_VERSION, data.NotForceVersion());
+    Preferences::Save();
+}
+
+void SceneSplash::OpenStoreAndQuit()
+{
+    const QUrl url(storeUrl);
+    if (s_OpenStore)
+        s_OpenStore(url);
+    else if (NetworkManager::Instance()->m_OpenBrowser)
+        NetworkManager::Instance()->m_OpenBrowser(url);
+    if (s_QuitApp)
+        s_QuitApp();
+    else if (NetworkManager::Instance()->m_QuitApp)
+        NetworkManager::Instance()->m_QuitApp();
+    m_versionUpState = VersionUpState::STATE_NONE;
+}
+
+void SceneSplash::showUpdateDialog()
+{
+    if (storeUrl.trimmed().isEmpty())
+        storeUrl = kStorePagePrefix + text("app_store_url");
+    if (!isShowUpdateDialog) {
+        m_versionUpState = VersionUpState::STATE_DO_LOGIN;
+        return;
+    }
+    if (auto *indicator = SceneManager::Instance()->Indicator())
+        indicator->ForceHide();
+    auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("VersionUp"));
+    if (!dialog) {
+        m_versionUpState = VersionUpState::STATE_DO_LOGIN;
+        return;
+    }
+    QPointer<SceneSplash> self(this);
+    if (isForceUpdate) {
+        dialog->Initialize(text("version_up_dialog_notice"), text("version_up_dislog_force"),
+                           MultiButtonDialogElement::Create(text("version_up_dislog_force_ok"), DF::BaseColor), false);
+        dialog->setCloseDialogWhenBackgroundClicked(false);
+        dialog->setCloseDialogPrevButtonClicked(false);
+        dialog->ShowDialog(true, [self](bool) {
+            Preferences::SetInt(DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG, 0);
+            Preferences::Save();
+            if (self)
+                self->OpenStoreAndQuit();
+        });
+    } else {
+        dialog->OkCancelInitialize(text("version_up_dialog_notice"), text("version_up_dislog_not_force"),
+                                   text("version_up_dislog_not_force_ok"), text("version_up_dislog_not_force_no"), false);
+        dialog->setCloseDialogWhenBackgroundClicked(false);
+        dialog->setCloseDialogPrevButtonClicked(false);
+        dialog->ShowDialog(true, [self](bool ok) {
+            if (!self)
+                return;
+            if (ok) {
+                self->OpenStoreAndQuit();
+                return;
+            }
+            Preferences::SetInt(DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG, 1);
+            Preferences::Save();
+            self->m_versionUpState = VersionUpState::STATE_DO_LOGIN;
+        });
+    }
+    DialogManager::Instance()->SetInteractiveGuardButton(false);
+    m_versionUpState = VersionUpState::STATE_WAIT;
+}
+
+Routine SceneSplash::DoTransitionLoginAfterFinishAnimation(QString sceneName, bool initialize)
+{
+    const double kept = elapsedTime;
+    elapsedTime = -1;
+    co_await waitUntil([this] { return IsFinishLogoAnimation(); });
+    SceneManager::Instance()->Transition(sceneName, initialize);
+    elapsedTime = kept;
+}
+
+void SceneSplash::ShowLoadImage()
+{
+    if (m_LoadingImage)
+        m_LoadingImage->ShowLoadingImage();
+}
+
+void SceneSplash::HideLoadImage()
+{
+    if (m_LoadingImage)
+        m_LoadingImage->HideLoadingImage();
+}
+
+void SceneSplash::OnFinishAnimation()
+{
+    if (m_IconAnimator)
+        m_IconAnimator->setEnabled(false);
+}
+
+void SceneSplash::OnFrame()
+{
+    if (!isVisible() && SceneManager::Instance()->CurrentScene() != this)
+        return;
+    if (!isFaceBookInit || !isLineConfirm || !isGetConfig)
+        return;
+    if (elapsedTime < 0)
+        return;
+    elapsedTime += FrameDriver::instance().deltaTime();
+    SceneManager *sm = SceneManager::Instance();
+    if (sm->IsTransition() || !isValidToken.has_value())
+        return;
+    if (!isSetAppLanguage) {
+        if (!isShowSetLanguageDialog)
+            Routines().start(DoSetApplicationLanguage());
+        return;
+    }
+    switch (m_versionUpState) {
+    case VersionUpState::STATE_NONE:
+    case VersionUpState::STATE_WAIT:
+        return;
+    case VersionUpState::STATE_SHOW_DIALOG:
+        showUpdateDialog();
+        return;
+    case VersionUpState::STATE_DO_LOGIN:
+        break;
+    }
+    if (elapsedTime < kLoginDelay)
+        return;
+    if (*isValidToken) {
+        // Leaves at once; the frame step must not decide again.
+        elapsedTime = -1;
+        LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::ByStoredLoginType);
+        LoginCompletion::FirstInstallStep();
+        return;
+    }
+    if (Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN) != 0 || Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN) != 0
+        || Preferences::GetString(DF::PREFS_KEY_APP_LOGIN_KEY).isEmpty()) {
+        ShowLoadImage();
+        Routines().start(DoTransitionLoginAfterFinishAnimation(QStringLiteral("SceneLogin"), true));
+        return;
+    }
+    if (!isRetryLoginFlg) {
+        isRetryLoginFlg = true;
+        Routines().start(DoRetryLogin());
+    }
+}
