@@ -70,11 +70,12 @@ int main(int argc, char *argv[])
     QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("Settings file replacing the built-in asset."), QStringLiteral("FILE"));
     QCommandLineOption headless(QStringLiteral("headless"), QStringLiteral("Render offscreen."));
     QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG once the first screen is up, then quit."), QStringLiteral("FILE"));
+    QCommandLineOption screenshotScreen(QStringLiteral("screenshot-screen"), QStringLiteral("With --screenshot: wait for this screen (e.g. SceneLogin)."), QStringLiteral("NAME"));
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 450x975."), QStringLiteral("WxH"));
     QCommandLineOption showDialog(QStringLiteral("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DevFlags::DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME"));
     QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE"));
     QCommandLineOption showCover(QStringLiteral("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE"));
-    parser.addOptions({settings, headless, screenshot, size, showDialog, language, showCover});
+    parser.addOptions({settings, headless, screenshot, screenshotScreen, size, showDialog, language, showCover});
     parser.process(app);
 
     if (parser.isSet(settings))
@@ -127,10 +128,13 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(screenshot) && window) {
         const QString file = parser.value(screenshot);
+        const QString wanted = parser.value(screenshotScreen);
         // Wait for the first screen after the boot screen, let it settle, then save.
         auto framesShown = std::make_shared<int>(0);
         driver.addFrameCallback([=, &app] {
             if (!firstScreenUp() || SceneManager::Instance()->IsTransition())
+                return;
+            if (!wanted.isEmpty() && SceneManager::Instance()->CurrentScene()->Name() != wanted)
                 return;
             if (++*framesShown == 30) {
                 const QImage image = window->grabWindow();

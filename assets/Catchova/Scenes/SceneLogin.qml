@@ -22,13 +22,15 @@ SceneLogin {
         }
     }
 
-    // The brand block: top in portrait, left in landscape.
+    // The brand block: above the sheet in portrait, at the left in landscape, where it also
+    // holds the previous way in.
     Item {
         id: brand
         x: 0; y: 0
-        width: root.wide ? root.width * 0.42 : root.width
-        height: root.wide ? root.height : root.height * 0.30
+        width: root.wide ? root.width * 0.36 : root.width
+        height: root.wide ? root.height : sheet.y
         Column {
+            id: brandColumn
             anchors.centerIn: parent
             spacing: 24
             Rectangle {
@@ -48,16 +50,23 @@ SceneLogin {
                 font.pixelSize: 110
                 font.bold: true
             }
+            Item {
+                id: brandSlot
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: previousPanel.width
+                height: root.wide && previousPanel.visible ? previousPanel.height + 30 : 0
+            }
         }
     }
 
     // The sheet with the ways in.
     Rectangle {
         id: sheet
+        readonly property real wanted: header.height + content.height + 90
         x: root.wide ? brand.width : 40
-        y: root.wide ? 40 : brand.height
         width: root.wide ? root.width - brand.width - 60 : root.width - 80
-        height: root.wide ? root.height - 80 : root.height - brand.height - 60
+        height: root.wide ? Math.min(wanted, root.height - 80) : Math.min(wanted, root.height - 600)
+        y: root.wide ? (root.height - height) / 2 : root.height - height - 90
         radius: 64
         color: "white"
 
@@ -101,160 +110,176 @@ SceneLogin {
             anchors.bottomMargin: 40
             clip: true
             contentWidth: width
-            contentHeight: menu.visible ? menu.height : mailPanel.height
+            contentHeight: content.height
             boundsBehavior: Flickable.StopAtBounds
 
-            Column {
-                id: menu
-                objectName: "loginMenu"
+            Item {
+                id: content
                 width: scroller.width
-                spacing: 34
-                readonly property real buttonWidth: Math.min(900, width - 120)
+                height: menu.visible ? menuColumn.height : mailPanel.height
 
-                HighlightCurrentLoginMethod {
-                    id: highlight
-                    objectName: "highlight"
+                Column {
+                    id: menuColumn
                     width: parent.width
-                    height: previousPanel.visible ? previousPanel.height : 0
-                    m_PreviousLoginPanel: previousPanel
-                    m_PreviousLoginMethodCaption: previousCaption
-                    m_LoginButtonList: [
-                        LoginButtonImage { m_LoginType: 2; m_Button: prevLine; m_LinkedButton: lineButton },
-                        LoginButtonImage { m_LoginType: 1; m_Button: prevFacebook; m_LinkedButton: facebookButton },
-                        LoginButtonImage { m_LoginType: 0; m_Button: prevApple; m_LinkedButton: appleButton },
-                        LoginButtonImage { m_LoginType: 3; m_Button: prevMail; m_LinkedButton: mailButton },
-                        LoginButtonImage { m_LoginType: 4; m_Button: prevGuest; m_LinkedButton: guestButton }
-                    ]
-                    Rectangle {
-                        id: previousPanel
-                        objectName: "previousLoginPanel"
-                        visible: false
+                    spacing: 34
+                    Item {
+                        id: menuSlot
                         anchors.horizontalCenter: parent.horizontalCenter
-                        width: menu.buttonWidth + 60
-                        height: previousColumn.height + 60
-                        radius: 48
-                        color: "#fff0f4"
-                        border.color: "#ff215d"
-                        border.width: 4
+                        width: previousPanel.width
+                        height: !root.wide && previousPanel.visible && menu.visible ? previousPanel.height : 0
+                    }
+                    Grid {
+                        id: menu
+                        objectName: "loginMenu"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        columns: root.wide ? 2 : 1
+                        columnSpacing: 50
+                        rowSpacing: 34
+                        readonly property real buttonWidth: root.wide ? Math.min(860, (content.width - 160) / 2)
+                                                                      : Math.min(900, content.width - 120)
+
                         Column {
-                            id: previousColumn
-                            anchors.centerIn: parent
-                            spacing: 20
+                            spacing: 30
                             Text {
-                                id: previousCaption
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                color: "#ff215d"
-                                font.pixelSize: 44
-                                font.bold: true
+                                width: menu.buttonWidth
+                                visible: text !== ""
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.WordWrap
+                                text: root.snsCaptionText
+                                color: "#555555"
+                                font.pixelSize: 42
                             }
-                            LoginButton { id: prevLine; objectName: "prevLine"; width: menu.buttonWidth; buttonColor: "#06c755"; textColor: "white"; badge: "L" }
-                            LoginButton { id: prevFacebook; objectName: "prevFacebook"; width: menu.buttonWidth; buttonColor: "#1877f2"; textColor: "white"; badge: "f" }
-                            LoginButton { id: prevApple; objectName: "prevApple"; width: menu.buttonWidth; buttonColor: "black"; textColor: "white"; badge: "" }
-                            LoginButton { id: prevMail; objectName: "prevMail"; width: menu.buttonWidth; outlined: true; textColor: "#222222"; badge: "@" }
-                            LoginButton { id: prevGuest; objectName: "prevGuest"; width: menu.buttonWidth; buttonColor: "#ff215d"; textColor: "white" }
+                            LoginButton {
+                                id: lineButton
+                                objectName: "lineButton"
+                                width: menu.buttonWidth
+                                text: root.lineButtonText
+                                buttonColor: "#06c755"; textColor: "white"; badge: "L"
+                                onClicked: root.onLineButton()
+                            }
+                            LoginButton {
+                                id: facebookButton
+                                objectName: "facebookButton"
+                                width: menu.buttonWidth
+                                text: root.facebookButtonText
+                                buttonColor: "#1877f2"; textColor: "white"; badge: "f"
+                                onClicked: root.onFacebookButton()
+                            }
+                            LoginButton {
+                                id: appleButton
+                                objectName: "appleButton"
+                                width: menu.buttonWidth
+                                visible: root.appleShown
+                                text: root.appleButtonText
+                                buttonColor: "black"; textColor: "white"
+                                onClicked: root.onAppleButton()
+                            }
+                        }
+                        Column {
+                            spacing: 30
+                            Text {
+                                width: menu.buttonWidth
+                                visible: text !== ""
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.WordWrap
+                                text: root.loginCaptionText
+                                color: "#555555"
+                                font.pixelSize: 42
+                            }
+                            LoginButton {
+                                id: mailButton
+                                objectName: "mailButton"
+                                width: menu.buttonWidth
+                                text: root.mailButtonText
+                                outlined: true; textColor: "#222222"; badge: "@"
+                                onClicked: root.onMailButton()
+                            }
+                            Rectangle { width: menu.buttonWidth; height: 3; color: "#eeeeee" }
+                            Text {
+                                width: menu.buttonWidth
+                                visible: text !== ""
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.WordWrap
+                                text: root.notLoginCaptionText
+                                color: "#555555"
+                                font.pixelSize: 42
+                            }
+                            LoginButton {
+                                id: guestButton
+                                objectName: "guestButton"
+                                width: menu.buttonWidth
+                                text: root.guestButtonText
+                                buttonColor: "#ff215d"; textColor: "white"
+                                onClicked: root.onGuestButton()
+                            }
                         }
                     }
                 }
 
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: menu.buttonWidth
-                    visible: text !== ""
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    text: root.snsCaptionText
-                    color: "#555555"
-                    font.pixelSize: 42
-                }
-                LoginButton {
-                    id: lineButton
-                    objectName: "lineButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: menu.buttonWidth
-                    text: root.lineButtonText
-                    buttonColor: "#06c755"; textColor: "white"; badge: "L"
-                    onClicked: root.onLineButton()
-                }
-                LoginButton {
-                    id: facebookButton
-                    objectName: "facebookButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: menu.buttonWidth
-                    text: root.facebookButtonText
-                    buttonColor: "#1877f2"; textColor: "white"; badge: "f"
-                    onClicked: root.onFacebookButton()
-                }
-                LoginButton {
-                    id: appleButton
-                    objectName: "appleButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: menu.buttonWidth
-                    visible: root.appleShown
-                    text: root.appleButtonText
-                    buttonColor: "black"; textColor: "white"
-                    onClicked: root.onAppleButton()
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: menu.buttonWidth
-                    visible: text !== ""
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    text: root.loginCaptionText
-                    color: "#555555"
-                    font.pixelSize: 42
-                }
-                LoginButton {
-                    id: mailButton
-                    objectName: "mailButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: menu.buttonWidth
-                    text: root.mailButtonText
-                    outlined: true; textColor: "#222222"; badge: "@"
-                    onClicked: root.onMailButton()
-                }
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: menu.buttonWidth; height: 3; color: "#eeeeee"
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: menu.buttonWidth
-                    visible: text !== ""
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    text: root.notLoginCaptionText
-                    color: "#555555"
-                    font.pixelSize: 42
-                }
-                LoginButton {
-                    id: guestButton
-                    objectName: "guestButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: menu.buttonWidth
-                    text: root.guestButtonText
-                    buttonColor: "#ff215d"; textColor: "white"
-                    onClicked: root.onGuestButton()
+                // The mail panel; its fields come with the mail login.
+                Item {
+                    id: mailPanel
+                    objectName: "mailPanel"
+                    visible: false
+                    width: parent.width
+                    height: 400
+                    Text {
+                        anchors.centerIn: parent
+                        width: parent.width - 120
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        text: root.mailButtonText
+                        color: "#555555"
+                        font.pixelSize: 46
+                    }
                 }
             }
+        }
+    }
 
-            // The mail panel; its fields come with the mail login.
-            Item {
-                id: mailPanel
-                objectName: "mailPanel"
-                visible: false
-                width: scroller.width
-                height: 400
-                Text {
-                    anchors.centerIn: parent
-                    width: parent.width - 120
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    text: root.mailButtonText
-                    color: "#555555"
-                    font.pixelSize: 46
-                }
+    HighlightCurrentLoginMethod {
+        id: highlight
+        objectName: "highlight"
+        m_PreviousLoginPanel: previousPanel
+        m_PreviousLoginMethodCaption: previousCaption
+        m_LoginButtonList: [
+            LoginButtonImage { m_LoginType: 2; m_Button: prevLine; m_LinkedButton: lineButton },
+            LoginButtonImage { m_LoginType: 1; m_Button: prevFacebook; m_LinkedButton: facebookButton },
+            LoginButtonImage { m_LoginType: 0; m_Button: prevApple; m_LinkedButton: appleButton },
+            LoginButtonImage { m_LoginType: 3; m_Button: prevMail; m_LinkedButton: mailButton },
+            LoginButtonImage { m_LoginType: 4; m_Button: prevGuest; m_LinkedButton: guestButton }
+        ]
+    }
+    // The previous way in: a tinted card with a copy of that button.
+    Rectangle {
+        id: previousPanel
+        objectName: "previousLoginPanel"
+        parent: root.wide ? brandSlot : menuSlot
+        visible: false
+        readonly property real buttonWidth: root.wide ? Math.min(760, brand.width - 160) : menu.buttonWidth
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: buttonWidth + 60
+        height: previousColumn.height + 60
+        radius: 48
+        color: root.wide ? "white" : "#fff0f4"
+        border.color: "#ff215d"
+        border.width: 4
+        Column {
+            id: previousColumn
+            anchors.centerIn: parent
+            spacing: 20
+            Text {
+                id: previousCaption
+                anchors.horizontalCenter: parent.horizontalCenter
+                color: "#ff215d"
+                font.pixelSize: 44
+                font.bold: true
             }
+            LoginButton { id: prevLine; objectName: "prevLine"; width: previousPanel.buttonWidth; buttonColor: "#06c755"; textColor: "white"; badge: "L" }
+            LoginButton { id: prevFacebook; objectName: "prevFacebook"; width: previousPanel.buttonWidth; buttonColor: "#1877f2"; textColor: "white"; badge: "f" }
+            LoginButton { id: prevApple; objectName: "prevApple"; width: previousPanel.buttonWidth; buttonColor: "black"; textColor: "white" }
+            LoginButton { id: prevMail; objectName: "prevMail"; width: previousPanel.buttonWidth; outlined: true; textColor: "#222222"; badge: "@" }
+            LoginButton { id: prevGuest; objectName: "prevGuest"; width: previousPanel.buttonWidth; buttonColor: "#ff215d"; textColor: "white" }
         }
     }
 }

@@ -42,7 +42,7 @@ Rectangle {
         id: label
         anchors.fill: parent
         anchors.leftMargin: button.badge !== "" ? 150 : 50
-        anchors.rightMargin: button.badge !== "" ? 150 : 50
+        anchors.rightMargin: button.badge !== "" ? 70 : 50
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: button.textColor
