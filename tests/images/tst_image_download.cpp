@@ -4,9 +4,12 @@
 #include "LoopbackHttpServer.h"
 #include "api/ImageDownloader.h"
 #include "api/ImageProvider.h"
+#include "platform/tls/TlsTrust.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -204,7 +207,7 @@ private Q_SLOTS:
         h.stepFor(200);
         QCOMPARE(server->heldCount(), limit);
         QCOMPARE(dl->DownloadCount(), limit);
-        QCOMPARE(dl->QueuedCount(), 8 - limit);
+        QCOMPARE(dl->PendingCount(), 8);
         // The next ones start only as the first ones finish.
         auto completed = [&] { return int(std::count_if(results.begin(), results.end(), [](const ResultPtr &r) { return r->calls > 0; })); };
         int done = 0;
@@ -446,8 +449,9 @@ private Q_SLOTS:
         auto tileA = std::make_unique<QObject>();
         auto tileB = std::make_unique<QObject>();
         ResultPtr a = get(at(QStringLiteral("/first.png")), tileA.get());
-        ResultPtr b = get(at(QStringLiteral("/second.png")), tileB.get());
         QVERIFY(h.stepUntil([&] { return server->heldCount() == 1; }));
+        ResultPtr b = get(at(QStringLiteral("/second.png")), tileB.get());
+        QVERIFY(h.stepUntil([&] { return dl->QueuedCount() == 1; }));
         tileA.reset(); // scrolled away while downloading
         tileB.reset(); // scrolled away while waiting for a slot
         server->release();
@@ -535,6 +539,43 @@ private Q_SLOTS:
             QCOMPARE(image->property("sourceSize").toSize(), QSize(33, 22));
             QCOMPARE(server->requests().value(0).target, at(path).mid(server->baseUrl().size()).toUtf8());
         }
+    }
+
+    void theArcadeServesPicturesOverVerifiedTls()
+    {
+        QTemporaryDir data;
+        QProcess arcade;
+        arcade.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        arcade.start(QStringLiteral("node"), {qEnvironmentVariable("CATCHOVA_SOURCE_DIR") + QStringLiteral("/arcade/main.js"), QStringLiteral("--data"),
+                                             data.path(), QStringLiteral("--port"), QStringLiteral("0")});
+        QByteArray out;
+        while (!out.split('\n').contains("ready")) {
+            QVERIFY2(arcade.waitForReadyRead(30000), "the arcade did not start");
+            out += arcade.readAllStandardOutput();
+        }
+        QFile f(data.filePath(QStringLiteral("settings.json")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject settings = QJsonDocument::fromJson(f.readAll()).object();
+        const QString base = settings.value(QStringLiteral("m_UrlApi")).toString();
+        QVERIFY(base.startsWith(QStringLiteral("https://")));
+
+        // Without the arcade's CA the peer is not trusted.
+        TlsTrust::setExtraCaFile({});
+        ResultPtr untrusted = get(base + QStringLiteral("/images/tiles/1.png"));
+        QVERIFY(waitDone({untrusted}, 10000));
+        QVERIFY(untrusted->picture.image.isNull());
+
+        QVERIFY(TlsTrust::setExtraCaFile(settings.value(QStringLiteral("ca_file")).toString()));
+        restart(); // the trust is set at start-up; a refused peer is not asked again on old connections
+        ResultPtr tile = get(base + QStringLiteral("/images/tiles/1.png"));
+        ResultPtr badge = get(base + QStringLiteral("/images/badges/new.gif"));
+        QVERIFY(waitDone({tile, badge}, 10000));
+        TlsTrust::setExtraCaFile({});
+        QCOMPARE(tile->picture.image.size(), QSize(128, 128));
+        QCOMPARE(badge->picture.image.size(), QSize(96, 40));
+        QVERIFY(badge->picture.animated);
+        arcade.terminate();
+        arcade.waitForFinished(5000);
     }
 
     void remotePictureReportsItsState()
