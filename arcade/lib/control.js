@@ -121,6 +121,7 @@ function control(arcade, method, p, query, body) {
     if (arcade.timers) arcade.timers.clear();
     if (arcade.play) arcade.play.reset();
     if (arcade.video) arcade.video.reset();
+    if (arcade.pictureDelays) arcade.pictureDelays.clear();
     return { result: true, clock: clockView(state) };
   }
   if (route === `GET ${PREFIX}/requests`) {
@@ -228,6 +229,10 @@ function control(arcade, method, p, query, body) {
   }
   const channelAnswer = boothControl(arcade, method, p, body);
   if (channelAnswer) return channelAnswer;
+  if (arcade.pictureDelays && p.startsWith(`${PREFIX}/images`)) {
+    const answer = arcade.pictureDelays.control(method, p.slice(PREFIX.length), body);
+    if (answer) return answer;
+  }
   throw new HttpError(404, 'NOT_FOUND', `no control ${route}`);
 }
 
