@@ -14,6 +14,7 @@ const { API_PREFIX, handleApi } = require('./api');
 const { PREFIX: CONTROL_PREFIX, handleControl } = require('./control');
 const { handleSandbox } = require('./sandbox');
 const { handlePage, isPagePath } = require('./pages');
+const { SignInSandbox, isSigninPath } = require('./signin');
 const { imageFor } = require('./images');
 const { SESSION_KEY } = require('./api/common');
 const { ArcadeTimers } = require('./timers');
@@ -53,6 +54,8 @@ class Arcade {
     this.timers = new ArcadeTimers(this.state);
     this.play = new PlayChannel(this);
     this.video = new VideoChannel(this);
+    this.signin = new SignInSandbox(this.state);
+    this.state.signin = this.signin;
   }
 
   // WebSocket upgrades belong to the play channel or to a station's video.
@@ -80,6 +83,8 @@ class Arcade {
       sendJson(res, 200, handleControl(this, ctx));
     } else if (p.startsWith('/sandbox/')) {
       sendJson(res, 200, handleSandbox(this.state, ctx));
+    } else if (isSigninPath(p)) {
+      await this.signin.handle(ctx);
     } else if (p.startsWith('/images/')) {
       const png = req.method === 'GET' || req.method === 'HEAD' ? imageFor(this.state, p) : null;
       if (png) send(res, 200, png, 'image/png', { 'Cache-Control': 'max-age=300' });
