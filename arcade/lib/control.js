@@ -122,8 +122,10 @@ function control(arcade, method, p, query, body) {
     if (arcade.play) arcade.play.reset();
     if (arcade.video) arcade.video.reset();
     if (arcade.pictureDelays) arcade.pictureDelays.clear();
+    if (arcade.signin) arcade.signin.reset();
     return { result: true, clock: clockView(state) };
   }
+  if (p === `${PREFIX}/signin` && arcade.signin) return arcade.signin.control(method, body);
   if (route === `GET ${PREFIX}/requests`) {
     return { requests: log.list({ contains: query.get('contains'), since: Number(query.get('since')) || 0 }) };
   }

@@ -15,6 +15,7 @@ const { PREFIX: CONTROL_PREFIX, handleControl } = require('./control');
 const { handleSandbox } = require('./sandbox');
 const { handlePage, isPagePath } = require('./pages');
 const { pictureFor, PictureDelays } = require('./pictures');
+const { SignInSandbox, isSigninPath } = require('./signin');
 const { SESSION_KEY } = require('./api/common');
 const { ArcadeTimers } = require('./timers');
 const { PlayChannel } = require('./play');
@@ -54,6 +55,8 @@ class Arcade {
     this.play = new PlayChannel(this);
     this.video = new VideoChannel(this);
     this.pictureDelays = new PictureDelays();
+    this.signin = new SignInSandbox(this.state);
+    this.state.signin = this.signin;
   }
 
   // WebSocket upgrades belong to the play channel or to a station's video.
@@ -81,6 +84,8 @@ class Arcade {
       sendJson(res, 200, handleControl(this, ctx));
     } else if (p.startsWith('/sandbox/')) {
       sendJson(res, 200, handleSandbox(this.state, ctx));
+    } else if (isSigninPath(p)) {
+      await this.signin.handle(ctx);
     } else if (p.startsWith('/images/')) {
       const picture = req.method === 'GET' || req.method === 'HEAD' ? pictureFor(this.state, p) : null;
       await this.pictureDelays.wait(p);
