@@ -1,5 +1,6 @@
 #include "frame/UiText.h"
 
+#include <QMetaProperty>
 #include <QQmlEngine>
 #include <QSet>
 
@@ -44,12 +45,14 @@ void UiText::NotifyChanged()
 
 QVariantMap UiTextQml::table() const
 {
+    // Read once per binding evaluation: by property index, not by name lookups.
     const LocalizedText texts = UiText::Current();
+    const QMetaObject &mo = LocalizedText::staticMetaObject;
     QVariantMap out;
-    for (const QString &key : LocalizedText::Keys()) {
-        const QString text = texts.Text(key);
-        if (!text.isNull())
-            out.insert(key, text);
+    for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) {
+        const QMetaProperty p = mo.property(i);
+        if (p.metaType().id() == QMetaType::QString)
+            out.insert(QString::fromLatin1(p.name()), p.readOnGadget(&texts));
     }
     return out;
 }

@@ -3,8 +3,8 @@
 // of the language tables (Settings/Texts/<LanguageName>.json). A fresh record holds the Japanese
 // texts; JsonRecord::parse<LocalizedText> overrides the keys a table has and keeps the rest.
 // Texts may hold "{n}" placeholders, "\r\n" line breaks and <color>/<size>/<b> markup
-// (see i18n/RichText.h). Keys that start with a capital letter cannot be read as QML
-// properties; QML reads every key through Text(key).
+// (see text/RichText.h). Keys that start with a capital letter cannot be read as QML
+// properties of the gadget; QML binds UiText.table.<key> (frame/UiText.h) instead.
 //
 // The Japanese texts of a fresh record are not written here: tools/textgen.cpp generates the
 // constructor from Japanese.json at build time (build/generated/text/LocalizedTextDefaults.cpp)
