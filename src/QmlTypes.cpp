@@ -10,6 +10,7 @@
 #include "i18n/SelectLanguageDialog.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneBootApp.h"
+#include "frame/UiText.h"
 #include "play/CameraController.h"
 #include "play/PlayQmlTypes.h"
 #include "play/SceneGame.h"
@@ -46,6 +47,7 @@ void QmlTypes::registerAll()
     qmlRegisterType<SceneCustomWebView>(uri, 1, 0, "SceneCustomWebView");
     VideoQmlTypes::registerTypes(uri);
     RichTextQml::registerTypes(uri);
+    UiTextQml::registerTypes(uri);
     registerStreamingQmlTypes(uri);
     PlayQmlTypes::registerTypes(uri);
 }

@@ -177,7 +177,7 @@ void TokenCheck::ShowRefused(const CheckTokenResult &res)
             DeleteStoredAccountOnQuit();
         return;
     }
-    d->Initialize(res.error_code, res.error_message, UiText::Get(QStringLiteral("ok"), QStringLiteral("OK")), false);
+    d->Initialize(res.error_code, res.error_message, UiText::Get(QStringLiteral("ok")), false);
     // Forced: a transition started meanwhile must not swallow the refusal.
     d->ShowDialog(true, [quit](bool) {
         if (quit)
@@ -194,8 +194,8 @@ void TokenCheck::ShowUnreadable()
     auto *d = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
     if (!d)
         return;
-    d->Initialize(UiText::Get(QStringLiteral("login_error"), QStringLiteral("ログインエラー")),
-                  UiText::Get(QStringLiteral("dialog_token_error"), QStringLiteral("ログイン認証に失敗しました。")),
-                  UiText::Get(QStringLiteral("ok"), QStringLiteral("OK")), false);
+    d->Initialize(UiText::Get(QStringLiteral("login_error")),
+                  UiText::Get(QStringLiteral("dialog_token_error")),
+                  UiText::Get(QStringLiteral("ok")), false);
     d->ShowDialog(true);
 }

@@ -151,10 +151,9 @@ Routine NetworkManager::ShowServerError()
     bool closed = false;
     if (dialog) {
         dialog->Initialize(
-            UiText::Get(QStringLiteral("dialog_network_server_error_caption"), QStringLiteral("サーバーエラー")),
-            UiText::Get(QStringLiteral("dialog_network_server_error"),
-                        QStringLiteral("予期しないエラーが発生しました。\r\n時間をおいて再度アプリをご利用ください。\r\nご不便をおかけして申し訳ありません。\r\n\r\n時間をあけても改善しない場合は、\r\nWeb画面よりお問い合わせください。")),
-            UiText::Get(QStringLiteral("dialog_inquiry_close"), QStringLiteral("お問い合わせ")), false);
+            UiText::Get(QStringLiteral("dialog_network_server_error_caption")),
+            UiText::Get(QStringLiteral("dialog_network_server_error")),
+            UiText::Get(QStringLiteral("dialog_inquiry_close")), false);
         dialog->setCloseDialogWhenBackgroundClicked(false);
         dialog->setCloseDialogPrevButtonClicked(false);
         dialog->ShowDialog(true, [&closed](bool) { closed = true; });
@@ -174,9 +173,9 @@ Routine NetworkManager::ShowRetry(const QString &tag, bool &closed)
         closed = true;
         co_return;
     }
-    dialog->Initialize(UiText::Get(QStringLiteral("dialog_network_error_caption"), QStringLiteral("ネットワークエラー")),
-                       UiText::Get(QStringLiteral("dialog_network_error"), QStringLiteral("ネットワークエラーが発生しました。\r\n電波のよいところで再度お試しください。")) + tag,
-                       UiText::Get(QStringLiteral("dialog_retry_close"), QStringLiteral("リトライ")), true);
+    dialog->Initialize(UiText::Get(QStringLiteral("dialog_network_error_caption")),
+                       UiText::Get(QStringLiteral("dialog_network_error")) + tag,
+                       UiText::Get(QStringLiteral("dialog_retry_close")), true);
     dialog->ShowDialog(true, [&closed](bool) { closed = true; });
     co_await waitUntil([&closed] { return closed; });
 }

@@ -32,9 +32,10 @@ public:
     void Initialize(const QString &caption, const QString &description, const MultiButtonDialogElement &element, bool activateCloseButton = true);
     void Initialize(const QString &caption, const QString &description, const QList<MultiButtonDialogElement> &elements, bool activateCloseButton = true);
     void Initialize(const QString &caption, const QString &description, bool activateCloseButton = true);
+    // A null ok / cancel label is the current language's "ok" / "dialog_cancel" text.
     void OkCancelInitialize(const QString &caption, const QString &description,
-                            const QString &ok = QStringLiteral("OK"),
-                            const QString &cancel = QStringLiteral("キャンセル"),
+                            const QString &ok = QString(),
+                            const QString &cancel = QString(),
                             bool activateCloseButton = true);
 
     void SetButtons(const QList<MultiButtonDialogElement> &elements);

@@ -1,12 +1,39 @@
 #pragma once
-// A UI text by its key in the current language, with the built-in default when no text
-// table is loaded (the frame must not depend on the text table's record).
-#include <QString>
+// A UI text by its key in the current language. Code names the key only: the texts live in
+// the language tables, and before a table is loaded (or without an Environment) the record's
+// built-in Japanese texts answer, which are generated from the Japanese table.
+#include "text/LocalizedText.h"
 
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
+#endif
 
 namespace UiText {
-QString Get(const QString &key, const QString &fallback);
-// Set by the localisation layer once it can answer.
-void SetProvider(std::function<QString(const QString &key)> provider);
+// The text of `key`; an unknown key answers itself (and warns), so a typo shows, never a blank.
+QString Get(const QString &key);
+// Set by the localisation layer once it can answer with the current record.
+void SetProvider(std::function<LocalizedText()> provider);
+// The current record: the provider's, else the built-in one.
+LocalizedText Current();
+// The current language's table was (re)loaded: QML bindings on UiText.table refresh.
+void NotifyChanged();
 }
+
+// QML's view of the texts: `text: UiText.table.some_key` (capitalised keys read the same way).
+class UiTextQml : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap table READ table NOTIFY tableChanged)
+public:
+    using QObject::QObject;
+    QVariantMap table() const;
+    // The one instance every engine shares (it keeps no state of its own).
+    static UiTextQml *instance();
+    static void registerTypes(const char *uri);
+Q_SIGNALS:
+    void tableChanged();
+};

@@ -19,16 +19,19 @@ QString textOf(QQuickItem *item)
 void PlayHistoryDialog::componentComplete()
 {
     DialogBase::componentComplete();
-    setText(m_OkButtonText, UiText::Get(QStringLiteral("ok"), QStringLiteral("OK")));
+    setText(m_OkButtonText, UiText::Get(QStringLiteral("ok")));
+    setText(m_CancelButtonText, UiText::Get(QStringLiteral("dialog_cancel")));
 }
 
 QString PlayHistoryDialog::Caption() const { return textOf(m_Caption); }
 QString PlayHistoryDialog::Description() const { return textOf(m_Description); }
 QString PlayHistoryDialog::OkText() const { return textOf(m_OkButtonText); }
+QString PlayHistoryDialog::CancelText() const { return textOf(m_CancelButtonText); }
 
 void PlayHistoryDialog::SetErrorMsg()
 {
-    setText(m_OkButtonText, UiText::Get(QStringLiteral("ok"), QStringLiteral("OK")));
+    setText(m_OkButtonText, UiText::Get(QStringLiteral("ok")));
+    setText(m_CancelButtonText, UiText::Get(QStringLiteral("dialog_cancel")));
     const auto call = ApiCalls::GetPlayHistoryErrorMessage();
     const RequestSpec &s = call.spec;
     RequestOptions options;

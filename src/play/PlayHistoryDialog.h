@@ -27,6 +27,7 @@ public:
     QString Caption() const;
     QString Description() const;
     QString OkText() const;
+    QString CancelText() const;
 
     QPointer<QQuickItem> m_Caption;
     QPointer<QQuickItem> m_Description;

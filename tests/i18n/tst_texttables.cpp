@@ -73,7 +73,7 @@ private Q_SLOTS:
         QVERIFY2(!table.isEmpty(), qPrintable(TableFiles::path(language)));
 
         const QStringList keys = LocalizedText::Keys();
-        QCOMPARE(keys.size(), 244);
+        QCOMPARE(keys.size(), 261); // 260 texts and the tutorial list
         const QSet<QString> expected(keys.begin(), keys.end());
         const QStringList tableKeys = table.keys();
         const QSet<QString> actual(tableKeys.begin(), tableKeys.end());
@@ -242,7 +242,9 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    void japaneseTableIsTheBuiltInRecord()
+    // The built-in texts are generated from the Japanese table at build time: key by key
+    // the same, so a stale or broken generation shows here.
+    void builtInTextsAreTheJapaneseTable()
     {
         const QJsonObject ja = TableFiles::object(SystemLanguage::Japanese);
         const LocalizedText builtIn;

@@ -12,8 +12,8 @@ OkCancelDialog {
             width: parent.width
             spacing: 50
             Text { id: text; objectName: "text"; width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; font.pixelSize: 46; color: "#333333" }
-            DialogButton { objectName: "okButton"; width: parent.width; text: "OK"; buttonColor: "#ff215d"; textColor: "white"; onClicked: root.onOk() }
-            DialogButton { objectName: "cancelButton"; width: parent.width; text: "キャンセル"; outlineWidth: 3; onClicked: root.onCancel() }
+            DialogButton { objectName: "okButton"; width: parent.width; text: UiText.table.ok; buttonColor: "#ff215d"; textColor: "white"; onClicked: root.onOk() }
+            DialogButton { objectName: "cancelButton"; width: parent.width; text: UiText.table.dialog_cancel; outlineWidth: 3; onClicked: root.onCancel() }
         }
     }
 }

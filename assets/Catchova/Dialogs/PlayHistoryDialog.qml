@@ -49,8 +49,8 @@ PlayHistoryDialog {
                     color: "#444444"
                 }
             }
-            DialogButton { id: okButton; objectName: "okButton"; width: parent.width; text: "OK"; buttonColor: "#ff215d"; textColor: "white"; onClicked: root.onOk() }
-            DialogButton { id: cancelButton; objectName: "cancelButton"; width: parent.width; text: "キャンセル"; outlineWidth: 3; onClicked: root.onCancel() }
+            DialogButton { id: okButton; objectName: "okButton"; width: parent.width; buttonColor: "#ff215d"; textColor: "white"; onClicked: root.onOk() }
+            DialogButton { id: cancelButton; objectName: "cancelButton"; width: parent.width; outlineWidth: 3; onClicked: root.onCancel() }
         }
         Rectangle {
             id: headerCancel

@@ -35,7 +35,7 @@ SceneSplash {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "オンラインクレーンゲーム"
+            text: UiText.table.splash_tagline
             color: "white"
             opacity: 0.9
             font.pixelSize: 56
