@@ -221,6 +221,9 @@ void ImageDownloader::startNetwork(Job *job)
     m_maxInFlight = std::max(m_maxInFlight, m_DownloadCount);
     QNetworkReply *reply = m_network->get(request);
     job->reply = reply;
+    // Qt buffers no more than this ahead of us, so a body past the cap is refused after at most
+    // this much more, however late the readyRead handler runs.
+    reply->setReadBufferSize(kReadBufferBytes);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, job] { onHeaders(job); });
     connect(reply, &QNetworkReply::readyRead, this, [this, job] { onReadable(job); });
     connect(reply, &QNetworkReply::finished, this, [this, job] { onFinished(job); });

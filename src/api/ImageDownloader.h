@@ -45,6 +45,7 @@ public:
 
     static constexpr int kDefaultTimeoutMs = 3000;
     static constexpr qint64 kDefaultMaxBodyBytes = 8ll << 20;
+    static constexpr qint64 kReadBufferBytes = 256ll << 10;
     static constexpr int kDefaultMaxSide = 4096;
 
     // `cacheFolder` empty: "images" in the app's cache location.
