@@ -100,7 +100,6 @@ QString SceneManager::SceneAssetPath(const QString &sceneName) const
     return Environment::Instance()->AssetPath(QStringLiteral("Scenes/") + sceneName + QStringLiteral(".qml"));
 }
 
-
 void SceneManager::FreeUnused()
 {
     if (QQmlEngine *engine = AppEngine::engine()) {
