@@ -1,6 +1,5 @@
 // Catchova: play real crane games over the network.
 #include "DevFlags.h"
-#include "QmlTypes.h"
 #include "frame/AppEngine.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
@@ -96,7 +95,6 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     AppEngine::setEngine(&engine);
-    QmlTypes::registerAll();
     Initializer::Initialize();
     TokenCheck::Install();
 

@@ -3,6 +3,7 @@
 #include "frame/Routine.h"
 
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
@@ -11,6 +12,7 @@
 class DialogBase : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool closeDialogWhenBackgroundClicked MEMBER m_CloseDialogWhenBackgroundClicked)
     Q_PROPERTY(bool closeDialogWhenPrevButtonClicked MEMBER m_CloseDialogWhenPrevButtonClicked)
 public:

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QtQml/qqmlregistration.h>
 
 struct MultiButtonDialogElement {
     QString ButtonText;
@@ -20,6 +21,7 @@ struct MultiButtonDialogElement {
 class MultiButtonDialog : public DialogBase
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *m_Caption MEMBER m_Caption)
     Q_PROPERTY(QQuickItem *m_Description MEMBER m_Description)
     Q_PROPERTY(QQmlComponent *m_BaseButton MEMBER m_BaseButton)

@@ -2,6 +2,7 @@
 
 #include "frame/AppEngine.h"
 #include "frame/CanvasScaler.h"
+#include "frame/ComponentLoader.h"
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneBase.h"
@@ -99,39 +100,6 @@ QString SceneManager::SceneAssetPath(const QString &sceneName) const
     return Environment::Instance()->AssetPath(QStringLiteral("Scenes/") + sceneName + QStringLiteral(".qml"));
 }
 
-SceneBase *SceneManager::Instantiate(QObject *created)
-{
-    auto *scene = qobject_cast<SceneBase *>(created);
-    if (!scene) {
-        delete created;
-        return nullptr;
-    }
-    QQmlEngine::setObjectOwnership(scene, QQmlEngine::CppOwnership);
-    return scene;
-}
-
-namespace {
-// Creates the component's object under `parent` so that its creation hook sees its place.
-QObject *createUnder(QQmlComponent &component, QQuickItem *parent)
-{
-    QObject *obj = component.beginCreate(component.engine()->rootContext());
-    if (!obj)
-        return nullptr;
-    if (auto *item = qobject_cast<QQuickItem *>(obj)) {
-        item->setParentItem(parent);
-        item->setParent(parent);
-    }
-    component.completeCreate();
-    return obj;
-}
-
-void warnErrors(const QQmlComponent &component)
-{
-    for (const auto &e : component.errors())
-        qWarning("%s", qPrintable(e.toString()));
-}
-}
-
 void SceneManager::FreeUnused()
 {
     if (QQmlEngine *engine = AppEngine::engine()) {
@@ -148,15 +116,7 @@ void SceneManager::CreateBootScene(const QString &sceneName)
     if (!m_UiParent && m_CurrentScene)
         SetUiParent(m_CurrentScene->parentItem());
     if (!m_IsSplash) {
-        SceneBase *scene = nullptr;
-        const QUrl url = AppEngine::assetUrl(SceneAssetPath(sceneName));
-        if (!url.isEmpty() && AppEngine::engine()) {
-            QQmlComponent component(AppEngine::engine(), url);
-            if (component.isError())
-                warnErrors(component);
-            scene = Instantiate(createUnder(component, m_UiParent));
-        }
-        if (scene)
+        if (SceneBase *scene = ComponentLoader::create<SceneBase>(SceneAssetPath(sceneName), m_UiParent))
             m_CurrentScene = scene;
         m_IsSplash = true;
     }
@@ -196,23 +156,17 @@ Routine SceneManager::DoTransition(QString nextSceneName, bool initialize)
 
     QPointer<SceneBase> next = m_Scenes.value(nextSceneName);
     if (!next) {
-        const QUrl url = AppEngine::assetUrl(SceneAssetPath(nextSceneName));
-        if (url.isEmpty() || !AppEngine::engine() || !m_UiParent) {
+        std::unique_ptr<QQmlComponent> component = m_UiParent ? ComponentLoader::load(SceneAssetPath(nextSceneName), true) : nullptr;
+        if (!component) {
             qWarning("no screen asset for %s", qPrintable(nextSceneName));
             SetIsTransition(false);
             co_return;
         }
-        auto component = std::make_unique<QQmlComponent>(AppEngine::engine(), url, QQmlComponent::Asynchronous);
         QQmlComponent *c = component.get();
         ++m_loadingScenes;
         co_await waitUntil([c] { return !c->isLoading(); });
         --m_loadingScenes;
-        if (!component->isReady()) {
-            warnErrors(*component);
-            SetIsTransition(false);
-            co_return;
-        }
-        next = Instantiate(createUnder(*component, m_UiParent));
+        next = ComponentLoader::create<SceneBase>(*component, m_UiParent);
         if (!next) {
             SetIsTransition(false);
             co_return;

@@ -131,7 +131,6 @@ private:
     Routine DoReturnToPrevScene(bool initialize);
     // The part both directions share: exit, initialise, the 500 ms floor, swap.
     Routine Bring(QPointer<SceneBase> next, bool initialize, double earliestEnd, bool pushHistory);
-    SceneBase *Instantiate(QObject *created);
     void FreeUnused();
     CanvasScaler *FindCanvasScaler() const;
     void WatchWindow();

@@ -43,18 +43,9 @@ void UiText::NotifyChanged()
     Q_EMIT UiTextQml::instance()->tableChanged();
 }
 
-QVariantMap UiTextQml::table() const
+LocalizedText UiTextQml::table() const
 {
-    // Read once per binding evaluation: by property index, not by name lookups.
-    const LocalizedText texts = UiText::Current();
-    const QMetaObject &mo = LocalizedText::staticMetaObject;
-    QVariantMap out;
-    for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) {
-        const QMetaProperty p = mo.property(i);
-        if (p.metaType().id() == QMetaType::QString)
-            out.insert(QString::fromLatin1(p.name()), p.readOnGadget(&texts));
-    }
-    return out;
+    return UiText::Current();
 }
 
 UiTextQml *UiTextQml::instance()
@@ -63,8 +54,8 @@ UiTextQml *UiTextQml::instance()
     return one;
 }
 
-void UiTextQml::registerTypes(const char *uri)
+UiTextQml *UiTextQml::create(QQmlEngine *, QJSEngine *)
 {
     QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
-    qmlRegisterSingletonInstance<UiTextQml>(uri, 1, 0, "UiText", instance());
+    return instance();
 }

@@ -5,6 +5,7 @@
 #include "text/LocalizedText.h"
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QVariantMap>
 
@@ -27,13 +28,18 @@ void NotifyChanged();
 class UiTextQml : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantMap table READ table NOTIFY tableChanged)
+    QML_NAMED_ELEMENT(UiText)
+    QML_SINGLETON
+    Q_PROPERTY(LocalizedText table READ table NOTIFY tableChanged)
 public:
-    using QObject::QObject;
-    QVariantMap table() const;
+    LocalizedText table() const;
     // The one instance every engine shares (it keeps no state of its own).
     static UiTextQml *instance();
-    static void registerTypes(const char *uri);
+    static UiTextQml *create(QQmlEngine *, QJSEngine *);
 Q_SIGNALS:
     void tableChanged();
+
+private:
+    // Not default-constructible, so QML takes the shared instance from create().
+    UiTextQml() = default;
 };

@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <functional>
@@ -16,6 +17,7 @@
 class CameraButton : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *cameraButton READ TargetButton WRITE setCameraButton NOTIFY cameraButtonChanged)
     Q_PROPERTY(QString buttonText MEMBER m_ButtonText NOTIFY buttonTextChanged)
     Q_PROPERTY(QUrl defaultPortrait READ defaultPortrait WRITE setDefaultPortrait NOTIFY spritesChanged)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #ifndef Q_MOC_RUN
 #include <memory>
@@ -20,6 +21,7 @@ class SocketIoClient;
 class GameStreaming : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
 public:
     explicit GameStreaming(QObject *parent = nullptr);

@@ -3,14 +3,15 @@
 // of the language tables (Settings/Texts/<LanguageName>.json). A fresh record holds the Japanese
 // texts; JsonRecord::parse<LocalizedText> overrides the keys a table has and keeps the rest.
 // Texts may hold "{n}" placeholders, "\r\n" line breaks and <color>/<size>/<b> markup
-// (see text/RichText.h). Keys that start with a capital letter cannot be read as QML
-// properties of the gadget; QML binds UiText.table.<key> (frame/UiText.h) instead.
+// (see text/RichText.h). QML reads them as UiText.table.<key> (frame/UiText.h); the few keys that
+// start with a capital letter are for C++ only.
 //
 // The Japanese texts of a fresh record are not written here: tools/textgen.cpp generates the
 // constructor from Japanese.json at build time (build/generated/text/LocalizedTextDefaults.cpp)
 // and fails the build when the table's keys and the fields below differ. A new text is a new
 // field with its Q_PROPERTY line here plus its key in every table.
 #include <QMetaType>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,7 @@
 
 struct LocalizedText {
     Q_GADGET
+    QML_VALUE_TYPE(localizedText)
     Q_PROPERTY(QString app_name MEMBER app_name)
     Q_PROPERTY(QString app_store_url MEMBER app_store_url)
     Q_PROPERTY(QString apple_id MEMBER apple_id)

@@ -8,7 +8,6 @@
 #include "play/DevCovers.h"
 #include "play/GameOrientation.h"
 #include "play/OrientationImages.h"
-#include "play/PlayQmlTypes.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -32,7 +31,7 @@ class TstCovers : public QObject
     void steps(double ms) { h.stepFor(ms, 10); }
 
 private Q_SLOTS:
-    void initTestCase() { PlayQmlTypes::registerTypes("Catchova"); }
+    void initTestCase() { AppHarness::engine(); }
     void init()
     {
         h.setUp();

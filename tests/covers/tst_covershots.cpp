@@ -6,7 +6,6 @@
 #include "api/records/BoothRecords.h"
 #include "dialogs/DialogManager.h"
 #include "play/PlayHistoryDialog.h"
-#include "play/PlayQmlTypes.h"
 
 #include <QDir>
 #include <QImage>
@@ -32,7 +31,7 @@ class TstCoverShots : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        PlayQmlTypes::registerTypes("Catchova");
+        AppHarness::engine();
         outDir = qEnvironmentVariable("CATCHOVA_COVER_SHOTS", QDir::temp().filePath(QStringLiteral("catchova-cover-shots")));
         QVERIFY(QDir().mkpath(outDir));
     }

@@ -6,7 +6,6 @@
 #include "frame/Environment.h"
 #include "frame/SceneManager.h"
 #include "play/PlayHistoryDialog.h"
-#include "play/PlayQmlTypes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,7 +39,7 @@ class TstPlayHistoryDialog : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { PlayQmlTypes::registerTypes("Catchova"); }
+    void initTestCase() { AppHarness::engine(); }
     void init()
     {
         h.setUp();

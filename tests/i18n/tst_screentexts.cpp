@@ -13,7 +13,6 @@
 #include "play/CoverImage.h"
 #include "play/DevCovers.h"
 #include "play/PlayHistoryDialog.h"
-#include "play/PlayQmlTypes.h"
 #include "storage/Preferences.h"
 #include "text/LocalizedText.h"
 #include "text/RichText.h"
@@ -109,7 +108,6 @@ class TstScreenTexts : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        PlayQmlTypes::registerTypes("Catchova");
         // The tables differ where it matters, so a wrong table cannot pass for the right one.
         for (const char *key : {"cover_lose_subtitle", "splash_tagline", "dialog_cancel"}) {
             QSet<QString> seen;
@@ -244,9 +242,7 @@ private Q_SLOTS:
         choose(SystemLanguage::English);
         QCOMPARE(UiText::Get(QStringLiteral("dialog_cancel")), in(SystemLanguage::English, QStringLiteral("dialog_cancel")));
         QCOMPARE(UiText::Get(QStringLiteral("Retry_dialog_ok")), in(SystemLanguage::English, QStringLiteral("Retry_dialog_ok")));
-        QCOMPARE(UiTextQml::instance()->table().value(QStringLiteral("Retry_dialog_ok")).toString(),
-                 in(SystemLanguage::English, QStringLiteral("Retry_dialog_ok")));
-        QVERIFY(!UiTextQml::instance()->table().contains(QStringLiteral("tutorial_description")));
+        QCOMPARE(UiTextQml::instance()->table().Retry_dialog_ok, in(SystemLanguage::English, QStringLiteral("Retry_dialog_ok")));
         // An unknown key shows itself, never a blank.
         QTest::ignoreMessage(QtWarningMsg, "no UI text has the key \"no_such_text\"");
         QCOMPARE(UiText::Get(QStringLiteral("no_such_text")), QStringLiteral("no_such_text"));

@@ -74,7 +74,6 @@ private:
 void TestStreaming::initTestCase()
 {
     AppHarness::engine();
-    registerStreamingQmlTypes("Catchova");
     QString error;
     QVERIFY2(ca.create(&error), qPrintable(error));
     QVERIFY(TlsTrust::setExtraCaFile(ca.caPem()));

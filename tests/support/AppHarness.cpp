@@ -1,6 +1,5 @@
 #include "AppHarness.h"
 
-#include "QmlTypes.h"
 #include "frame/AppEngine.h"
 #include "frame/CanvasScaler.h"
 #include "dialogs/DialogLayer.h"
@@ -39,7 +38,6 @@ QQmlEngine *AppHarness::engine()
             delete AppEngine::engine();
             AppEngine::setEngine(nullptr);
         });
-        QmlTypes::registerAll();
         return e;
     }();
     return engine;

@@ -8,7 +8,7 @@ SceneLogin {
     Text {
         anchors.centerIn: parent
         text: "SceneLogin"
-        font.pixelSize: 64
-        color: "#ff215d"
+        font.pixelSize: Theme.placeholderSize
+        color: Theme.brand
     }
 }

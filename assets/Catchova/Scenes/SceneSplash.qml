@@ -8,8 +8,8 @@ SceneSplash {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#ff215d" }
-            GradientStop { position: 1.0; color: "#ff5c86" }
+            GradientStop { position: 0.0; color: Theme.brand }
+            GradientStop { position: 1.0; color: Theme.brandLight }
         }
     }
     Column {
@@ -20,11 +20,11 @@ SceneSplash {
             width: 320; height: 320; radius: 80
             color: "white"
             // A claw over a prize: the app's mark, drawn, not imported.
-            Rectangle { x: 155; y: 40; width: 10; height: 110; color: "#ff215d" }
-            Rectangle { x: 95; y: 140; width: 130; height: 26; radius: 13; color: "#ff215d" }
-            Rectangle { x: 95; y: 150; width: 18; height: 70; radius: 9; color: "#ff215d"; rotation: 15 }
-            Rectangle { x: 207; y: 150; width: 18; height: 70; radius: 9; color: "#ff215d"; rotation: -15 }
-            Rectangle { x: 120; y: 210; width: 80; height: 80; radius: 40; color: "#ffc2d3" }
+            Rectangle { x: 155; y: 40; width: 10; height: 110; color: Theme.brand }
+            Rectangle { x: 95; y: 140; width: 130; height: 26; radius: 13; color: Theme.brand }
+            Rectangle { x: 95; y: 150; width: 18; height: 70; radius: 9; color: Theme.brand; rotation: 15 }
+            Rectangle { x: 207; y: 150; width: 18; height: 70; radius: 9; color: Theme.brand; rotation: -15 }
+            Rectangle { x: 120; y: 210; width: 80; height: 80; radius: 40; color: Theme.brandPale }
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter

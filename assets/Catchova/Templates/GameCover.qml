@@ -58,7 +58,7 @@ CoverImage {
             objectName: "coverGameStart"
             word: UiText.table.cover_game_start_word
             subtitle: UiText.table.cover_game_start_subtitle
-            accent: "#ff215d"
+            accent: Theme.brand
             scrim: 0.25
         }
         CoverBadge {
@@ -121,7 +121,7 @@ CoverImage {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: cover.unit * (cover.landscape ? 4.6 : 4.4)
-            color: "#333333"
+            color: Theme.textBody
         }
     }
 }
