@@ -65,7 +65,7 @@ void CoverImage::HideCover()
     Q_EMIT coverChanged();
 }
 
-Routine CoverImage::HideLater()
+Routine<> CoverImage::HideLater()
 {
     co_await waitSeconds(AutoHideTime);
     HideCover();

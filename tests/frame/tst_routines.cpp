@@ -11,7 +11,7 @@
 #include <memory>
 
 namespace {
-Routine countFrames(int frames, std::shared_ptr<int> counter)
+Routine<> countFrames(int frames, std::shared_ptr<int> counter)
 {
     for (int i = 0; i < frames; ++i) {
         co_await nextFrame();
@@ -19,20 +19,20 @@ Routine countFrames(int frames, std::shared_ptr<int> counter)
     }
 }
 
-Routine waitThenSet(double seconds, std::shared_ptr<bool> flag)
+Routine<> waitThenSet(double seconds, std::shared_ptr<bool> flag)
 {
     co_await waitSeconds(seconds);
     *flag = true;
 }
 
-Routine child(std::shared_ptr<QStringList> log)
+Routine<> child(std::shared_ptr<QStringList> log)
 {
     log->append(QStringLiteral("child-start"));
     co_await nextFrame();
     log->append(QStringLiteral("child-end"));
 }
 
-Routine parentRoutine(std::shared_ptr<QStringList> log)
+Routine<> parentRoutine(std::shared_ptr<QStringList> log)
 {
     log->append(QStringLiteral("parent-start"));
     co_await child(log);
@@ -44,7 +44,7 @@ struct Tracker {
     ~Tracker() { ++*destroyed; }
 };
 
-Routine holdsTracker(std::shared_ptr<int> destroyed, std::shared_ptr<int> resumed)
+Routine<> holdsTracker(std::shared_ptr<int> destroyed, std::shared_ptr<int> resumed)
 {
     Tracker t{destroyed};
     co_await waitSeconds(10);

@@ -135,7 +135,7 @@ private Q_SLOTS:
         useApiHost(QStringLiteral("http://127.0.0.1:%1").arg(port));
         long failed = -1;
         net->Routines().start(net->Post<SimpleRecord>(5, NetworkManager::ApiHost() + QStringLiteral("/auth/login"), QStringLiteral("a=b"),
-            [&](std::optional<SimpleRecord>) {}, [&](long s) { failed = s; }, {{}, true, 1, 10, false}));
+            [&](std::optional<SimpleRecord>) {}, [&](long s) { failed = s; }, {true, 1, 10, false, true, {}}));
         QVERIFY(h.stepUntil([&] { return plainDialog()->IsActive(); }));
         QVERIFY2(plainDialog()->Description().endsWith(QStringLiteral("[NE0:5]")), qPrintable(plainDialog()->Description()));
         // errorRetry false: closing the dialog ends it and reports the status.
