@@ -58,7 +58,7 @@ void RetryDialog::OnShown()
     Routines().start(CountDown());
 }
 
-Routine RetryDialog::CountDown()
+Routine<> RetryDialog::CountDown()
 {
     while (IsActive()) {
         co_await nextFrame();

@@ -71,7 +71,7 @@ protected:
     void OnShown() override;
 
 private:
-    Routine CountDown();
+    Routine<> CountDown();
     void ShowRemaining();
     double m_remaining = COUNT_DOWN_SECONDS;
     qint64 m_pausedAt = -1;

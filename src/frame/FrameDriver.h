@@ -60,7 +60,7 @@ public:
 
     void addWaiter(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready);
     // Takes cancelled routines and destroys them outside of any routine's own frame.
-    void retire(std::vector<Routine> routines);
+    void retire(std::vector<RoutineBase> routines);
 
     // Test support: forget every waiter, callback and queued action and restart time.
     void resetForTests();
@@ -89,7 +89,7 @@ private:
     bool m_inFrame = false;
 
     std::vector<Waiter> m_waiters;
-    std::vector<Routine> m_retired;
+    std::vector<RoutineBase> m_retired;
     std::map<int, std::pair<int, std::function<void()>>> m_callbacks; // id -> (order, cb)
     int m_nextCallbackId = 1;
 

@@ -36,7 +36,7 @@ public:
     void UpdateVisibleMargine();
 
     // Life-cycle slots, in the order the scene manager calls them.
-    virtual Routine OnInitializeAsync();
+    virtual Routine<> OnInitializeAsync();
     virtual void OnInitialize();
     virtual void OnExit();
     virtual void DoVisible();

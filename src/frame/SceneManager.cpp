@@ -43,6 +43,19 @@ void SceneManager::SetIsTransition(bool v)
     Q_EMIT transitionChanged();
 }
 
+TransitionLock::TransitionLock(SceneManager *sm) : m_sm(sm)
+{
+    if (sm)
+        sm->SetIsTransition(true);
+}
+
+void TransitionLock::release()
+{
+    if (m_sm)
+        m_sm->SetIsTransition(false);
+    m_sm = nullptr;
+}
+
 SceneBase *SceneManager::PrevScene() const
 {
     return m_SceneHistory.isEmpty() ? nullptr : m_SceneHistory.last().data();
@@ -146,11 +159,11 @@ void SceneManager::ReturnToPrevScene(bool initialize)
     m_routines.start(DoReturnToPrevScene(initialize));
 }
 
-Routine SceneManager::DoTransition(QString nextSceneName, bool initialize)
+Routine<> SceneManager::DoTransition(QString nextSceneName, bool initialize)
 {
     if (m_IsTransition)
         co_return; // dropped, not queued
-    SetIsTransition(true);
+    TransitionLock lock(this);
     FrameDriver &driver = FrameDriver::instance();
     const double earliestEnd = driver.realtime() + TRANSITION_LOWEST_LATENCY / 1000.0;
 
@@ -159,7 +172,6 @@ Routine SceneManager::DoTransition(QString nextSceneName, bool initialize)
         std::unique_ptr<QQmlComponent> component = m_UiParent ? ComponentLoader::load(SceneAssetPath(nextSceneName), true) : nullptr;
         if (!component) {
             qWarning("no screen asset for %s", qPrintable(nextSceneName));
-            SetIsTransition(false);
             co_return;
         }
         QQmlComponent *c = component.get();
@@ -167,16 +179,14 @@ Routine SceneManager::DoTransition(QString nextSceneName, bool initialize)
         co_await waitUntil([c] { return !c->isLoading(); });
         --m_loadingScenes;
         next = ComponentLoader::create<SceneBase>(*component, m_UiParent);
-        if (!next) {
-            SetIsTransition(false);
+        if (!next)
             co_return;
-        }
     }
     FreeUnused();
-    co_await Bring(next, initialize, earliestEnd, true);
+    co_await Bring(next, initialize, earliestEnd, true, lock);
 }
 
-Routine SceneManager::Bring(QPointer<SceneBase> next, bool initialize, double earliestEnd, bool pushHistory)
+Routine<> SceneManager::Bring(QPointer<SceneBase> next, bool initialize, double earliestEnd, bool pushHistory, TransitionLock &lock)
 {
     FrameDriver &driver = FrameDriver::instance();
     m_NextScene = next;
@@ -195,7 +205,7 @@ Routine SceneManager::Bring(QPointer<SceneBase> next, bool initialize, double ea
         m_Indicator->ForceHide();
     if (!next) { // the screen went away while it initialised
         m_NextScene = nullptr;
-        SetIsTransition(false);
+        lock.release();
         co_return;
     }
     next->DoVisible();
@@ -206,25 +216,25 @@ Routine SceneManager::Bring(QPointer<SceneBase> next, bool initialize, double ea
             m_SceneHistory.push_back(current);
     }
     m_NextScene = nullptr;
-    SetIsTransition(false);
+    lock.release();
     m_CurrentScene = next;
     next->OnTransitionCompleted();
     Q_EMIT transitionCompleted(next->Name());
 }
 
-Routine SceneManager::DoReturnToPrevScene(bool initialize)
+Routine<> SceneManager::DoReturnToPrevScene(bool initialize)
 {
     // Drop screens that no longer exist.
     while (!m_SceneHistory.isEmpty() && !m_SceneHistory.last())
         m_SceneHistory.removeLast();
     if (m_SceneHistory.isEmpty())
         co_return;
-    SetIsTransition(true);
+    TransitionLock lock(this);
     FrameDriver &driver = FrameDriver::instance();
     const double earliestEnd = driver.realtime() + TRANSITION_LOWEST_LATENCY / 1000.0;
     QPointer<SceneBase> next = m_SceneHistory.takeLast();
     // The screen left is not pushed anywhere; it stays registered for the next visit.
-    co_await Bring(next, initialize, earliestEnd, false);
+    co_await Bring(next, initialize, earliestEnd, false, lock);
 }
 
 void SceneManager::UrlSchemeTransition(const QString &nextSceneName)
@@ -256,13 +266,13 @@ bool SceneManager::SendMainThread(std::function<void()> action)
 }
 
 namespace {
-Routine delaySeconds(std::function<void()> action, double delaySec)
+Routine<> delaySeconds(std::function<void()> action, double delaySec)
 {
     co_await waitSeconds(delaySec);
     action();
 }
 
-Routine delayFrames(std::function<void()> action, int frames)
+Routine<> delayFrames(std::function<void()> action, int frames)
 {
     for (int i = 0; i < frames; ++i)
         co_await nextFrame();

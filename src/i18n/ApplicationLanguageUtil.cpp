@@ -64,10 +64,10 @@ void ApplicationLanguageUtil::setReproUserProfile()
     setReproUserProfile(getApplicationLanguage());
 }
 
-Routine ApplicationLanguageUtil::DoChangeServerLanguage()
+Routine<> ApplicationLanguageUtil::DoChangeServerLanguage()
 {
     NetworkManager *net = NetworkManager::Instance();
-    co_await net->Run(ApiCalls::UsersChangeLangTheme(), [](std::optional<SimpleResult>) {});
+    co_await net->Run(ApiCalls::UsersChangeLangTheme());
 }
 
 void ApplicationLanguageUtil::ChangeServerLanguage()

@@ -62,7 +62,7 @@ void CoverImage::HideCover()
     Q_EMIT coverChanged();
 }
 
-Routine CoverImage::HideLater()
+Routine<> CoverImage::HideLater()
 {
     co_await waitSeconds(AutoHideTime);
     HideCover();

@@ -83,7 +83,7 @@ Q_SIGNALS:
     void coverChanged();
 
 private:
-    Routine HideLater();
+    Routine<> HideLater();
     CoverTypes m_shown = CoverTypes::None;
     QString m_title; // markup as in the text table
     double m_titleSizeScale = 1.0;

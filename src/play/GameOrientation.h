@@ -71,7 +71,7 @@ Q_SIGNALS:
     void layoutChanged();
 
 private:
-    Routine DisableAnimatorWhenPlayed(int generation);
+    Routine<> DisableAnimatorWhenPlayed(int generation);
     void OnFrame();
     static void ApplyPadding(QQuickItem *group, const LayoutMargins &m);
 

@@ -32,23 +32,13 @@ void PlayHistoryDialog::SetErrorMsg()
 {
     setText(m_OkButtonText, UiText::Get(QStringLiteral("ok")));
     setText(m_CancelButtonText, UiText::Get(QStringLiteral("dialog_cancel")));
-    const auto call = ApiCalls::GetPlayHistoryErrorMessage();
-    const RequestSpec &s = call.spec;
-    RequestOptions options;
-    options.requestHeader = {s.extraHeader.first, s.extraHeader.second};
-    options.hideIndicator = s.opts.hideIndicator;
-    options.retryCount = s.opts.retryCount;
-    options.timeout = s.opts.timeout;
-    options.errorRetry = s.opts.errorRetry;
     // Owned by the pipeline, which outlives the dialog; the answer may come after a close.
     QPointer<PlayHistoryDialog> self(this);
-    NetworkManager::Instance()->Routines().start(NetworkManager::Instance()->Get<GetPlayHistoryDialogResult>(
-        s.reportedType, s.url,
-        [self](std::optional<GetPlayHistoryDialogResult> rec) {
+    NetworkManager::Instance()->Routines().start(NetworkManager::Instance()->Run(
+        ApiCalls::GetPlayHistoryErrorMessage(), [self](std::optional<GetPlayHistoryDialogResult> rec) {
             if (self && rec)
                 self->Apply(*rec);
-        },
-        [](long) {}, options));
+        }));
 }
 
 void PlayHistoryDialog::Apply(const GetPlayHistoryDialogResult &res)

@@ -175,7 +175,7 @@ private Q_SLOTS:
         a->Result.result = true;
         RequestSpec sent;
         int frames = 0;
-        a->m_Fetch = [&](ApiCall<UserIdHashResult> call, AuthUserIdHash::Done done) -> Routine {
+        a->m_Fetch = [&](ApiCall<UserIdHashResult> call) -> Routine<std::optional<UserIdHashResult>> {
             sent = call.spec;
             co_await nextFrame();
             co_await nextFrame();
@@ -183,7 +183,7 @@ private Q_SLOTS:
             UserIdHashResult r;
             r.result = true;
             r.data = QStringLiteral("h-7");
-            done(r);
+            co_return r;
         };
         RoutineOwner owner;
         owner.start(a->GetUserIdHash());
@@ -201,9 +201,8 @@ private Q_SLOTS:
 
         // No answer (the pipeline gave no record): nothing changes.
         Preferences::SetString(DF::PREFS_KEY_TAPJOY_USER_ID, QStringLiteral("before"));
-        a->m_Fetch = [](ApiCall<UserIdHashResult>, AuthUserIdHash::Done done) -> Routine {
-            done(std::nullopt);
-            co_return;
+        a->m_Fetch = [](ApiCall<UserIdHashResult>) -> Routine<std::optional<UserIdHashResult>> {
+            co_return std::nullopt;
         };
         owner.start(a->GetUserIdHash());
         QCOMPARE(owner.runningCount(), 0);

@@ -130,6 +130,41 @@ private Q_SLOTS:
         QCOMPARE(checks(), 1);
     }
 
+    // Stopping the gate's routines mid-check gives back the navigation lock and the request
+    // turn; the next check runs and lets the user through.
+    void stoppedCheckReleasesTheNavigationLock_data()
+    {
+        QTest::addColumn<bool>("inRetryDialog");
+        QTest::newRow("waiting for the answer") << false;
+        QTest::newRow("retry dialog up") << true;
+    }
+    void stoppedCheckReleasesTheNavigationLock()
+    {
+        QFETCH(bool, inRetryDialog);
+        Answer failing;
+        failing.status = 404;
+        failing.body = "{}";
+        server->script(checkPath, {inRetryDialog ? failing : answer(accepted(), true), failing, failing, failing});
+        sm()->Transition(QStringLiteral("SceneGame"));
+        if (inRetryDialog)
+            QVERIFY(h.stepUntil([&] { return plainDialog()->IsActive(); }));
+        else
+            QVERIFY(h.stepUntil([&] { return server->heldCount() == 1; }));
+        QVERIFY(sm()->IsTransition());
+        TokenCheck::Instance()->Routines().stopAll();
+        h.step();
+        QVERIFY(!sm()->IsTransition());
+        QVERIFY(!NetworkManager::Instance()->IsSendRequest());
+        QVERIFY(current().isEmpty());
+
+        server->release();
+        server->script(checkPath, {answer(accepted())});
+        h.stepFor(300);
+        sm()->Transition(QStringLiteral("SceneGame"));
+        settle();
+        QCOMPARE(current(), QStringLiteral("SceneGame"));
+    }
+
     void guestUpgradedToMailOnNormalAccount_data()
     {
         QTest::addColumn<int>("stored");

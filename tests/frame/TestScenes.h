@@ -21,7 +21,7 @@ public:
     int prevClicks = 0;
     int prevClicksByBackKey = 0;
 
-    Routine OnInitializeAsync() override
+    Routine<> OnInitializeAsync() override
     {
         log(QStringLiteral("OnInitializeAsync"));
         for (int i = 0; i < initFrames; ++i)

@@ -11,6 +11,16 @@
 #include <QQmlEngine>
 #include <QTest>
 
+#include <memory>
+#include <optional>
+
+namespace {
+Routine<> askAndRecord(QPointer<DialogBase> d, bool force, std::shared_ptr<std::optional<bool>> answer)
+{
+    *answer = co_await DialogBase::ShowAndWait(d, force);
+}
+}
+
 class TstDialogs : public QObject
 {
     Q_OBJECT
@@ -213,6 +223,82 @@ private Q_SLOTS:
         QCOMPARE(dm()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("ServerErrorDialog")), server);
         QTest::ignoreMessage(QtWarningMsg, "no dialog asset for NoSuchDialog");
         QVERIFY(!dm()->GetOrCreateDialog(QStringLiteral("NoSuchDialog"), QString()));
+    }
+
+    // A routine awaiting a dialog gets its answer as the value of the wait.
+    void awaitingTheAnswer_data()
+    {
+        QTest::addColumn<int>("how"); // 0 OK button, 1 cancel button, 2 background
+        QTest::addColumn<bool>("isOk");
+        QTest::newRow("OK") << 0 << true;
+        QTest::newRow("cancel") << 1 << false;
+        QTest::newRow("background") << 2 << false;
+    }
+    void awaitingTheAnswer()
+    {
+        QFETCH(int, how);
+        QFETCH(bool, isOk);
+        MultiButtonDialog *d = twoButtons();
+        RoutineOwner owner;
+        auto answer = std::make_shared<std::optional<bool>>();
+        owner.start(askAndRecord(d, false, answer));
+        QVERIFY(d->IsActive());
+        h.stepFor(600);
+        QVERIFY(!*answer);
+        if (how == 2)
+            h.tapAt(background());
+        else
+            h.click(d->Buttons()[how].Button);
+        h.step();
+        QVERIFY(*answer);
+        QCOMPARE(**answer, isOk);
+    }
+
+    // Never a wait without end: a dialog that is not shown, shown again for someone else,
+    // or destroyed answers "not OK"; stopping the awaiter closes a dialog still waiting for it.
+    void awaitingTheAnswerNeverHangs()
+    {
+        MultiButtonDialog *d = twoButtons();
+        RoutineOwner owner;
+        auto answer = std::make_shared<std::optional<bool>>();
+
+        sm()->Transition(QStringLiteral("TestSceneB"));
+        owner.start(askAndRecord(d, false, answer)); // dropped: a transition runs
+        QVERIFY(*answer);
+        QVERIFY(!**answer);
+        QVERIFY(!d->IsActive());
+        h.stepUntil([&] { return !sm()->IsTransition(); });
+
+        answer->reset();
+        owner.start(askAndRecord(d, false, answer));
+        bool otherAnswered = false;
+        d->ShowDialog([&](bool) { otherAnswered = true; }); // shown again for someone else
+        h.step();
+        QVERIFY(*answer);
+        QVERIFY(!**answer);
+        QVERIFY(d->IsActive()); // the other one still waits for it
+        h.stepFor(600);
+        h.click(d->Buttons()[0].Button);
+        QVERIFY(otherAnswered);
+        h.stepFor(200);
+
+        answer->reset();
+        auto stopped = std::make_unique<RoutineOwner>();
+        stopped->start(askAndRecord(d, false, answer));
+        QVERIFY(d->IsActive());
+        stopped.reset();
+        h.stepFor(200);
+        QVERIFY(!d->IsActive());
+        QVERIFY(!*answer);
+
+        auto *gone = dm()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("Gone"));
+        gone->OkCancelInitialize(QStringLiteral("a"), QStringLiteral("b"));
+        owner.start(askAndRecord(gone, true, answer));
+        QVERIFY(!*answer);
+        delete gone;
+        h.step();
+        QVERIFY(*answer);
+        QVERIFY(!**answer);
     }
 
     void okCancelButtons()

@@ -26,6 +26,14 @@ public:
 
 using Answer = LoopbackHttpServer::Answer;
 
+namespace {
+template <class T>
+Routine<> keepReply(Routine<ApiReply<T>> request, std::shared_ptr<std::optional<ApiReply<T>>> got)
+{
+    got->emplace(co_await request);
+}
+}
+
 class TstNetwork : public QObject
 {
     Q_OBJECT
@@ -135,7 +143,7 @@ private Q_SLOTS:
         useApiHost(QStringLiteral("http://127.0.0.1:%1").arg(port));
         long failed = -1;
         net->Routines().start(net->Post<SimpleRecord>(5, NetworkManager::ApiHost() + QStringLiteral("/auth/login"), QStringLiteral("a=b"),
-            [&](std::optional<SimpleRecord>) {}, [&](long s) { failed = s; }, {{}, true, 1, 10, false}));
+            [&](std::optional<SimpleRecord>) {}, [&](long s) { failed = s; }, {true, 1, 10, false, true, {}}));
         QVERIFY(h.stepUntil([&] { return plainDialog()->IsActive(); }));
         QVERIFY2(plainDialog()->Description().endsWith(QStringLiteral("[NE0:5]")), qPrintable(plainDialog()->Description()));
         // errorRetry false: closing the dialog ends it and reports the status.
@@ -225,6 +233,92 @@ private Q_SLOTS:
         QVERIFY(h.stepUntil([&] { return order.size() == 2; }));
         QCOMPARE(order, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         QCOMPARE(server->maxConcurrent(), 1);
+    }
+
+    // Awaiting a request yields its reply: status and record, also without callbacks.
+    void awaitingARequestYieldsTheReply_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("record");
+        QTest::newRow("200") << 200 << QByteArray("{\"result\":true,\"message\":\"m\"}") << true;
+        QTest::newRow("200 unreadable") << 200 << QByteArray("nope") << false;
+        QTest::newRow("404, no retry") << 404 << QByteArray("{}") << false;
+    }
+    void awaitingARequestYieldsTheReply()
+    {
+        QFETCH(int, code);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, record);
+        Answer a;
+        a.status = code;
+        a.body = body;
+        server->setDefault(a);
+        RequestOptions once;
+        once.retryCount = 0;
+        once.errorRetry = false;
+        auto got = std::make_shared<std::optional<ApiReply<SimpleRecord>>>();
+        RoutineOwner owner;
+        owner.start(keepReply(net->Get<SimpleRecord>(4, NetworkManager::ApiHost() + QStringLiteral("/v"), {}, {}, once), got));
+        if (code != 200) {
+            QVERIFY(h.stepUntil([&] { return plainDialog()->IsActive(); }));
+            QVERIFY(plainDialog()->Description().endsWith(QStringLiteral("[NE4044]")));
+            plainDialog()->CloseDialog(false);
+        }
+        QVERIFY(h.stepUntil([&] { return got->has_value(); }));
+        QCOMPARE((*got)->status, code);
+        QCOMPARE((*got)->succeeded(), code == 200);
+        QCOMPARE((*got)->record.has_value(), record);
+        if (record)
+            QCOMPARE((*got)->record->message, QStringLiteral("m"));
+        QVERIFY(!net->IsSendRequest());
+    }
+
+    // A request whose owner goes away halfway gives back its turn, its dialog and the busy
+    // indicator; the next request goes through.
+    void ownerStoppedHalfway_data()
+    {
+        QTest::addColumn<bool>("inRetryDialog");
+        QTest::newRow("waiting for the answer") << false;
+        QTest::newRow("retry dialog up") << true;
+    }
+    void ownerStoppedHalfway()
+    {
+        QFETCH(bool, inRetryDialog);
+        Answer held = ok();
+        held.hold = true;
+        server->script("/1.0/a", {inRetryDialog ? status(404) : held});
+        server->script("/1.0/b", {ok()});
+        auto owner = std::make_unique<RoutineOwner>();
+        bool firstHeard = false;
+        RequestOptions once;
+        once.retryCount = 0;
+        RoutineRef first = owner->start(net->Get<SimpleRecord>(1, NetworkManager::ApiHost() + QStringLiteral("/a"),
+            [&](auto) { firstHeard = true; }, [&](long) { firstHeard = true; }, once));
+        if (inRetryDialog) {
+            QVERIFY(h.stepUntil([&] { return plainDialog()->IsActive(); }));
+        } else {
+            QVERIFY(h.stepUntil([&] { return server->heldCount() == 1; }));
+            h.stepFor(1500);
+            QVERIFY(SceneManager::Instance()->Indicator()->IsVisible()); // shown after 1 s
+        }
+        QVERIFY(net->IsSendRequest());
+        owner.reset();
+        h.step();
+        QVERIFY(first.cancelled());
+        QVERIFY(!net->IsSendRequest());
+        QVERIFY(!SceneManager::Instance()->Indicator()->IsVisible());
+        h.stepFor(200);
+        QVERIFY(!plainDialog()->IsActive());
+
+        bool secondDone = false;
+        net->Routines().start(net->Get<SimpleRecord>(2, NetworkManager::ApiHost() + QStringLiteral("/b"), [&](auto rec) { secondDone = rec.has_value(); }));
+        QVERIFY(h.stepUntil([&] { return secondDone; }));
+        server->release(); // the first answer, if still held, reaches nobody
+        h.stepFor(200);
+        QVERIFY(!firstHeard);
+        QCOMPARE(server->requests().size(), 2);
+        QVERIFY(!net->IsSendRequest());
     }
 
     void busyIndicatorAfterOneSecond_data()
