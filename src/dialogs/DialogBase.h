@@ -4,9 +4,7 @@
 
 #include <QQuickItem>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
-#endif
 
 class DialogBase : public QQuickItem
 {

@@ -9,9 +9,7 @@
 #include <QString>
 #include <QUrl>
 
-#ifndef Q_MOC_RUN
 #include <functional>
-#endif
 
 class CameraButton : public QQuickItem
 {

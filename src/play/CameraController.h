@@ -7,11 +7,9 @@
 #include <QPointer>
 #include <QQuickItem>
 
-#ifndef Q_MOC_RUN
 #include <functional>
 #include <map>
 #include <optional>
-#endif
 
 class CameraController : public QQuickItem
 {

@@ -2,9 +2,7 @@
 // A countdown stepped by the frame loop (scaled game time); the play screen's idle timer.
 #include <QObject>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
-#endif
 
 class CountDownTimer : public QObject
 {

@@ -10,9 +10,7 @@
 #include <QQuickItem>
 #include <QString>
 
-#ifndef Q_MOC_RUN
 #include <memory>
-#endif
 
 class H264Decoader;
 class SocketIoClient;
