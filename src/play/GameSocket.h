@@ -39,12 +39,12 @@ enum class GameSocketEvent {
     Entries,
     Audience,
     Point,
-    BoothStatus,   // result: in maintenance
+    BoothStatus, // result: in maintenance
     Stock,
     CameraError,
     CameraSuccess,
-    Unavailable,   // maintenance, sold out or refill: state
-    StatusOther,
+    Unavailable, // maintenance, sold out or refill: state
+    StatusOther, // any other status: the booth is open
     Alert,
     VipState,
     PlayReserve,
@@ -61,12 +61,12 @@ enum class GameSocketEvent {
 
 // What a decoded event carries; the fields an event does not use keep their defaults.
 struct GameSocketPayload {
-    int number = 0;     // entries, audience, point, continue limit, stock, camera number
-    float ms = 0.0f;    // continue and keep windows
-    bool result = false; // play answers' `result`; booth_status `maintenance`
+    int number = 0;                    // entries, audience, point, continue limit, stock, camera number
+    float ms = 0.0f;                   // continue and keep windows
+    bool result = false;               // play answers' `result`; booth_status `maintenance`
     GameState state = GameState::NONE; // Unavailable
-    QString text;       // alert text, keep `firstPlayId`, start `mode`
-    QJsonObject object; // assist ratio, changed_status, button echoes
+    QString text;                      // alert text, keep `firstPlayId`, start `mode`
+    QJsonObject object;                // assist ratio, changed_status, button echoes
 };
 
 struct GameSocketMessage {
