@@ -13,12 +13,10 @@
 #include <QString>
 #include <QThreadPool>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
-#endif
 
 class QNetworkAccessManager;
 class QNetworkReply;

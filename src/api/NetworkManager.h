@@ -12,11 +12,9 @@
 #include <QString>
 #include <QUrl>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
 #include <optional>
 #include <type_traits>
-#endif
 
 class QNetworkAccessManager;
 class QNetworkReply;

@@ -6,11 +6,9 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
 #include <memory>
 #include <optional>
-#endif
 
 class DialogBase : public QQuickItem
 {

@@ -5,9 +5,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
-#endif
 
 class OkDialog : public DialogBase
 {

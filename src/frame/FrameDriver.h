@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QTimer>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -18,9 +17,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-#endif
 
-// Not a Q_OBJECT: moc cannot read the C++20 headers this needs, and it has no signals.
+// Not a Q_OBJECT: it has no signals.
 class FrameDriver : public QObject
 {
 public:

@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <coroutine>
 #include <functional>
 #include <limits>
@@ -21,7 +20,6 @@
 #include <tuple>
 #include <type_traits>
 #include <vector>
-#endif
 
 struct RoutineState {
     bool alive = true;

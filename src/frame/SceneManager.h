@@ -13,9 +13,7 @@
 #include <QQuickItem>
 #include <QSizeF>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
-#endif
 
 class CanvasScaler;
 class SceneManager;

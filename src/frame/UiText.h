@@ -9,9 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
-#endif
 
 namespace UiText {
 // The text of `key`; an unknown key answers itself (and warns), so a typo shows, never a blank.

@@ -10,9 +10,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN
 #include <functional>
-#endif
 
 class CameraButton : public QQuickItem
 {

@@ -8,11 +8,9 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN
 #include <functional>
 #include <map>
 #include <optional>
-#endif
 
 class CameraController : public QQuickItem
 {

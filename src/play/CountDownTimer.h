@@ -3,9 +3,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
-#endif
 
 class CountDownTimer : public QObject
 {

@@ -11,9 +11,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN
 #include <memory>
-#endif
 
 class H264Decoader;
 class SocketIoClient;
