@@ -1,7 +1,7 @@
 // GameSocket against a scripted booth server: the real npm socket.io 2.x, over TLS with a CA
 // made for the run, that the test drives over stdin and that reports every packet it receives
 // as raw text. Callbacks reach the test on the main thread; virtual frames drive the poll.
-#include "../socketio/SioPeers.h"
+#include "SioPeers.h"
 #include "AppHarness.h"
 
 #include "frame/DF.h"

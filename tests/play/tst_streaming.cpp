@@ -1,7 +1,7 @@
 // The booth's video connection and the camera switch, against a scripted socket.io server
 // (node, TLS on loopback) that streams real H.264 made by the ffmpeg CLI.
 #include "StreamPeer.h"
-#include "../video/VideoClips.h"
+#include "VideoClips.h"
 #include "AppHarness.h"
 
 #include "frame/FrameDriver.h"

@@ -75,7 +75,7 @@ bool NodeSioServer::start(Kind kind, const TestCa &ca, int pingIntervalMs, int p
     m_proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString major = kind == Kind::Sio2 ? QStringLiteral("2") : QStringLiteral("4");
     const QString mode = kind == Kind::Sio4 ? QStringLiteral("native") : QStringLiteral("eio3");
-    m_proc->start(QStringLiteral("node"), {root + QStringLiteral("/tests/socketio/sio_server.js"), major, mode, ca.certPem(),
+    m_proc->start(QStringLiteral("node"), {root + QStringLiteral("/tests/platform/socketio/sio_server.js"), major, mode, ca.certPem(),
                                            ca.keyPem(), QString::number(pingIntervalMs), QString::number(pingTimeoutMs), npm});
     if (!m_proc->waitForStarted(10000)) {
         *error = QStringLiteral("node did not start");

@@ -1,6 +1,6 @@
 #pragma once
 // The scripted stream server (stream_server.js) run with node: commands in, what it saw out.
-#include "../socketio/SioPeers.h"
+#include "SioPeers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -28,7 +28,7 @@ bool StreamPeer::start(const TestCa &ca, const QList<int> &stations, QString *er
         list << QString::number(s);
     m_proc = std::make_unique<QProcess>();
     m_proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proc->start(QStringLiteral("node"), {root + QStringLiteral("/tests/streaming/stream_server.js"), ca.certPem(),
+    m_proc->start(QStringLiteral("node"), {root + QStringLiteral("/tests/play/stream_server.js"), ca.certPem(),
                                            ca.keyPem(), npm, list.join(QLatin1Char(','))});
     if (!m_proc->waitForStarted(10000)) {
         *error = QStringLiteral("node did not start");
