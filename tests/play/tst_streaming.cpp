@@ -3,6 +3,7 @@
 #include "StreamPeer.h"
 #include "VideoClips.h"
 #include "AppHarness.h"
+#include "TestIsolation.h"
 
 #include "frame/FrameDriver.h"
 #include "play/CameraController.h"
@@ -304,7 +305,7 @@ void TestStreaming::screenshotOfTheCameraView()
     h.settle();
     const QImage shot = h.window()->grabWindow();
     QVERIFY(!shot.isNull());
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("streaming_camera_view.png"));
+    const QString path = TestIsolation::outputPath(QStringLiteral("streaming_camera_view.png"));
     QVERIFY(shot.save(path));
     qInfo("screenshot: %s", qPrintable(path));
 
