@@ -1,19 +1,16 @@
 #pragma once
 // The scripted stream server (stream_server.js) run with node: commands in, what it saw out.
-#include "../socketio/SioPeers.h"
+#include "NodePeer.h"
+#include "SioPeers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
-
-#include <memory>
 
 class StreamPeer
 {
 public:
-    ~StreamPeer();
     bool start(const TestCa &ca, const QList<int> &stations, QString *error);
     // "127.0.0.1:<port>", the form of a booth record's stream address.
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
@@ -32,9 +29,8 @@ private:
     int command(QJsonObject o);
     void read();
 
-    std::unique_ptr<QProcess> m_proc;
+    NodePeer m_peer;
     int m_port = 0;
     int m_nextId = 1;
-    QByteArray m_buffer;
     QList<QJsonObject> m_events;
 };

@@ -1,47 +1,18 @@
 #include "StreamPeer.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QJsonDocument>
-
-StreamPeer::~StreamPeer()
-{
-    if (!m_proc)
-        return;
-    m_proc->closeWriteChannel(); // the script exits when its stdin ends
-    if (!m_proc->waitForFinished(3000)) {
-        m_proc->kill();
-        m_proc->waitForFinished(3000);
-    }
-}
 
 bool StreamPeer::start(const TestCa &ca, const QList<int> &stations, QString *error)
 {
-    const QString root = NodeSioServer::sourceDir();
-    const QString npm = root + QStringLiteral("/tests/npm");
-    if (!QFile::exists(npm + QStringLiteral("/node_modules/socketio2/package.json"))) {
-        *error = QStringLiteral("npm test peers missing: run npm ci in tests/npm");
+    if (!NodePeer::npmPeersInstalled(error))
         return false;
-    }
     QStringList list;
     for (int s : stations)
         list << QString::number(s);
-    m_proc = std::make_unique<QProcess>();
-    m_proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proc->start(QStringLiteral("node"), {root + QStringLiteral("/tests/streaming/stream_server.js"), ca.certPem(),
-                                           ca.keyPem(), npm, list.join(QLatin1Char(','))});
-    if (!m_proc->waitForStarted(10000)) {
-        *error = QStringLiteral("node did not start");
+    if (!m_peer.start(QStringLiteral("tests/play/stream_server.js"),
+                      {ca.certPem(), ca.keyPem(), NodePeer::npmDir(), list.join(QLatin1Char(','))}, error, 15000))
         return false;
-    }
-    QDeadlineTimer deadline(15000);
-    while (!m_buffer.contains('\n') && !deadline.hasExpired() && m_proc->state() == QProcess::Running) {
-        m_proc->waitForReadyRead(100);
-        m_buffer += m_proc->readAllStandardOutput();
-    }
-    const qsizetype nl = m_buffer.indexOf('\n');
-    m_port = QJsonDocument::fromJson(m_buffer.left(nl)).object().value(QLatin1String("port")).toInt();
-    m_buffer = nl < 0 ? QByteArray() : m_buffer.mid(nl + 1);
+    m_port = m_peer.port();
     if (m_port <= 0) {
         *error = QStringLiteral("stream server did not report its port");
         return false;
@@ -53,8 +24,7 @@ int StreamPeer::command(QJsonObject o)
 {
     const int id = m_nextId++;
     o.insert(QStringLiteral("id"), id);
-    m_proc->write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
-    m_proc->waitForBytesWritten(5000);
+    m_peer.send(o);
     return id;
 }
 
@@ -77,12 +47,8 @@ int StreamPeer::kick(int station)
 
 void StreamPeer::read()
 {
-    m_buffer += m_proc->readAllStandardOutput();
-    qsizetype nl;
-    while ((nl = m_buffer.indexOf('\n')) >= 0) {
-        m_events << QJsonDocument::fromJson(m_buffer.left(nl)).object();
-        m_buffer.remove(0, nl + 1);
-    }
+    for (const QByteArray &line : m_peer.takeLines())
+        m_events << QJsonDocument::fromJson(line).object();
 }
 
 bool StreamPeer::isDone(int id)

@@ -1,6 +1,7 @@
 // The request pipeline against a scripted loopback server, in virtual frames.
 #include "AppHarness.h"
 #include "LoopbackHttpServer.h"
+#include "NodePeer.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
 #include "dialogs/DialogManager.h"
@@ -10,7 +11,6 @@
 #include "frame/SceneManager.h"
 #include "platform/tls/TlsTrust.h"
 
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -407,15 +407,9 @@ private Q_SLOTS:
     void tlsTrustsOnlyTheSettingsCa()
     {
         QTemporaryDir data;
-        QProcess arcade;
-        arcade.setProcessChannelMode(QProcess::MergedChannels);
-        arcade.start(QStringLiteral("node"), {qEnvironmentVariable("CATCHOVA_SOURCE_DIR") + QStringLiteral("/arcade/main.js"),
-                                              QStringLiteral("--data"), data.path(), QStringLiteral("--port"), QStringLiteral("0")});
-        QVERIFY(arcade.waitForStarted(10000));
-        QByteArray log;
-        while (!log.contains("ready\n") && arcade.waitForReadyRead(30000))
-            log += arcade.readAll();
-        QVERIFY2(log.contains("ready"), log.constData());
+        NodePeer arcade;
+        QString error;
+        QVERIFY2(arcade.startArcade(data.path(), &error), qPrintable(error));
         Environment::SetSettingsOverride(data.filePath(QStringLiteral("settings.json")));
         Environment::Instance()->GetProductFlavors(true);
         TlsTrust::applyEnvironment();
@@ -442,8 +436,7 @@ private Q_SLOTS:
         QVERIFY(h.stepUntil([&] { return failed != -1; }));
         QCOMPARE(failed, 0L);
         QVERIFY(!done);
-        arcade.terminate();
-        QVERIFY(arcade.waitForFinished(10000));
+        QVERIFY(arcade.stop());
     }
 
     void configurationNamesTheWebHost_data()

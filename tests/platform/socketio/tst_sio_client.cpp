@@ -8,6 +8,7 @@
 #include "platform/tls/TlsTrust.h"
 
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QTest>
 
 #include <atomic>
@@ -484,8 +485,10 @@ void TstSioClient::destroyInsideHandler()
     std::unique_ptr<SocketIoClient> c = std::make_unique<SocketIoClient>(server->url(), optionsFor(Kind::Sio4));
     std::atomic<bool> destroyed{false};
     std::atomic<bool> connected{false};
+    QSemaphore bothSent; // the first echo may come back before the main thread sent the second
     c->On(QStringLiteral("connect"), [&](const SioEvent &) { connected = true; });
     c->On(QStringLiteral("echo"), [&](const SioEvent &) {
+        bothSent.tryAcquire(1, 10000);
         c.reset(); // from the socket thread, inside the client's own handler
         destroyed = true;
     });
@@ -493,6 +496,7 @@ void TstSioClient::destroyInsideHandler()
     QTRY_VERIFY_WITH_TIMEOUT(connected.load(), 10000);
     QVERIFY(c->Emit(QStringLiteral("echo"), {1}));
     QVERIFY(c->Emit(QStringLiteral("echo"), {2})); // must find no handler: the client is gone
+    bothSent.release();
     QTRY_VERIFY_WITH_TIMEOUT(destroyed.load(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(SocketIoClient::liveThreads(), m_baseThreads, 10000);
 }

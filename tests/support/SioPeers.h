@@ -1,7 +1,8 @@
 #pragma once
 // Loopback peers for the Socket.IO tests and the benchmark: a throw-away CA and server
 // certificate made with the openssl CLI, and the real npm Socket.IO server run with node.
-#include <QProcess>
+#include "NodePeer.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -26,7 +27,6 @@ class NodeSioServer
 {
 public:
     enum class Kind { Sio2, Sio4Eio3, Sio4 };
-    ~NodeSioServer();
     // `sourceDir`: the project root (scripts and npm peers live below it).
     bool start(Kind kind, const TestCa &ca, int pingIntervalMs, int pingTimeoutMs, QString *error,
                const QString &sourceDir = QString());
@@ -35,6 +35,6 @@ public:
     static QString sourceDir();
 
 private:
-    std::unique_ptr<QProcess> m_proc;
+    NodePeer m_peer;
     int m_port = 0;
 };

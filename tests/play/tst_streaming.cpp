@@ -1,8 +1,9 @@
 // The booth's video connection and the camera switch, against a scripted socket.io server
 // (node, TLS on loopback) that streams real H.264 made by the ffmpeg CLI.
 #include "StreamPeer.h"
-#include "../video/VideoClips.h"
+#include "VideoClips.h"
 #include "AppHarness.h"
+#include "TestIsolation.h"
 
 #include "frame/FrameDriver.h"
 #include "play/CameraController.h"
@@ -303,7 +304,7 @@ void TestStreaming::screenshotOfTheCameraView()
     h.settle();
     const QImage shot = h.window()->grabWindow();
     QVERIFY(!shot.isNull());
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("streaming_camera_view.png"));
+    const QString path = TestIsolation::outputPath(QStringLiteral("streaming_camera_view.png"));
     QVERIFY(shot.save(path));
     qInfo("screenshot: %s", qPrintable(path));
 

@@ -1,5 +1,6 @@
 // The decoder plugin with its thread, hand-off and picture element, on real x264 clips.
 #include "VideoClips.h"
+#include "TestIsolation.h"
 
 #include "platform/video/FrameMailbox.h"
 #include "platform/video/H264AccessUnitSplitter.h"
@@ -293,7 +294,7 @@ void TestVideoPlugin::screenshotShowsADecodedFrame()
         QCOMPARE(shot.pixelColor(320, top / 2), QColor(Qt::magenta));
         QCOMPARE(shot.pixelColor(320, window.height() - top / 2), QColor(Qt::magenta));
     } else {
-        const QString name = qEnvironmentVariable("CATCHOVA_VIDEO_SCREENSHOT", QDir::current().filePath(QStringLiteral("video-item.png")));
+        const QString name = qEnvironmentVariable("CATCHOVA_VIDEO_SCREENSHOT", TestIsolation::outputPath(QStringLiteral("video-item.png")));
         QVERIFY(shot.save(name));
         qInfo("screenshot: %s", qPrintable(QDir(name).absolutePath()));
     }

@@ -1,6 +1,7 @@
 // Every cover in portrait and landscape, rendered over the stand-in video and saved as PNG
 // (to $CATCHOVA_COVER_SHOTS, else a temp folder) so a person can look at them.
 #include "AppHarness.h"
+#include "TestIsolation.h"
 #include "play/CoverImage.h"
 #include "play/DevCovers.h"
 #include "api/records/BoothRecords.h"
@@ -32,7 +33,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         AppHarness::engine();
-        outDir = qEnvironmentVariable("CATCHOVA_COVER_SHOTS", QDir::temp().filePath(QStringLiteral("catchova-cover-shots")));
+        outDir = qEnvironmentVariable("CATCHOVA_COVER_SHOTS", TestIsolation::outputFolder());
         QVERIFY(QDir().mkpath(outDir));
     }
 

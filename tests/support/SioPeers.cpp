@@ -1,9 +1,7 @@
 #include "SioPeers.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QProcess>
 
 bool TestCa::run(const QStringList &args, QString *error)
 {
@@ -48,18 +46,7 @@ bool TestCa::create(QString *error)
 
 QString NodeSioServer::sourceDir()
 {
-    return qEnvironmentVariable("CATCHOVA_SOURCE_DIR");
-}
-
-NodeSioServer::~NodeSioServer()
-{
-    if (!m_proc)
-        return;
-    m_proc->closeWriteChannel(); // the script exits when its stdin ends
-    if (!m_proc->waitForFinished(3000)) {
-        m_proc->kill();
-        m_proc->waitForFinished(3000);
-    }
+    return NodePeer::sourceDir();
 }
 
 bool NodeSioServer::start(Kind kind, const TestCa &ca, int pingIntervalMs, int pingTimeoutMs, QString *error,
@@ -71,26 +58,13 @@ bool NodeSioServer::start(Kind kind, const TestCa &ca, int pingIntervalMs, int p
         *error = QStringLiteral("npm test peers missing: run scripts/install-deps (npm ci in tests/npm)");
         return false;
     }
-    m_proc = std::make_unique<QProcess>();
-    m_proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString major = kind == Kind::Sio2 ? QStringLiteral("2") : QStringLiteral("4");
     const QString mode = kind == Kind::Sio4 ? QStringLiteral("native") : QStringLiteral("eio3");
-    m_proc->start(QStringLiteral("node"), {root + QStringLiteral("/tests/socketio/sio_server.js"), major, mode, ca.certPem(),
-                                           ca.keyPem(), QString::number(pingIntervalMs), QString::number(pingTimeoutMs), npm});
-    if (!m_proc->waitForStarted(10000)) {
-        *error = QStringLiteral("node did not start");
+    if (!m_peer.start(root + QStringLiteral("/tests/platform/socketio/sio_server.js"),
+                      {major, mode, ca.certPem(), ca.keyPem(), QString::number(pingIntervalMs), QString::number(pingTimeoutMs), npm},
+                      error, 15000))
         return false;
-    }
-    QByteArray out;
-    QDeadlineTimer deadline(15000);
-    while (!out.contains('\n') && !deadline.hasExpired()) {
-        if (m_proc->state() != QProcess::Running)
-            break;
-        m_proc->waitForReadyRead(100);
-        out += m_proc->readAllStandardOutput();
-    }
-    const QJsonObject o = QJsonDocument::fromJson(out.left(out.indexOf('\n'))).object();
-    m_port = o.value(QLatin1String("port")).toInt();
+    m_port = m_peer.port();
     if (m_port <= 0) {
         *error = QStringLiteral("server did not report its port");
         return false;
