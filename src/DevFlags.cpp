@@ -1,6 +1,7 @@
 #include "DevFlags.h"
 
 #include "frame/DF.h"
+#include "frame/UiText.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
 #include "dialogs/SimpleDialogs.h"
@@ -18,10 +19,11 @@ bool DevFlags::ShowDialog(const QString &name)
         auto *d = dm->GetOrCreateDialog<MultiButtonDialog>();
         if (!d)
             return false;
-        d->Initialize(QStringLiteral("ポイントが足りません"),
-                      QStringLiteral("このブースをプレイするには 100MP が必要です。\r\nポイントを購入してからもう一度お試しください。").replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                      QList<MultiButtonDialogElement>{MultiButtonDialogElement::Create(QStringLiteral("ポイントを購入する"), DF::BaseColor),
-                                                      MultiButtonDialogElement::Create(QStringLiteral("閉じる"))});
+        // Texts of the current language, so the look can be checked in each.
+        d->Initialize(UiText::Get(QStringLiteral("booth_keep_after_dialog_description_confirm_title")),
+                      UiText::Get(QStringLiteral("booth_keep_after_dialog_description_confirm")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                      QList<MultiButtonDialogElement>{MultiButtonDialogElement::Create(UiText::Get(QStringLiteral("charge_button_text")), DF::BaseColor),
+                                                      MultiButtonDialogElement::Create(UiText::Get(QStringLiteral("dialog_close")))});
         d->ShowDialog(true);
         return true;
     }
@@ -29,7 +31,8 @@ bool DevFlags::ShowDialog(const QString &name)
         auto *d = dm->GetOrCreateDialog<MultiButtonDialog>();
         if (!d)
             return false;
-        d->OkCancelInitialize(QStringLiteral("確認"), QStringLiteral("このブースの予約を取り消しますか？"));
+        d->OkCancelInitialize(UiText::Get(QStringLiteral("alert_game_back_button_nowplaying_caption")),
+                              UiText::Get(QStringLiteral("alert_game_back_button_nowplaying")));
         d->ShowDialog(true);
         return true;
     }

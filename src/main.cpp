@@ -1,6 +1,5 @@
 // Catchova: play real crane games over the network.
 #include "DevFlags.h"
-#include "QmlTypes.h"
 #include "frame/AppEngine.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
@@ -13,6 +12,7 @@
 #include "i18n/ApplicationLanguageUtil.h"
 #include "play/DevCovers.h"
 #include "platform/tls/TlsTrust.h"
+#include "startup/SignInServices.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -71,11 +72,12 @@ int main(int argc, char *argv[])
     QCommandLineOption headless(QStringLiteral("headless"), QStringLiteral("Render offscreen."));
     QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG once the first screen is up, then quit."), QStringLiteral("FILE"));
     QCommandLineOption screenshotScreen(QStringLiteral("screenshot-screen"), QStringLiteral("With --screenshot: wait for this screen (e.g. SceneLogin)."), QStringLiteral("NAME"));
+    QCommandLineOption screenshotFrames(QStringLiteral("screenshot-frames"), QStringLiteral("With --screenshot: frames to wait once the screen is up (default 30)."), QStringLiteral("N"), QStringLiteral("30"));
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 450x975."), QStringLiteral("WxH"));
     QCommandLineOption showDialog(QStringLiteral("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DevFlags::DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME"));
     QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE"));
     QCommandLineOption showCover(QStringLiteral("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE"));
-    parser.addOptions({settings, headless, screenshot, screenshotScreen, size, showDialog, language, showCover});
+    parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, size, showDialog, language, showCover});
     parser.process(app);
 
     if (parser.isSet(settings))
@@ -97,9 +99,10 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     AppEngine::setEngine(&engine);
-    QmlTypes::registerAll();
     Initializer::Initialize();
     TokenCheck::Install();
+    // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
+    SignInServices::InstallSandbox(&app);
 
     engine.load(QUrl(QStringLiteral("qrc:/Catchova/Main.qml")));
     if (engine.rootObjects().isEmpty())
@@ -129,6 +132,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(screenshot) && window) {
         const QString file = parser.value(screenshot);
         const QString wanted = parser.value(screenshotScreen);
+        const int frames = std::max(1, parser.value(screenshotFrames).toInt());
         // Wait for the first screen after the boot screen, let it settle, then save.
         auto framesShown = std::make_shared<int>(0);
         driver.addFrameCallback([=, &app] {
@@ -136,7 +140,7 @@ int main(int argc, char *argv[])
                 return;
             if (!wanted.isEmpty() && SceneManager::Instance()->CurrentScene()->Name() != wanted)
                 return;
-            if (++*framesShown == 30) {
+            if (++*framesShown == frames) {
                 const QImage image = window->grabWindow();
                 const bool ok = !image.isNull() && image.save(file);
                 if (!ok)

@@ -121,8 +121,11 @@ function control(arcade, method, p, query, body) {
     if (arcade.timers) arcade.timers.clear();
     if (arcade.play) arcade.play.reset();
     if (arcade.video) arcade.video.reset();
+    if (arcade.pictureDelays) arcade.pictureDelays.clear();
+    if (arcade.signin) arcade.signin.reset();
     return { result: true, clock: clockView(state) };
   }
+  if (p === `${PREFIX}/signin` && arcade.signin) return arcade.signin.control(method, body);
   if (route === `GET ${PREFIX}/requests`) {
     return { requests: log.list({ contains: query.get('contains'), since: Number(query.get('since')) || 0 }) };
   }
@@ -228,6 +231,10 @@ function control(arcade, method, p, query, body) {
   }
   const channelAnswer = boothControl(arcade, method, p, body);
   if (channelAnswer) return channelAnswer;
+  if (arcade.pictureDelays && p.startsWith(`${PREFIX}/images`)) {
+    const answer = arcade.pictureDelays.control(method, p.slice(PREFIX.length), body);
+    if (answer) return answer;
+  }
   throw new HttpError(404, 'NOT_FOUND', `no control ${route}`);
 }
 

@@ -14,7 +14,8 @@ const { API_PREFIX, handleApi } = require('./api');
 const { PREFIX: CONTROL_PREFIX, handleControl } = require('./control');
 const { handleSandbox } = require('./sandbox');
 const { handlePage, isPagePath } = require('./pages');
-const { imageFor } = require('./images');
+const { pictureFor, PictureDelays } = require('./pictures');
+const { SignInSandbox, isSigninPath } = require('./signin');
 const { SESSION_KEY } = require('./api/common');
 const { ArcadeTimers } = require('./timers');
 const { PlayChannel } = require('./play');
@@ -53,6 +54,9 @@ class Arcade {
     this.timers = new ArcadeTimers(this.state);
     this.play = new PlayChannel(this);
     this.video = new VideoChannel(this);
+    this.pictureDelays = new PictureDelays();
+    this.signin = new SignInSandbox(this.state);
+    this.state.signin = this.signin;
   }
 
   // WebSocket upgrades belong to the play channel or to a station's video.
@@ -80,9 +84,13 @@ class Arcade {
       sendJson(res, 200, handleControl(this, ctx));
     } else if (p.startsWith('/sandbox/')) {
       sendJson(res, 200, handleSandbox(this.state, ctx));
+    } else if (isSigninPath(p)) {
+      await this.signin.handle(ctx);
     } else if (p.startsWith('/images/')) {
-      const png = req.method === 'GET' || req.method === 'HEAD' ? imageFor(this.state, p) : null;
-      if (png) send(res, 200, png, 'image/png', { 'Cache-Control': 'max-age=300' });
+      const picture = req.method === 'GET' || req.method === 'HEAD' ? pictureFor(this.state, p) : null;
+      await this.pictureDelays.wait(p);
+      if (res.destroyed) return;
+      if (picture) send(res, 200, picture.body, picture.type, { 'Cache-Control': 'max-age=300' });
       else sendError(res, 404, 'NOT_FOUND', 'no such picture');
     } else if (isPagePath(p)) {
       await handlePage(ctx);

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Window
 import Catchova
-import "Templates"
 
 // The start scene: the canvas with the screen layer, the plug-in holder and the cover.
 Window {
@@ -32,7 +31,7 @@ Window {
         Rectangle {
             objectName: "CoverImage"
             anchors.fill: parent
-            color: "#ff215d"
+            color: Theme.brand
             visible: false
             z: 100
         }

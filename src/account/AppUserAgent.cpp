@@ -9,6 +9,7 @@
 #include <QUuid>
 
 namespace {
+// Analytics property names and values, fixed in every UI language and never shown.
 const QString kRegistered = QStringLiteral("登録完了");
 const QString kRegisteredValue = QStringLiteral("済");
 const QString kFirstPlayDate = QStringLiteral("ゲーム開始日");

@@ -4,13 +4,14 @@
 #include "frame/Environment.h"
 #include "storage/Preferences.h"
 
-Routine AuthUserIdHash::GetUserIdHash()
+Routine<> AuthUserIdHash::GetUserIdHash()
 {
     Result = UserIdHashResult{};
     if (!m_Fetch)
         co_return;
-    std::optional<UserIdHashResult> answer;
-    co_await m_Fetch(ApiCalls::AuthUserIdHash(), [&answer](std::optional<UserIdHashResult> r) { answer = std::move(r); });
+    // A copy: the fetch may be replaced while this one waits.
+    const Fetch fetch = m_Fetch;
+    const std::optional<UserIdHashResult> answer = co_await fetch(ApiCalls::AuthUserIdHash());
     if (answer)
         Apply(*answer);
 }

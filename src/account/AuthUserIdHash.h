@@ -14,9 +14,8 @@ class AuthUserIdHash : public QObject, public SingletonComponent<AuthUserIdHash>
 {
     Q_OBJECT
 public:
-    using Done = std::function<void(std::optional<UserIdHashResult>)>;
-    // Runs one call through the request pipeline and reports the parsed record (or none).
-    using Fetch = std::function<Routine(ApiCall<UserIdHashResult>, Done)>;
+    // Runs one call through the request pipeline and yields the parsed record (or none).
+    using Fetch = std::function<Routine<std::optional<UserIdHashResult>>(ApiCall<UserIdHashResult>)>;
 
     AuthUserIdHash() = default;
 
@@ -24,7 +23,7 @@ public:
     UserIdHashResult Result;
 
     // Routine: one AUTH_USER_ID_HASH request, then Apply() on the answer.
-    Routine GetUserIdHash();
+    Routine<> GetUserIdHash();
     // With result true: store "tapjoy_user_id" and save, then tell the services. Else nothing.
     void Apply(const UserIdHashResult &answer);
 

@@ -3,38 +3,36 @@
 #include "api/NetworkManager.h"
 
 template <class T>
-Routine LoginRequest<T>::Send(ApiCall<T> call)
+Routine<> LoginRequest<T>::Send(ApiCall<T> call)
 {
     Result.reset();
-    std::optional<T> answer;
-    co_await NetworkManager::Instance()->Run(std::move(call), [&answer](std::optional<T> r) { answer = std::move(r); },
-                                             [](long) {});
-    Result = std::move(answer);
+    ApiReply<T> reply = co_await NetworkManager::Instance()->Run(std::move(call));
+    Result = std::move(reply.record);
 }
 
-Routine AuthLogin::DoLogin()
+Routine<> AuthLogin::DoLogin()
 {
     return Send(ApiCalls::AuthLogin());
 }
 
-Routine AuthSNSLogin::DoSNSLogin(QString provider)
+Routine<> AuthSNSLogin::DoSNSLogin(QString provider)
 {
     if (provider == QStringLiteral("line"))
         return Send(ApiCalls::AuthLoginLine(m_AccessToken, m_IdToken));
     return Send(ApiCalls::AuthLoginFacebook(m_AccessToken));
 }
 
-Routine AuthAppleLogin::DoAppleLogin()
+Routine<> AuthAppleLogin::DoAppleLogin()
 {
     return Send(ApiCalls::AuthLoginApple(m_Authcode));
 }
 
-Routine UsersAddLogin::DoUsersAddLogin()
+Routine<> UsersAddLogin::DoUsersAddLogin()
 {
     return Send(ApiCalls::UsersAdd());
 }
 
-Routine AuthGuestLogin::DoGuestLogin()
+Routine<> AuthGuestLogin::DoGuestLogin()
 {
     return Send(ApiCalls::AuthGuest());
 }

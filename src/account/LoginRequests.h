@@ -15,14 +15,14 @@ public:
     std::optional<T> Result;
 
 protected:
-    Routine Send(ApiCall<T> call);
+    Routine<> Send(ApiCall<T> call);
 };
 
 class AuthLogin : public LoginRequest<LoginResult>
 {
 public:
     // The device key: "app_uuid" + "-" + "appKey".
-    Routine DoLogin();
+    Routine<> DoLogin();
 };
 
 class AuthSNSLogin : public LoginRequest<LoginResult>
@@ -30,7 +30,7 @@ class AuthSNSLogin : public LoginRequest<LoginResult>
 public:
     AuthSNSLogin(QString access_token, QString id_token) : m_AccessToken(std::move(access_token)), m_IdToken(std::move(id_token)) {}
     // "line" sends the ID token too; any other provider only the access token.
-    Routine DoSNSLogin(QString provider);
+    Routine<> DoSNSLogin(QString provider);
 
     QString m_AccessToken;
     QString m_IdToken;
@@ -40,7 +40,7 @@ class AuthAppleLogin : public LoginRequest<LoginResult>
 {
 public:
     explicit AuthAppleLogin(QString auth_code = {}) : m_Authcode(std::move(auth_code)) {}
-    Routine DoAppleLogin();
+    Routine<> DoAppleLogin();
 
     QString m_Authcode;
 };
@@ -48,11 +48,11 @@ public:
 class UsersAddLogin : public LoginRequest<UsersAddResult>
 {
 public:
-    Routine DoUsersAddLogin();
+    Routine<> DoUsersAddLogin();
 };
 
 class AuthGuestLogin : public LoginRequest<GuestResult>
 {
 public:
-    Routine DoGuestLogin();
+    Routine<> DoGuestLogin();
 };

@@ -9,31 +9,10 @@
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
 
-#include <QPointer>
-
 namespace {
 constexpr int kLoginMail = 3;
 constexpr int kLoginGuest = 4;
 constexpr int kLoginNone = 20;
-
-// Navigation must never stay locked, also when the routine is cancelled mid-request.
-struct TransitionLock {
-    QPointer<SceneManager> sm;
-    bool held = false;
-    void take()
-    {
-        sm = SceneManager::Instance();
-        sm->SetIsTransition(true);
-        held = true;
-    }
-    void release()
-    {
-        if (held && sm)
-            sm->SetIsTransition(false);
-        held = false;
-    }
-    ~TransitionLock() { release(); }
-};
 }
 
 const QStringList &TokenCheck::PublicWebPaths()
@@ -90,71 +69,65 @@ void TokenCheck::DeleteStoredAccountOnQuit()
     Preferences::Save();
 }
 
-Routine TokenCheck::Request(bool &answered, bool &readable, CheckTokenResult &got)
+Routine<TokenVerdict> TokenCheck::Check()
 {
-    const auto call = ApiCalls::AuthCheckToken();
-    const RequestSpec &s = call.spec;
-    RequestOptions options;
-    options.requestHeader = {s.extraHeader.first, s.extraHeader.second};
-    options.hideIndicator = s.opts.hideIndicator;
-    options.retryCount = s.opts.retryCount;
-    options.timeout = s.opts.timeout;
-    options.errorRetry = s.opts.errorRetry;
-    co_await NetworkManager::Instance()->Get<CheckTokenResult>(
-        s.reportedType, s.url,
-        [&](std::optional<CheckTokenResult> rec) {
-            answered = true;
-            readable = rec.has_value();
-            if (rec)
-                got = *rec;
-        },
-        [](long) {}, options);
+    const ApiReply<CheckTokenResult> reply = co_await NetworkManager::Instance()->Run(ApiCalls::AuthCheckToken());
+    TokenVerdict verdict;
+    if (!reply.succeeded())
+        co_return verdict;
+    if (!reply.record) {
+        verdict.kind = TokenVerdict::Unreadable;
+        co_return verdict;
+    }
+    verdict.answer = *reply.record;
+    verdict.kind = verdict.answer.result ? TokenVerdict::Accepted : TokenVerdict::Refused;
+    co_return verdict;
 }
 
-Routine TokenCheck::DoCheckToken(QString nextSceneName, bool initialize)
+Routine<> TokenCheck::DoCheckToken(QString nextSceneName, bool initialize)
 {
     SceneManager *sm = SceneManager::Instance();
     if (sm->IsTransition())
         co_return;
-    TransitionLock lock;
-    lock.take();
-    bool answered = false, readable = false;
-    CheckTokenResult res;
-    co_await Request(answered, readable, res);
+    // Navigation must never stay locked, also when this routine is stopped mid-request.
+    TransitionLock lock(sm);
+    const TokenVerdict verdict = co_await Check();
     lock.release();
-    if (!answered)
-        co_return; // the pipeline gave up; the user stays where they are
-    if (!readable) {
+    switch (verdict.kind) {
+    case TokenVerdict::GaveUp:
+        co_return; // the user stays where they are
+    case TokenVerdict::Unreadable:
         ShowUnreadable();
         co_return;
-    }
-    if (res.result) {
-        UpgradeGuestLogin(res);
+    case TokenVerdict::Accepted:
+        UpgradeGuestLogin(verdict.answer);
         SceneManager::Instance()->TransitionUngated(nextSceneName, initialize);
-    } else {
-        ShowRefused(res);
+        co_return;
+    case TokenVerdict::Refused:
+        ShowRefused(verdict.answer);
+        co_return;
     }
 }
 
-Routine TokenCheck::DoCheckTokenBeforeAction(std::function<void()> action)
+Routine<> TokenCheck::DoCheckTokenBeforeAction(std::function<void()> action)
 {
     if (SceneManager::Instance()->IsTransition())
         co_return;
-    bool answered = false, readable = false;
-    CheckTokenResult res;
-    co_await Request(answered, readable, res);
-    if (!answered)
+    const TokenVerdict verdict = co_await Check();
+    switch (verdict.kind) {
+    case TokenVerdict::GaveUp:
         co_return;
-    if (!readable) {
+    case TokenVerdict::Unreadable:
         ShowUnreadable();
         co_return;
-    }
-    if (res.result) {
-        UpgradeGuestLogin(res);
+    case TokenVerdict::Accepted:
+        UpgradeGuestLogin(verdict.answer);
         if (action)
             action();
-    } else {
-        ShowRefused(res);
+        co_return;
+    case TokenVerdict::Refused:
+        ShowRefused(verdict.answer);
+        co_return;
     }
 }
 
@@ -177,7 +150,7 @@ void TokenCheck::ShowRefused(const CheckTokenResult &res)
             DeleteStoredAccountOnQuit();
         return;
     }
-    d->Initialize(res.error_code, res.error_message, UiText::Get(QStringLiteral("ok"), QStringLiteral("OK")), false);
+    d->Initialize(res.error_code, res.error_message, UiText::Get(QStringLiteral("ok")), false);
     // Forced: a transition started meanwhile must not swallow the refusal.
     d->ShowDialog(true, [quit](bool) {
         if (quit)
@@ -194,8 +167,8 @@ void TokenCheck::ShowUnreadable()
     auto *d = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
     if (!d)
         return;
-    d->Initialize(UiText::Get(QStringLiteral("login_error"), QStringLiteral("ログインエラー")),
-                  UiText::Get(QStringLiteral("dialog_token_error"), QStringLiteral("ログイン認証に失敗しました。")),
-                  UiText::Get(QStringLiteral("ok"), QStringLiteral("OK")), false);
+    d->Initialize(UiText::Get(QStringLiteral("login_error")),
+                  UiText::Get(QStringLiteral("dialog_token_error")),
+                  UiText::Get(QStringLiteral("ok")), false);
     d->ShowDialog(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The session-token check that guards the play screen, the signed-in web pages and a few
 // actions, and the account reset that follows when the server has closed the account.
+#include "api/records/AccountRecords.h"
 #include "frame/NavigationHooks.h"
 #include "frame/Routine.h"
 
@@ -9,7 +10,17 @@
 
 #include <functional>
 
-struct CheckTokenResult;
+// What the server said about the stored session token.
+struct TokenVerdict {
+    enum Kind {
+        GaveUp,     // the pipeline gave up (no answer to judge)
+        Unreadable, // 200, but the body was not a record
+        Accepted,
+        Refused,
+    };
+    Kind kind = GaveUp;
+    CheckTokenResult answer; // for Accepted and Refused
+};
 
 class TokenCheck : public ITransitionGate
 {
@@ -32,14 +43,14 @@ public:
     // Forgets the account on this device; the session token and cookie stay.
     static void DeleteStoredAccountOnQuit();
 
+    // One AUTH_CHECK_TOKEN request through the pipeline; yields the server's verdict.
+    static Routine<TokenVerdict> Check();
+
     RoutineOwner &Routines() { return m_routines; }
 
 private:
-    Routine DoCheckToken(QString nextSceneName, bool initialize);
-    Routine DoCheckTokenBeforeAction(std::function<void()> action);
-    // Requests the check; `answered` false when the pipeline gave up, `got` empty when the
-    // body was not a record.
-    Routine Request(bool &answered, bool &readable, CheckTokenResult &got);
+    Routine<> DoCheckToken(QString nextSceneName, bool initialize);
+    Routine<> DoCheckTokenBeforeAction(std::function<void()> action);
     static void UpgradeGuestLogin(const CheckTokenResult &res);
     static void ShowRefused(const CheckTokenResult &res);
     static void ShowUnreadable();

@@ -14,20 +14,23 @@
 
 enum class HttpVerb { Get, Post };
 
-struct PipelineOptions {
+// How the request pipeline runs one request (NetworkManager::Get/Post/Run).
+struct RequestOptions {
     bool hideIndicator = true;
     int retryCount = 3;
     int timeout = 10; // seconds; 0: no time-out of its own
     bool errorRetry = true;
     // The caller handles a final failure (onFailed, reached only when errorRetry is false).
     bool withFailureCallback = false;
+    // One extra header: ("User-Agent", stored agent), or an empty key (none sent).
+    std::pair<QString, QString> requestHeader;
 
     // Busy indicator hidden at the end.
-    static PipelineOptions Std(bool failureCallback = false) { return {true, 3, 10, true, failureCallback}; }
+    static RequestOptions Std(bool failureCallback = false) { return {true, 3, 10, true, failureCallback, {}}; }
     // Busy indicator left as it was.
-    static PipelineOptions Keep(bool failureCallback = false) { return {false, 3, 10, true, failureCallback}; }
+    static RequestOptions Keep(bool failureCallback = false) { return {false, 3, 10, true, failureCallback, {}}; }
 
-    bool operator==(const PipelineOptions &) const = default;
+    bool operator==(const RequestOptions &) const = default;
 };
 
 enum class BodyKind { None, Form, Json };
@@ -38,11 +41,9 @@ struct RequestSpec {
     QString url;
     QByteArray body;
     BodyKind bodyKind = BodyKind::None;
-    // Sent with a POST together with the extra header, and only then.
+    // Sent with a POST together with the extra header (opts.requestHeader), and only then.
     QString contentType;
-    // One extra header: ("User-Agent", stored agent), or an empty key when none is stored.
-    std::pair<QString, QString> extraHeader;
-    PipelineOptions opts;
+    RequestOptions opts;
     // The number shown in the network error tag; usually the type's own value, shared by
     // groups of calls (prize lists 26, age checks 41); -1 for the configuration document,
     // whose tag carries only the status.

@@ -62,6 +62,17 @@ void hideIndicator()
     if (IBusyIndicator *i = indicator())
         i->Hide(false);
 }
+// The end of a request: hide the indicator, or bring it back to how it was before.
+void restoreIndicator(bool hide, bool wasVisible)
+{
+    if (hide) {
+        hideIndicator();
+    } else if (wasVisible && !indicatorVisible()) {
+        showIndicator();
+    } else if (!wasVisible && indicatorVisible()) {
+        hideIndicator();
+    }
+}
 bool isServerError(int status)
 {
     return (status >= 300 && status <= 399) || (status >= 500 && status <= 599);
@@ -106,14 +117,38 @@ bool NetworkManager::IsConnectionNetwork() const
     return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
-Routine NetworkManager::WaitTurn()
+class NetworkManager::RequestTurn
 {
-    co_await waitUntil([this] { return !m_isSendRequest; });
-    m_isSendRequest = true;
-}
+public:
+    explicit RequestTurn(NetworkManager *manager) : m_manager(manager) { manager->m_isSendRequest = true; }
+    RequestTurn(const RequestTurn &) = delete;
+    RequestTurn &operator=(const RequestTurn &) = delete;
+    ~RequestTurn()
+    {
+        if (!m_held)
+            return;
+        release();
+        // Stopped halfway. At process end the scene manager may be gone: never make one here.
+        if (m_onAbandoned && SceneManager::HasInstance())
+            m_onAbandoned();
+    }
+    void release()
+    {
+        if (m_held && m_manager)
+            m_manager->m_isSendRequest = false;
+        m_held = false;
+    }
+    // What to undo when the request is stopped before its end.
+    std::function<void()> m_onAbandoned;
 
-Routine NetworkManager::Send(bool post, QString url, QByteArray body, RequestOptions options, HttpOutcome &out, bool watchIndicator)
+private:
+    QPointer<NetworkManager> m_manager;
+    bool m_held = true;
+};
+
+Routine<HttpOutcome> NetworkManager::Send(bool post, QString url, QByteArray body, RequestOptions options, bool watchIndicator)
 {
+    HttpOutcome out;
     QNetworkRequest request{QUrl(url)};
     request.setSslConfiguration(TlsTrust::configuration());
     if (options.timeout > 0)
@@ -137,28 +172,31 @@ Routine NetworkManager::Send(bool post, QString url, QByteArray body, RequestOpt
             showIndicator();
     }
     QNetworkReply *r = reply.get();
-    if (!r)
-        co_return;
+    if (!r) {
+        out.dropped = true; // deleted with the manager
+        co_return out;
+    }
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     out.status = status.isValid() ? status.toInt() : 0;
     out.body = r->readAll();
     out.setCookie = r->rawHeader("set-cookie");
+    co_return out;
 }
 
-Routine NetworkManager::ShowServerError()
+Routine<> NetworkManager::ShowServerError()
 {
+    QPointer<NetworkManager> self(this);
     auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("ServerErrorDialog"));
-    bool closed = false;
     if (dialog) {
         dialog->Initialize(
-            UiText::Get(QStringLiteral("dialog_network_server_error_caption"), QStringLiteral("サーバーエラー")),
-            UiText::Get(QStringLiteral("dialog_network_server_error"),
-                        QStringLiteral("予期しないエラーが発生しました。\r\n時間をおいて再度アプリをご利用ください。\r\nご不便をおかけして申し訳ありません。\r\n\r\n時間をあけても改善しない場合は、\r\nWeb画面よりお問い合わせください。")),
-            UiText::Get(QStringLiteral("dialog_inquiry_close"), QStringLiteral("お問い合わせ")), false);
+            UiText::Get(QStringLiteral("dialog_network_server_error_caption")),
+            UiText::Get(QStringLiteral("dialog_network_server_error")),
+            UiText::Get(QStringLiteral("dialog_inquiry_close")), false);
         dialog->setCloseDialogWhenBackgroundClicked(false);
         dialog->setCloseDialogPrevButtonClicked(false);
-        dialog->ShowDialog(true, [&closed](bool) { closed = true; });
-        co_await waitUntil([&closed] { return closed; });
+        co_await DialogBase::ShowAndWait(dialog, true);
+        if (!self)
+            co_return;
     }
     m_OpenBrowser(QUrl(Environment::Instance()->m_WebPath + QStringLiteral("/inquiry")));
     m_QuitApp();
@@ -166,32 +204,37 @@ Routine NetworkManager::ShowServerError()
     co_await waitUntil([] { return false; });
 }
 
-Routine NetworkManager::ShowRetry(const QString &tag, bool &closed)
+Routine<> NetworkManager::ShowRetry(QString tag)
 {
-    closed = false;
     auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
-    if (!dialog) {
-        closed = true;
+    if (!dialog)
         co_return;
-    }
-    dialog->Initialize(UiText::Get(QStringLiteral("dialog_network_error_caption"), QStringLiteral("ネットワークエラー")),
-                       UiText::Get(QStringLiteral("dialog_network_error"), QStringLiteral("ネットワークエラーが発生しました。\r\n電波のよいところで再度お試しください。")) + tag,
-                       UiText::Get(QStringLiteral("dialog_retry_close"), QStringLiteral("リトライ")), true);
-    dialog->ShowDialog(true, [&closed](bool) { closed = true; });
-    co_await waitUntil([&closed] { return closed; });
+    dialog->Initialize(UiText::Get(QStringLiteral("dialog_network_error_caption")),
+                       UiText::Get(QStringLiteral("dialog_network_error")) + tag,
+                       UiText::Get(QStringLiteral("dialog_retry_close")), true);
+    co_await DialogBase::ShowAndWait(dialog, true);
 }
 
-Routine NetworkManager::Request(bool post, int type, QString url, QByteArray body, RequestOptions options, HttpOutcome &out)
+Routine<HttpOutcome> NetworkManager::Request(bool post, int type, QString url, QByteArray body, RequestOptions options)
 {
-    co_await WaitTurn();
+    QPointer<NetworkManager> self(this);
+    const HttpOutcome dropped{0, {}, {}, true};
+    const auto turnFree = [self] { return !self || !self->m_isSendRequest; };
+    co_await waitUntil(turnFree);
+    if (!self)
+        co_return dropped;
+    RequestTurn turn(this);
     DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
     const bool indicatorWasVisible = indicatorVisible();
+    turn.m_onAbandoned = [hide = options.hideIndicator, indicatorWasVisible] { restoreIndicator(hide, indicatorWasVisible); };
+    HttpOutcome out;
     bool ended = false;
     while (!ended) {
         int attempts = 0;
         while (true) {
-            out = {};
-            co_await Send(post, url, body, options, out, true);
+            out = co_await Send(post, url, body, options, true);
+            if (!self)
+                co_return dropped;
             if (out.status != RESPONSE_SUCCESS && attempts < options.retryCount) {
                 ++attempts;
                 continue;
@@ -206,23 +249,19 @@ Routine NetworkManager::Request(bool post, int type, QString url, QByteArray bod
         } else {
             const QString typePart = type < 0 ? QString() : (post ? QStringLiteral(":") : QString()) + QString::number(type);
             const QString tag = QStringLiteral("[NE") + QString::number(out.status) + typePart + QStringLiteral("]");
-            bool closed = false;
-            co_await ShowRetry(tag, closed);
+            co_await ShowRetry(tag);
             if (!options.errorRetry)
                 ended = true;
         }
+        if (!self)
+            co_return dropped;
         showIndicator();
     }
-    m_isSendRequest = false;
-    if (options.hideIndicator) {
-        hideIndicator();
-    } else if (indicatorWasVisible && !indicatorVisible()) {
-        showIndicator();
-    } else if (!indicatorWasVisible && indicatorVisible()) {
-        hideIndicator();
-    }
+    turn.release();
+    restoreIndicator(options.hideIndicator, indicatorWasVisible);
     if (out.status == RESPONSE_SUCCESS)
         CaptureSessionCookie(post, url, out.setCookie);
+    co_return out;
 }
 
 void NetworkManager::CaptureSessionCookie(bool post, const QString &url, const QByteArray &setCookie)
@@ -243,23 +282,35 @@ void NetworkManager::CaptureSessionCookie(bool post, const QString &url, const Q
     Preferences::Save();
 }
 
-Routine NetworkManager::GetConfiguration()
+Routine<> NetworkManager::GetConfiguration()
 {
-    co_await WaitTurn();
+    QPointer<NetworkManager> self(this);
+    const auto turnFree = [self] { return !self || !self->m_isSendRequest; };
+    co_await waitUntil(turnFree);
+    if (!self)
+        co_return;
+    RequestTurn turn(this);
     const bool indicatorWasVisible = indicatorVisible();
+    turn.m_onAbandoned = [indicatorWasVisible] {
+        if (indicatorWasVisible && !indicatorVisible())
+            showIndicator();
+    };
     DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
     const ProductFlavors &flavors = Environment::Instance()->GetProductFlavors();
     HttpOutcome out;
     while (true) {
-        out = {};
         RequestOptions plain;
         plain.timeout = 0;
-        co_await Send(false, flavors.m_UrlApi + QStringLiteral("/configuration.json"), QByteArray(), plain, out, false);
+        out = co_await Send(false, flavors.m_UrlApi + QStringLiteral("/configuration.json"), QByteArray(), plain, false);
+        if (!self)
+            co_return;
         if (out.status != 0)
             break; // any HTTP answer ends the loop
         hideIndicator();
-        bool closed = false;
-        co_await ShowRetry(QStringLiteral("[NE") + QString::number(out.status) + QStringLiteral("]"), closed);
+        const QString tag = QStringLiteral("[NE") + QString::number(out.status) + QStringLiteral("]");
+        co_await ShowRetry(tag);
+        if (!self)
+            co_return;
     }
     Environment *env = Environment::Instance();
     const auto config = out.status == RESPONSE_SUCCESS ? JsonRecord::parseObject(out.body) : std::nullopt;
@@ -270,5 +321,5 @@ Routine NetworkManager::GetConfiguration()
         env->SetWWWPath(flavors.m_UrlWWW);
     if (indicatorWasVisible && !indicatorVisible())
         showIndicator();
-    m_isSendRequest = false;
+    turn.release();
 }

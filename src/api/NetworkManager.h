@@ -12,29 +12,29 @@
 #include <QString>
 #include <QUrl>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
 #include <optional>
 #include <type_traits>
-#endif
 
 class QNetworkAccessManager;
 class QNetworkReply;
-
-struct RequestOptions {
-    // One extra header (callers pass GetUserAuthHeader()); skipped when its key is empty.
-    QPair<QString, QString> requestHeader;
-    bool hideIndicator = true;
-    int retryCount = 3;
-    int timeout = 10; // seconds
-    bool errorRetry = true;
-};
 
 // What one finished request came to.
 struct HttpOutcome {
     int status = 0; // 0: no HTTP answer (no connection, time-out)
     QByteArray body;
     QByteArray setCookie;
+    // The manager went away before the request ended; nobody is told.
+    bool dropped = false;
+};
+
+// What awaiting a request yields: the final status and, for 200, the parsed record (none when
+// the body is not one).
+template <class T>
+struct ApiReply {
+    int status = 0;
+    std::optional<T> record;
+    bool succeeded() const { return status == 200; }
 };
 
 class NetworkManager : public QObject, public SingletonComponent<NetworkManager>
@@ -46,46 +46,39 @@ public:
     NetworkManager();
     ~NetworkManager() override;
 
+    // Request routines: `co_await` yields the reply; the callbacks, when given, hear the same
+    // (onCompleted on 200 with the record or none, onFailed with any other final status).
     template <class T>
-    Routine Get(int type, QString url, std::function<void(std::optional<T>)> onCompleted,
-                std::function<void(long)> onFailed = {}, RequestOptions options = {})
+    Routine<ApiReply<T>> Get(int type, QString url, std::function<void(std::optional<T>)> onCompleted = {},
+                             std::function<void(long)> onFailed = {}, RequestOptions options = {})
     {
-        HttpOutcome out;
-        co_await Request(false, type, std::move(url), QByteArray(), options, out);
-        Deliver<T>(out, onCompleted, onFailed);
+        const HttpOutcome out = co_await Request(false, type, std::move(url), QByteArray(), std::move(options));
+        co_return Deliver<T>(out, onCompleted, onFailed);
     }
 
     template <class T>
-    Routine Post(int type, QString url, QString postData, std::function<void(std::optional<T>)> onCompleted,
-                 std::function<void(long)> onFailed = {}, RequestOptions options = {})
+    Routine<ApiReply<T>> Post(int type, QString url, QString postData, std::function<void(std::optional<T>)> onCompleted = {},
+                              std::function<void(long)> onFailed = {}, RequestOptions options = {})
     {
-        HttpOutcome out;
-        co_await Request(true, type, std::move(url), postData.toUtf8(), options, out);
-        Deliver<T>(out, onCompleted, onFailed);
+        const HttpOutcome out = co_await Request(true, type, std::move(url), postData.toUtf8(), std::move(options));
+        co_return Deliver<T>(out, onCompleted, onFailed);
     }
 
-    // Runs one catalogue call: its verb, URL, body, header and options as the catalogue gives
-    // them. A reported type of -1 tags errors with the status alone.
+    // Runs one catalogue call: its verb, URL, body and options as the catalogue gives them.
+    // A reported type of -1 tags errors with the status alone.
     template <class T>
-    Routine Run(ApiCall<T> call, std::type_identity_t<std::function<void(std::optional<T>)>> onCompleted,
-                std::function<void(long)> onFailed = {})
+    Routine<ApiReply<T>> Run(ApiCall<T> call, std::type_identity_t<std::function<void(std::optional<T>)>> onCompleted = {},
+                             std::function<void(long)> onFailed = {})
     {
         const RequestSpec &spec = call.spec;
-        RequestOptions options;
-        options.requestHeader = {spec.extraHeader.first, spec.extraHeader.second};
-        options.hideIndicator = spec.opts.hideIndicator;
-        options.retryCount = spec.opts.retryCount;
-        options.timeout = spec.opts.timeout;
-        options.errorRetry = spec.opts.errorRetry;
-        HttpOutcome out;
-        co_await Request(spec.verb == HttpVerb::Post, spec.reportedType, spec.url, spec.body, options, out);
-        Deliver<T>(out, onCompleted, onFailed);
+        const HttpOutcome out = co_await Request(spec.verb == HttpVerb::Post, spec.reportedType, spec.url, spec.body, spec.opts);
+        co_return Deliver<T>(out, onCompleted, onFailed);
     }
 
-    // The request routine shared by Get and Post; `out` holds the final outcome.
-    Routine Request(bool post, int type, QString url, QByteArray body, RequestOptions options, HttpOutcome &out);
+    // The request routine shared by Get, Post and Run; yields the final outcome.
+    Routine<HttpOutcome> Request(bool post, int type, QString url, QByteArray body, RequestOptions options);
     // Fetches the web-page host into Environment.m_WebPath.
-    Routine GetConfiguration();
+    Routine<> GetConfiguration();
 
     static QPair<QString, QString> GetUserAuthHeader();
     // Endpoint URLs (the catalogue's table, filled when the manager is created).
@@ -111,21 +104,32 @@ public:
 
 private:
     template <class T>
-    void Deliver(const HttpOutcome &out, const std::function<void(std::optional<T>)> &onCompleted,
-                 const std::function<void(long)> &onFailed)
+    static ApiReply<T> Deliver(const HttpOutcome &out, const std::function<void(std::optional<T>)> &onCompleted,
+                               const std::function<void(long)> &onFailed)
     {
+        ApiReply<T> reply;
+        reply.status = out.status;
+        if (out.status == RESPONSE_SUCCESS)
+            reply.record = JsonRecord::parse<T>(out.body);
+        if (out.dropped)
+            return reply;
         if (out.status == RESPONSE_SUCCESS) {
             if (onCompleted)
-                onCompleted(JsonRecord::parse<T>(out.body));
+                onCompleted(reply.record);
         } else if (onFailed) {
             onFailed(out.status);
         }
+        return reply;
     }
 
-    Routine Send(bool post, QString url, QByteArray body, RequestOptions options, HttpOutcome &out, bool watchIndicator);
-    Routine WaitTurn();
-    Routine ShowServerError();
-    Routine ShowRetry(const QString &tag, bool &closed);
+    // Holds the one-request-at-a-time turn (m_isSendRequest) in the request's frame: a request
+    // stopped halfway gives it back and puts the busy indicator back as its end would.
+    class RequestTurn;
+
+    Routine<HttpOutcome> Send(bool post, QString url, QByteArray body, RequestOptions options, bool watchIndicator);
+    Routine<> ShowServerError();
+    // Yields once the retry dialog has been closed, however.
+    Routine<> ShowRetry(QString tag);
     void CaptureSessionCookie(bool post, const QString &url, const QByteArray &setCookie);
 
     QMap<ApiTypes, QString> m_Paths;

@@ -41,6 +41,31 @@ void DialogBase::ShowDialog(bool isForceShow, std::function<void(bool)> onDialog
     StartAnimation(1.0, true);
 }
 
+Routine<bool> DialogBase::ShowAndWait(QPointer<DialogBase> dialog, bool isForceShow)
+{
+    if (!dialog)
+        co_return false;
+    auto answer = std::make_shared<std::optional<bool>>();
+    // Held only by the close callback: once it is gone unanswered, no answer will come.
+    auto listener = std::make_shared<int>(0);
+    const std::weak_ptr<int> listening = listener;
+    dialog->ShowDialog(isForceShow, [answer, listener](bool isOk) { *answer = isOk; });
+    listener.reset();
+    struct CloseWhenAbandoned {
+        QPointer<DialogBase> dialog;
+        std::weak_ptr<int> listening;
+        std::shared_ptr<std::optional<bool>> answer;
+        ~CloseWhenAbandoned()
+        {
+            if (dialog && !answer->has_value() && !listening.expired())
+                dialog->CloseDialog(false);
+        }
+    } guard{dialog, listening, answer};
+    const auto settled = [answer, listening] { return answer->has_value() || listening.expired(); };
+    co_await waitUntil(settled);
+    co_return answer->value_or(false);
+}
+
 void DialogBase::CloseDialog(bool isOkSelect)
 {
     // A second close while shrinking would report twice (and unlist another dialog).
@@ -64,7 +89,7 @@ void DialogBase::StartAnimation(double endScale, bool endActive)
     m_animation.start(Animate(endScale, endActive));
 }
 
-Routine DialogBase::Animate(double endScale, bool endActive)
+Routine<> DialogBase::Animate(double endScale, bool endActive)
 {
     m_IsEndAnimation = false;
     const double startScale = 0.0;

@@ -2,15 +2,18 @@
 // Base of every dialog: show and close with a short grow/shrink, one close callback.
 #include "frame/Routine.h"
 
+#include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
-#endif
+#include <memory>
+#include <optional>
 
 class DialogBase : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool closeDialogWhenBackgroundClicked MEMBER m_CloseDialogWhenBackgroundClicked)
     Q_PROPERTY(bool closeDialogWhenPrevButtonClicked MEMBER m_CloseDialogWhenPrevButtonClicked)
 public:
@@ -22,6 +25,10 @@ public:
     virtual void ShowDialog(bool isForceShow, std::function<void(bool)> onDialogClosed = {});
     void ShowDialog(std::function<void(bool)> onDialogClosed = {}) { ShowDialog(false, std::move(onDialogClosed)); }
     Q_INVOKABLE virtual void CloseDialog(bool isOkSelect = false);
+    // Shows `dialog` and yields its answer (isOk) once it closes. Not OK when it was never
+    // shown (a transition dropped it), was shown again for someone else, or went away.
+    // Stopping the awaiting routine while the dialog still waits for this answer closes it.
+    static Routine<bool> ShowAndWait(QPointer<DialogBase> dialog, bool isForceShow = false);
 
     bool IsActive() const { return isVisible(); }
     bool IsEndAnimation() const { return m_IsEndAnimation; }
@@ -40,7 +47,7 @@ protected:
     RoutineOwner &Routines() { return m_routines; }
 
 private:
-    Routine Animate(double endScale, bool endActive);
+    Routine<> Animate(double endScale, bool endActive);
     void StartAnimation(double endScale, bool endActive);
 
     std::function<void(bool)> m_OnDialogClosed;

@@ -2,6 +2,7 @@
 // The layer dialogs live on, above every screen, with the full-screen click guard behind
 // them. Registers itself with the dialog manager when created.
 #include "frame/CanvasScaler.h"
+#include <QtQml/qqmlregistration.h>
 
 class ClickGuard : public QQuickItem
 {
@@ -21,6 +22,7 @@ protected:
 class DialogLayer : public CanvasScaler
 {
     Q_OBJECT
+    QML_ELEMENT
 public:
     explicit DialogLayer(QQuickItem *parent = nullptr);
     ClickGuard *Guard() const { return m_guard; }

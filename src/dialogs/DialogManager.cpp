@@ -1,6 +1,6 @@
 #include "dialogs/DialogManager.h"
 
-#include "frame/AppEngine.h"
+#include "frame/ComponentLoader.h"
 #include "frame/DF.h"
 #include "dialogs/DialogLayer.h"
 #include "frame/Environment.h"
@@ -8,7 +8,6 @@
 #include "frame/SceneManager.h"
 
 #include <QQmlComponent>
-#include <QQmlEngine>
 
 DialogManager::DialogManager()
 {
@@ -33,25 +32,16 @@ DialogBase *DialogManager::GetOrCreateDialog(const QString &className, const QSt
     const QString name = dialogName.isEmpty() ? className : dialogName;
     if (DialogBase *existing = m_Dialogs.value(name))
         return existing;
-    QQmlEngine *engine = AppEngine::engine();
-    const QUrl url = AppEngine::assetUrl(Environment::Instance()->AssetPath(QStringLiteral("Dialogs/") + className + QStringLiteral(".qml")));
-    if (!engine || url.isEmpty() || !m_layer) {
+    const std::unique_ptr<QQmlComponent> component = m_layer
+        ? ComponentLoader::load(Environment::Instance()->AssetPath(QStringLiteral("Dialogs/") + className + QStringLiteral(".qml")))
+        : nullptr;
+    if (!component) {
         qWarning("no dialog asset for %s", qPrintable(className));
         return nullptr;
     }
-    QQmlComponent component(engine, url);
-    QObject *obj = component.beginCreate(engine->rootContext());
-    auto *dialog = qobject_cast<DialogBase *>(obj);
-    if (!dialog) {
-        for (const auto &e : component.errors())
-            qWarning("%s", qPrintable(e.toString()));
-        delete obj;
+    auto *dialog = ComponentLoader::create<DialogBase>(*component, m_layer);
+    if (!dialog)
         return nullptr;
-    }
-    dialog->setParentItem(m_layer);
-    dialog->setParent(m_layer);
-    component.completeCreate();
-    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
     dialog->setObjectName(name);
     dialog->m_OnShowDialog = [this](DialogBase *d) { OnShow(d); };
     dialog->m_OnCloseDialog = [this](DialogBase *d) { OnClose(d); };

@@ -4,10 +4,12 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 class LoadingImage : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double fillAmount READ FillAmount WRITE SetFillAmount NOTIFY changed)
     Q_PROPERTY(double angle READ Angle NOTIFY changed)
     Q_PROPERTY(bool rotationByUnit MEMBER m_RotationByUnit)
@@ -48,6 +50,7 @@ private:
 class Indicator : public QQuickItem, public IBusyIndicator
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *backgroundImage MEMBER BackgroundImage)
     Q_PROPERTY(LoadingImage *m_LoadingImage MEMBER m_LoadingImage)
     Q_PROPERTY(QQuickItem *indicatorImage MEMBER IndicatorImage)

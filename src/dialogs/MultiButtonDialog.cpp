@@ -1,6 +1,7 @@
 #include "dialogs/MultiButtonDialog.h"
 
 #include "frame/DF.h"
+#include "frame/UiText.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -68,8 +69,9 @@ void MultiButtonDialog::OkCancelInitialize(const QString &caption, const QString
                                            const QString &cancel, bool activateCloseButton)
 {
     Initialize(caption, description,
-               QList<MultiButtonDialogElement>{MultiButtonDialogElement::Create(ok, DF::BaseColor),
-                                               MultiButtonDialogElement::Create(cancel, Qt::white)},
+               QList<MultiButtonDialogElement>{
+                   MultiButtonDialogElement::Create(ok.isNull() ? UiText::Get(QStringLiteral("ok")) : ok, DF::BaseColor),
+                   MultiButtonDialogElement::Create(cancel.isNull() ? UiText::Get(QStringLiteral("dialog_cancel")) : cancel, Qt::white)},
                activateCloseButton);
     OnSelectButton = [this](int index) { CloseDialog(index == 0); };
 }

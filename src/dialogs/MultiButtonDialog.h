@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QtQml/qqmlregistration.h>
 
 struct MultiButtonDialogElement {
     QString ButtonText;
@@ -20,6 +21,7 @@ struct MultiButtonDialogElement {
 class MultiButtonDialog : public DialogBase
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *m_Caption MEMBER m_Caption)
     Q_PROPERTY(QQuickItem *m_Description MEMBER m_Description)
     Q_PROPERTY(QQmlComponent *m_BaseButton MEMBER m_BaseButton)
@@ -32,9 +34,10 @@ public:
     void Initialize(const QString &caption, const QString &description, const MultiButtonDialogElement &element, bool activateCloseButton = true);
     void Initialize(const QString &caption, const QString &description, const QList<MultiButtonDialogElement> &elements, bool activateCloseButton = true);
     void Initialize(const QString &caption, const QString &description, bool activateCloseButton = true);
+    // A null ok / cancel label is the current language's "ok" / "dialog_cancel" text.
     void OkCancelInitialize(const QString &caption, const QString &description,
-                            const QString &ok = QStringLiteral("OK"),
-                            const QString &cancel = QStringLiteral("キャンセル"),
+                            const QString &ok = QString(),
+                            const QString &cancel = QString(),
                             bool activateCloseButton = true);
 
     void SetButtons(const QList<MultiButtonDialogElement> &elements);

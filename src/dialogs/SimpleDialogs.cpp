@@ -34,11 +34,11 @@ RetryDialog::~RetryDialog()
 void RetryDialog::Initialize(bool isShowCountDown)
 {
     if (m_Description)
-        m_Description->setProperty("text", UiText::Get(QStringLiteral("retry_dialog_description"), QStringLiteral("プレイ開始に失敗しました")));
+        m_Description->setProperty("text", UiText::Get(QStringLiteral("retry_dialog_description")));
     if (m_RetryButton)
-        m_RetryButton->setProperty("text", UiText::Get(QStringLiteral("Retry_dialog_ok"), QStringLiteral("再試行")));
+        m_RetryButton->setProperty("text", UiText::Get(QStringLiteral("Retry_dialog_ok")));
     if (m_CancelButton)
-        m_CancelButton->setProperty("text", UiText::Get(QStringLiteral("Retry_dialog_cancel"), QStringLiteral("キャンセル")));
+        m_CancelButton->setProperty("text", UiText::Get(QStringLiteral("Retry_dialog_cancel")));
     if (m_CountDown)
         m_CountDown->setVisible(isShowCountDown);
 }
@@ -58,7 +58,7 @@ void RetryDialog::OnShown()
     Routines().start(CountDown());
 }
 
-Routine RetryDialog::CountDown()
+Routine<> RetryDialog::CountDown()
 {
     while (IsActive()) {
         co_await nextFrame();
@@ -73,7 +73,7 @@ Routine RetryDialog::CountDown()
 
 QString RetryDialog::CountDownText() const
 {
-    const QString format = UiText::Get(QStringLiteral("retry_dialog_countdown"), QStringLiteral("残り{0}秒"));
+    const QString format = UiText::Get(QStringLiteral("retry_dialog_countdown"));
     QString text = format;
     return text.replace(QStringLiteral("{0}"), QString::number(int(std::floor(m_remaining))));
 }

@@ -3,14 +3,14 @@
 #include "dialogs/DialogBase.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
-#endif
 
 class OkDialog : public DialogBase
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *m_Text MEMBER m_Text)
 public:
     using DialogBase::DialogBase;
@@ -24,6 +24,7 @@ public Q_SLOTS:
 class OkCancelDialog : public OkDialog
 {
     Q_OBJECT
+    QML_ELEMENT
 public:
     using OkDialog::OkDialog;
 public Q_SLOTS:
@@ -33,6 +34,7 @@ public Q_SLOTS:
 class RetryDialog : public DialogBase
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *m_Description MEMBER m_Description)
     Q_PROPERTY(QQuickItem *m_RetryButton MEMBER m_RetryButton)
     Q_PROPERTY(QQuickItem *m_CancelButton MEMBER m_CancelButton)
@@ -67,7 +69,7 @@ protected:
     void OnShown() override;
 
 private:
-    Routine CountDown();
+    Routine<> CountDown();
     void ShowRemaining();
     double m_remaining = COUNT_DOWN_SECONDS;
     qint64 m_pausedAt = -1;

@@ -3,10 +3,12 @@
 // portrait and the height in landscape, so layouts use reference coordinates.
 #include <QQuickItem>
 #include <QSizeF>
+#include <QtQml/qqmlregistration.h>
 
 class CanvasScaler : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QSizeF referenceResolution READ referenceResolution WRITE setReferenceResolution NOTIFY scalingChanged)
     Q_PROPERTY(bool matchHeight READ matchHeight WRITE setMatchHeight NOTIFY scalingChanged)
     Q_PROPERTY(qreal canvasScale READ canvasScale NOTIFY scalingChanged)

@@ -15,7 +15,7 @@ struct DF {
     static QColor GetColorFromRgbString(const QString &rgb);
     static inline const QColor BaseColor = GetColorFromRgbString(QStringLiteral("#ff215d"));
 
-    static inline const QString CHARGE_DIALOG_STORE_CHARGE = QStringLiteral("GooglePlayでポイントチャージ");
+    // The store-charge button's label is the text "charge_dialog_store_charge" of the tables.
     static inline const QString TapjoyPlacementName = QStringLiteral("offerwall");
     static inline const QString TapjoyTestPlacementName = QStringLiteral("AtcTest");
 

@@ -18,17 +18,20 @@ Environment::Environment()
     , m_isDebugBuild(BuildSettings::DebugBuild)
 {
     // Frame-level texts (dialogs, the request pipeline) come from the current table.
-    UiText::SetProvider([](const QString &key) {
+    UiText::SetProvider([] {
         if (!Environment::HasInstance())
-            return QString();
-        const LocalizedText texts = Environment::Instance()->GetLocalizedText();
-        return texts.Text(key);
+            return LocalizedText();
+        return Environment::Instance()->GetLocalizedText();
     });
 }
 
 LocalizedText Environment::GetLocalizedText(bool forceLoad)
 {
-    return CachedLocalizedText(m_LocalizedTextInstance, forceLoad, StoredLanguage(), m_ApplicationName);
+    LocalizedText texts = CachedLocalizedText(m_LocalizedTextInstance, forceLoad, StoredLanguage(), m_ApplicationName);
+    // A forced load is a language change (a first load gives what the provider already gave).
+    if (forceLoad)
+        UiText::NotifyChanged();
+    return texts;
 }
 
 void Environment::SetSettingsOverride(const QString &path)

@@ -7,9 +7,7 @@
 #include <QObject>
 #include <QString>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <optional>
-#endif
 
 // UI languages; Other means none chosen yet.
 enum class SystemLanguage { Japanese = 0, English = 1, ChineseSimplified = 2, ChineseTraditional = 3, Other = 20 };

@@ -91,7 +91,7 @@ void FrameDriver::resumeWaiters()
     current.swap(m_waiters);
     std::vector<Waiter> keep;
     for (auto &w : current) {
-        if (!w.alive || !w.alive->alive)
+        if (!w.alive || !w.alive->live())
             continue;
         if (w.ready()) {
             w.handle.resume();
@@ -108,7 +108,7 @@ void FrameDriver::addWaiter(std::coroutine_handle<> h, std::shared_ptr<RoutineSt
     m_waiters.push_back({h, std::move(alive), std::move(ready)});
 }
 
-void FrameDriver::retire(std::vector<Routine> routines)
+void FrameDriver::retire(std::vector<RoutineBase> routines)
 {
     // Mark them at once so no waiter resumes them; destroy at the end of the frame.
     for (auto &r : routines) {
@@ -121,7 +121,7 @@ void FrameDriver::retire(std::vector<Routine> routines)
 
 void FrameDriver::destroyRetired()
 {
-    std::vector<Routine> dead;
+    std::vector<RoutineBase> dead;
     dead.swap(m_retired);
     dead.clear();
 }

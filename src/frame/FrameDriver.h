@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QTimer>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -18,9 +17,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-#endif
 
-// Not a Q_OBJECT: moc cannot read the C++20 headers this needs, and it has no signals.
+// Not a Q_OBJECT: it has no signals.
 class FrameDriver : public QObject
 {
 public:
@@ -60,7 +58,7 @@ public:
 
     void addWaiter(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready);
     // Takes cancelled routines and destroys them outside of any routine's own frame.
-    void retire(std::vector<Routine> routines);
+    void retire(std::vector<RoutineBase> routines);
 
     // Test support: forget every waiter, callback and queued action and restart time.
     void resetForTests();
@@ -89,7 +87,7 @@ private:
     bool m_inFrame = false;
 
     std::vector<Waiter> m_waiters;
-    std::vector<Routine> m_retired;
+    std::vector<RoutineBase> m_retired;
     std::map<int, std::pair<int, std::function<void()>>> m_callbacks; // id -> (order, cb)
     int m_nextCallbackId = 1;
 

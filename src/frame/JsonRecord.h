@@ -6,9 +6,7 @@
 #include <QJsonObject>
 #include <QMetaType>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <optional>
-#endif
 
 namespace JsonRecord {
 void fill(const QMetaObject &mo, void *gadget, const QJsonObject &obj);

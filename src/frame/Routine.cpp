@@ -10,13 +10,11 @@ RoutineOwner::~RoutineOwner()
     stopAll();
 }
 
-RoutineRef RoutineOwner::start(Routine r)
+void RoutineOwner::keep(RoutineBase r)
 {
-    std::erase_if(m_routines, [](const Routine &x) { return x.done(); });
-    RoutineRef ref(r.state());
+    std::erase_if(m_routines, [](const RoutineBase &x) { return x.done(); });
     if (!r.done())
         m_routines.push_back(std::move(r));
-    return ref;
 }
 
 void RoutineOwner::stopAll()
@@ -28,7 +26,7 @@ void RoutineOwner::stopAll()
 
 int RoutineOwner::runningCount() const
 {
-    return int(std::count_if(m_routines.begin(), m_routines.end(), [](const Routine &r) { return !r.done(); }));
+    return int(std::count_if(m_routines.begin(), m_routines.end(), [](const RoutineBase &r) { return !r.done(); }));
 }
 
 namespace detail {
@@ -50,16 +48,28 @@ WaitAwaiter nextFrame()
 WaitAwaiter waitSeconds(double seconds)
 {
     const double end = detail::gameTime() + seconds;
-    return WaitAwaiter([end] { return detail::gameTime() >= end; }, false);
+    return WaitAwaiter([end] { return detail::reachedGameTime(end); }, false);
 }
 
 WaitAwaiter waitRealtime(double seconds)
 {
     const double end = detail::realTime() + seconds;
-    return WaitAwaiter([end] { return detail::realTime() >= end; }, false);
+    return WaitAwaiter([end] { return detail::reachedRealTime(end); }, false);
 }
 
-WaitAwaiter waitUntil(std::function<bool()> pred)
+UntilAwaiter::UntilAwaiter(std::function<bool()> pred, double maxSeconds)
+    : m_pred(std::move(pred)), m_end(detail::gameTime() + maxSeconds)
 {
-    return WaitAwaiter(std::move(pred), true);
+}
+
+bool UntilAwaiter::await_ready()
+{
+    *m_held = m_pred();
+    // A deadline of zero (or less) is a single look.
+    return *m_held || detail::reachedGameTime(m_end);
+}
+
+UntilAwaiter waitUntil(std::function<bool()> pred, double maxSeconds)
+{
+    return UntilAwaiter(std::move(pred), maxSeconds);
 }

@@ -1,90 +1,186 @@
 #pragma once
 // Routines that wait across frames: C++20 coroutines resumed by the FrameDriver.
 //
-// A Routine starts at once and runs until its first wait. Awaiting another Routine
-// resumes the caller when that one finishes. Destroying a Routine destroys its frame,
-// so a routine stopped by its owner never resumes on a dead `this`.
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
+// A Routine<T> starts at once and runs until its first wait; `co_await` on it from another
+// routine resumes the caller when it finishes and yields its value. Destroying a Routine
+// destroys its frame (and whatever guards it holds), so a routine stopped by its owner never
+// resumes on a dead `this`. A routine awaited by another one is cancelled with it.
+//
+// GCC 12 destroys a lambda (or brace-built) temporary twice when it is made inside a
+// `co_await` expression and has captures with destructors (QPointer, shared_ptr, QString):
+// name such a lambda first, `const auto ready = [p] {...}; co_await waitUntil(ready);`.
+#include <QObject>
+#include <QPointer>
+
 #include <coroutine>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <type_traits>
 #include <vector>
-#endif
 
 struct RoutineState {
     bool alive = true;
     bool done = false;
+    // The routine awaiting this one: cancelling it cancels this one too.
+    std::shared_ptr<RoutineState> parent;
+
+    bool live() const
+    {
+        for (const RoutineState *s = this; s; s = s->parent.get())
+            if (!s->alive)
+                return false;
+        return true;
+    }
 };
 
-class Routine
+// Where a finished routine leaves its value; outlives the frame for those holding a ref.
+template <class T>
+struct RoutineValueState : RoutineState {
+    std::optional<T> value;
+};
+template <>
+struct RoutineValueState<void> : RoutineState {
+};
+
+struct RoutinePromiseBase {
+    std::shared_ptr<RoutineState> state;
+    std::coroutine_handle<> continuation;
+
+    ~RoutinePromiseBase()
+    {
+        if (state)
+            state->alive = false;
+    }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        template <class P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept
+        {
+            RoutinePromiseBase &p = h.promise();
+            p.state->done = true;
+            // A cancelled awaiter is never resumed, not even by a child that finished.
+            if (p.continuation && p.state->live())
+                return p.continuation;
+            return std::noop_coroutine();
+        }
+        void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    [[noreturn]] void unhandled_exception() noexcept { std::terminate(); }
+};
+
+template <class T>
+struct RoutineReturn {
+    std::shared_ptr<RoutineValueState<T>> typed;
+    template <class U = T>
+    void return_value(U &&v)
+    {
+        typed->value.emplace(std::forward<U>(v));
+    }
+};
+template <>
+struct RoutineReturn<void> {
+    std::shared_ptr<RoutineValueState<void>> typed;
+    void return_void() noexcept {}
+};
+
+// The untyped part of a routine: what owners and the driver keep and destroy.
+class RoutineBase
 {
 public:
-    struct promise_type {
-        std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
-        std::coroutine_handle<> continuation;
-
-        ~promise_type() { state->alive = false; }
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        struct FinalAwaiter {
-            bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept
-            {
-                auto &p = h.promise();
-                p.state->done = true;
-                if (p.continuation)
-                    return p.continuation;
-                return std::noop_coroutine();
-            }
-            void await_resume() noexcept {}
-        };
-        FinalAwaiter final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
-        [[noreturn]] void unhandled_exception() noexcept { std::terminate(); }
-    };
-
-    Routine() = default;
-    Routine(Routine &&o) noexcept : m_handle(o.m_handle) { o.m_handle = {}; }
-    Routine &operator=(Routine &&o) noexcept
+    RoutineBase() = default;
+    RoutineBase(RoutineBase &&o) noexcept : m_handle(o.m_handle), m_promise(o.m_promise)
+    {
+        o.m_handle = {};
+        o.m_promise = nullptr;
+    }
+    RoutineBase &operator=(RoutineBase &&o) noexcept
     {
         if (this != &o) {
             reset();
             m_handle = o.m_handle;
+            m_promise = o.m_promise;
             o.m_handle = {};
+            o.m_promise = nullptr;
         }
         return *this;
     }
-    Routine(const Routine &) = delete;
-    Routine &operator=(const Routine &) = delete;
-    ~Routine() { reset(); }
+    RoutineBase(const RoutineBase &) = delete;
+    RoutineBase &operator=(const RoutineBase &) = delete;
+    ~RoutineBase() { reset(); }
 
-    bool done() const { return !m_handle || m_handle.promise().state->done; }
-    std::shared_ptr<const RoutineState> state() const
-    {
-        return m_handle ? m_handle.promise().state : nullptr;
-    }
+    bool done() const { return !m_handle || m_promise->state->done; }
+    std::shared_ptr<RoutineState> state() const { return m_handle ? m_promise->state : nullptr; }
+
+protected:
+    RoutineBase(std::coroutine_handle<> h, RoutinePromiseBase *p) : m_handle(h), m_promise(p) {}
+    std::coroutine_handle<> m_handle;
+    RoutinePromiseBase *m_promise = nullptr;
+
+private:
+    friend class FrameDriver;
+    friend class RoutineOwner;
     // Never resumed again; the frame itself is destroyed with this object.
     void cancel()
     {
         if (m_handle)
-            m_handle.promise().state->alive = false;
+            m_promise->state->alive = false;
     }
-
-    // Awaiting a routine from another routine.
-    bool await_ready() const noexcept { return done(); }
-    void await_suspend(std::coroutine_handle<> parent) noexcept { m_handle.promise().continuation = parent; }
-    void await_resume() const noexcept {}
-
-private:
-    explicit Routine(std::coroutine_handle<promise_type> h) : m_handle(h) {}
     void reset()
     {
         if (m_handle) {
             m_handle.destroy();
             m_handle = {};
+            m_promise = nullptr;
         }
     }
-    std::coroutine_handle<promise_type> m_handle;
+};
+
+template <class T = void>
+class [[nodiscard]] Routine : public RoutineBase
+{
+public:
+    using value_type = T;
+
+    struct promise_type : RoutinePromiseBase, RoutineReturn<T> {
+        promise_type()
+        {
+            this->typed = std::make_shared<RoutineValueState<T>>();
+            this->state = this->typed;
+        }
+        Routine get_return_object()
+        {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this), this);
+        }
+    };
+
+    Routine() = default;
+
+    std::shared_ptr<RoutineValueState<T>> typedState() const
+    {
+        return m_handle ? std::static_pointer_cast<RoutineValueState<T>>(m_promise->state) : nullptr;
+    }
+
+    // Awaiting a routine from another routine yields its value.
+    bool await_ready() const noexcept { return done(); }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> parent) noexcept
+    {
+        m_promise->continuation = parent;
+        m_promise->state->parent = parent.promise().state;
+    }
+    T await_resume()
+    {
+        if constexpr (!std::is_void_v<T>)
+            return std::move(*static_cast<RoutineValueState<T> *>(m_promise->state.get())->value);
+    }
+
+private:
+    Routine(std::coroutine_handle<promise_type> h, promise_type *p) : RoutineBase(h, p) {}
 };
 
 // A weak view of a started routine, for "is it still running" questions.
@@ -93,10 +189,57 @@ class RoutineRef
 public:
     RoutineRef() = default;
     explicit RoutineRef(std::shared_ptr<const RoutineState> s) : m_state(std::move(s)) {}
-    bool running() const { return m_state && m_state->alive && !m_state->done; }
+    bool running() const { return m_state && m_state->live() && !m_state->done; }
+    bool finished() const { return m_state && m_state->done; }
+    // Stopped by its owner before it finished.
+    bool cancelled() const { return m_state && !m_state->done && !m_state->live(); }
+
+protected:
+    std::shared_ptr<const RoutineState> m_state;
+};
+
+namespace detail {
+// Registers a suspended coroutine to be resumed on the first frame where `ready` holds.
+// `alive` is the suspended routine's own state: once cancelled, it is dropped unresumed.
+void scheduleResume(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready);
+double gameTime();
+double realTime();
+long long frameCount();
+// Whether game time has reached `end`; a deadline stepped to exactly counts as reached,
+// whatever rounding the summed frame deltas carry.
+inline bool reachedGameTime(double end) { return gameTime() >= end - 1e-9; }
+inline bool reachedRealTime(double end) { return realTime() >= end - 1e-9; }
+inline constexpr double kForever = std::numeric_limits<double>::infinity();
+}
+
+// A started routine whose value can be awaited by others (RoutineOwner::start gives one).
+// `co_await` yields the value, or an empty optional once the routine was cancelled (checked
+// per frame, so an awaiter never hangs on a routine its owner stopped). Routine<void> gives
+// `bool`: true when it finished, false when it was cancelled.
+template <class T = void>
+class RoutineFuture : public RoutineRef
+{
+public:
+    RoutineFuture() = default;
+    explicit RoutineFuture(std::shared_ptr<RoutineValueState<T>> s) : RoutineRef(s), m_typed(std::move(s)) {}
+
+    bool await_ready() const noexcept { return settled(m_typed); }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) const
+    {
+        detail::scheduleResume(h, h.promise().state, [s = m_typed] { return settled(s); });
+    }
+    auto await_resume() const
+    {
+        if constexpr (std::is_void_v<T>)
+            return m_typed && m_typed->done;
+        else
+            return m_typed && m_typed->done ? m_typed->value : std::optional<T>();
+    }
 
 private:
-    std::shared_ptr<const RoutineState> m_state;
+    static bool settled(const std::shared_ptr<RoutineValueState<T>> &s) { return !s || s->done || !s->live(); }
+    std::shared_ptr<RoutineValueState<T>> m_typed;
 };
 
 // Holds the routines a screen, dialog or controller started. Stopping it cancels them all.
@@ -108,23 +251,22 @@ public:
     RoutineOwner &operator=(const RoutineOwner &) = delete;
     ~RoutineOwner();
 
-    RoutineRef start(Routine r);
+    template <class T>
+    RoutineFuture<T> start(Routine<T> r)
+    {
+        RoutineFuture<T> future(r.typedState());
+        keep(std::move(r));
+        return future;
+    }
     // Cancels every routine. One that is running right now (it stopped its own owner)
     // goes on until its next wait and is never resumed after it.
     void stopAll();
     int runningCount() const;
 
 private:
-    std::vector<Routine> m_routines;
+    void keep(RoutineBase r);
+    std::vector<RoutineBase> m_routines;
 };
-
-namespace detail {
-// Registers a suspended coroutine to be resumed on the first frame where `ready` holds.
-void scheduleResume(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready);
-double gameTime();
-double realTime();
-long long frameCount();
-}
 
 // Awaitable that resumes when its predicate holds, checked once per frame.
 class WaitAwaiter
@@ -133,7 +275,8 @@ public:
     explicit WaitAwaiter(std::function<bool()> ready, bool checkNow = true)
         : m_ready(std::move(ready)), m_checkNow(checkNow) {}
     bool await_ready() const { return m_checkNow && m_ready(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h)
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h)
     {
         detail::scheduleResume(h, h.promise().state, std::move(m_ready));
     }
@@ -144,11 +287,98 @@ private:
     bool m_checkNow;
 };
 
+// Awaitable for a predicate with a deadline; yields whether the predicate came true.
+class UntilAwaiter
+{
+public:
+    UntilAwaiter(std::function<bool()> pred, double maxSeconds);
+    bool await_ready();
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h)
+    {
+        detail::scheduleResume(h, h.promise().state, [pred = std::move(m_pred), held = m_held, end = m_end] {
+            if (pred()) {
+                *held = true;
+                return true;
+            }
+            return detail::reachedGameTime(end);
+        });
+    }
+    bool await_resume() const noexcept { return *m_held; }
+
+private:
+    std::function<bool()> m_pred;
+    std::shared_ptr<bool> m_held = std::make_shared<bool>(false);
+    double m_end;
+};
+
 // Resumes on the next frame.
 WaitAwaiter nextFrame();
 // Resumes once `seconds` of scaled game time have passed.
 WaitAwaiter waitSeconds(double seconds);
 // Resumes once `seconds` of unscaled time have passed.
 WaitAwaiter waitRealtime(double seconds);
-// Resumes on the first frame where `pred` holds (at once if it already does).
-WaitAwaiter waitUntil(std::function<bool()> pred);
+// Resumes on the first frame where `pred` holds (at once if it already does), or gives up
+// once `maxSeconds` of game time have passed. Yields whether `pred` held.
+UntilAwaiter waitUntil(std::function<bool()> pred, double maxSeconds = detail::kForever);
+
+// Awaitable for one emission of a Qt signal, or giving up after `maxSeconds` of game time
+// or when the sender is destroyed. Yields whether it fired (signals without arguments), the
+// argument (one), or all of them as a tuple (more), in an optional. The connection is
+// dropped with the awaiter, so a cancelled routine leaves nothing connected.
+template <class... Args>
+class SignalAwaiter
+{
+public:
+    using Values = std::tuple<std::decay_t<Args>...>;
+
+    template <class Sender, class Base>
+    SignalAwaiter(const Sender *sender, void (Base::*signal)(Args...), double maxSeconds)
+        : m_sender(sender), m_end(detail::gameTime() + maxSeconds)
+    {
+        if (sender) {
+            // The context keeps a sender on another thread from writing here off the main thread.
+            m_context = std::make_unique<QObject>();
+            m_connection = QObject::connect(sender, signal, m_context.get(), [got = m_got](Args... args) {
+                if (!*got)
+                    got->emplace(args...);
+            });
+        }
+    }
+    SignalAwaiter(const SignalAwaiter &) = delete;
+    SignalAwaiter &operator=(const SignalAwaiter &) = delete;
+    ~SignalAwaiter() { QObject::disconnect(m_connection); }
+
+    bool await_ready() const { return !m_sender || m_got->has_value(); }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h)
+    {
+        detail::scheduleResume(h, h.promise().state, [got = m_got, sender = m_sender, end = m_end] {
+            return got->has_value() || !sender || detail::reachedGameTime(end);
+        });
+    }
+    auto await_resume()
+    {
+        QObject::disconnect(m_connection);
+        if constexpr (sizeof...(Args) == 0)
+            return m_got->has_value();
+        else if constexpr (sizeof...(Args) == 1)
+            return m_got->has_value() ? std::optional<std::tuple_element_t<0, Values>>(std::get<0>(std::move(**m_got)))
+                                      : std::nullopt;
+        else
+            return *m_got;
+    }
+
+private:
+    QPointer<const QObject> m_sender;
+    double m_end;
+    std::shared_ptr<std::optional<Values>> m_got = std::make_shared<std::optional<Values>>();
+    std::unique_ptr<QObject> m_context;
+    QMetaObject::Connection m_connection;
+};
+
+template <class Sender, class Base, class... Args>
+SignalAwaiter<Args...> waitSignal(const Sender *sender, void (Base::*signal)(Args...), double maxSeconds = detail::kForever)
+{
+    return SignalAwaiter<Args...>(sender, signal, maxSeconds);
+}

@@ -43,7 +43,7 @@ void SceneBase::UpdateVisibleMargine()
     set(LandscapeRightMargine, !portrait && m_IsVisibleMargine);
 }
 
-Routine SceneBase::OnInitializeAsync()
+Routine<> SceneBase::OnInitializeAsync()
 {
     co_return;
 }

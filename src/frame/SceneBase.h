@@ -6,10 +6,12 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 class SceneBase : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *m_PrevButton MEMBER m_PrevButton)
     Q_PROPERTY(QQuickItem *m_HeaderObject MEMBER m_HeaderObject)
     Q_PROPERTY(QQuickItem *m_FooterObject MEMBER m_FooterObject)
@@ -34,7 +36,7 @@ public:
     void UpdateVisibleMargine();
 
     // Life-cycle slots, in the order the scene manager calls them.
-    virtual Routine OnInitializeAsync();
+    virtual Routine<> OnInitializeAsync();
     virtual void OnInitialize();
     virtual void OnExit();
     virtual void DoVisible();

@@ -2,6 +2,7 @@
 
 #include "frame/AppEngine.h"
 #include "frame/CanvasScaler.h"
+#include "frame/ComponentLoader.h"
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneBase.h"
@@ -40,6 +41,19 @@ void SceneManager::SetIsTransition(bool v)
         return;
     m_IsTransition = v;
     Q_EMIT transitionChanged();
+}
+
+TransitionLock::TransitionLock(SceneManager *sm) : m_sm(sm)
+{
+    if (sm)
+        sm->SetIsTransition(true);
+}
+
+void TransitionLock::release()
+{
+    if (m_sm)
+        m_sm->SetIsTransition(false);
+    m_sm = nullptr;
 }
 
 SceneBase *SceneManager::PrevScene() const
@@ -99,39 +113,6 @@ QString SceneManager::SceneAssetPath(const QString &sceneName) const
     return Environment::Instance()->AssetPath(QStringLiteral("Scenes/") + sceneName + QStringLiteral(".qml"));
 }
 
-SceneBase *SceneManager::Instantiate(QObject *created)
-{
-    auto *scene = qobject_cast<SceneBase *>(created);
-    if (!scene) {
-        delete created;
-        return nullptr;
-    }
-    QQmlEngine::setObjectOwnership(scene, QQmlEngine::CppOwnership);
-    return scene;
-}
-
-namespace {
-// Creates the component's object under `parent` so that its creation hook sees its place.
-QObject *createUnder(QQmlComponent &component, QQuickItem *parent)
-{
-    QObject *obj = component.beginCreate(component.engine()->rootContext());
-    if (!obj)
-        return nullptr;
-    if (auto *item = qobject_cast<QQuickItem *>(obj)) {
-        item->setParentItem(parent);
-        item->setParent(parent);
-    }
-    component.completeCreate();
-    return obj;
-}
-
-void warnErrors(const QQmlComponent &component)
-{
-    for (const auto &e : component.errors())
-        qWarning("%s", qPrintable(e.toString()));
-}
-}
-
 void SceneManager::FreeUnused()
 {
     if (QQmlEngine *engine = AppEngine::engine()) {
@@ -148,15 +129,7 @@ void SceneManager::CreateBootScene(const QString &sceneName)
     if (!m_UiParent && m_CurrentScene)
         SetUiParent(m_CurrentScene->parentItem());
     if (!m_IsSplash) {
-        SceneBase *scene = nullptr;
-        const QUrl url = AppEngine::assetUrl(SceneAssetPath(sceneName));
-        if (!url.isEmpty() && AppEngine::engine()) {
-            QQmlComponent component(AppEngine::engine(), url);
-            if (component.isError())
-                warnErrors(component);
-            scene = Instantiate(createUnder(component, m_UiParent));
-        }
-        if (scene)
+        if (SceneBase *scene = ComponentLoader::create<SceneBase>(SceneAssetPath(sceneName), m_UiParent))
             m_CurrentScene = scene;
         m_IsSplash = true;
     }
@@ -186,43 +159,34 @@ void SceneManager::ReturnToPrevScene(bool initialize)
     m_routines.start(DoReturnToPrevScene(initialize));
 }
 
-Routine SceneManager::DoTransition(QString nextSceneName, bool initialize)
+Routine<> SceneManager::DoTransition(QString nextSceneName, bool initialize)
 {
     if (m_IsTransition)
         co_return; // dropped, not queued
-    SetIsTransition(true);
+    TransitionLock lock(this);
     FrameDriver &driver = FrameDriver::instance();
     const double earliestEnd = driver.realtime() + TRANSITION_LOWEST_LATENCY / 1000.0;
 
     QPointer<SceneBase> next = m_Scenes.value(nextSceneName);
     if (!next) {
-        const QUrl url = AppEngine::assetUrl(SceneAssetPath(nextSceneName));
-        if (url.isEmpty() || !AppEngine::engine() || !m_UiParent) {
+        std::unique_ptr<QQmlComponent> component = m_UiParent ? ComponentLoader::load(SceneAssetPath(nextSceneName), true) : nullptr;
+        if (!component) {
             qWarning("no screen asset for %s", qPrintable(nextSceneName));
-            SetIsTransition(false);
             co_return;
         }
-        auto component = std::make_unique<QQmlComponent>(AppEngine::engine(), url, QQmlComponent::Asynchronous);
         QQmlComponent *c = component.get();
         ++m_loadingScenes;
         co_await waitUntil([c] { return !c->isLoading(); });
         --m_loadingScenes;
-        if (!component->isReady()) {
-            warnErrors(*component);
-            SetIsTransition(false);
+        next = ComponentLoader::create<SceneBase>(*component, m_UiParent);
+        if (!next)
             co_return;
-        }
-        next = Instantiate(createUnder(*component, m_UiParent));
-        if (!next) {
-            SetIsTransition(false);
-            co_return;
-        }
     }
     FreeUnused();
-    co_await Bring(next, initialize, earliestEnd, true);
+    co_await Bring(next, initialize, earliestEnd, true, lock);
 }
 
-Routine SceneManager::Bring(QPointer<SceneBase> next, bool initialize, double earliestEnd, bool pushHistory)
+Routine<> SceneManager::Bring(QPointer<SceneBase> next, bool initialize, double earliestEnd, bool pushHistory, TransitionLock &lock)
 {
     FrameDriver &driver = FrameDriver::instance();
     m_NextScene = next;
@@ -241,7 +205,7 @@ Routine SceneManager::Bring(QPointer<SceneBase> next, bool initialize, double ea
         m_Indicator->ForceHide();
     if (!next) { // the screen went away while it initialised
         m_NextScene = nullptr;
-        SetIsTransition(false);
+        lock.release();
         co_return;
     }
     next->DoVisible();
@@ -252,25 +216,25 @@ Routine SceneManager::Bring(QPointer<SceneBase> next, bool initialize, double ea
             m_SceneHistory.push_back(current);
     }
     m_NextScene = nullptr;
-    SetIsTransition(false);
+    lock.release();
     m_CurrentScene = next;
     next->OnTransitionCompleted();
     Q_EMIT transitionCompleted(next->Name());
 }
 
-Routine SceneManager::DoReturnToPrevScene(bool initialize)
+Routine<> SceneManager::DoReturnToPrevScene(bool initialize)
 {
     // Drop screens that no longer exist.
     while (!m_SceneHistory.isEmpty() && !m_SceneHistory.last())
         m_SceneHistory.removeLast();
     if (m_SceneHistory.isEmpty())
         co_return;
-    SetIsTransition(true);
+    TransitionLock lock(this);
     FrameDriver &driver = FrameDriver::instance();
     const double earliestEnd = driver.realtime() + TRANSITION_LOWEST_LATENCY / 1000.0;
     QPointer<SceneBase> next = m_SceneHistory.takeLast();
     // The screen left is not pushed anywhere; it stays registered for the next visit.
-    co_await Bring(next, initialize, earliestEnd, false);
+    co_await Bring(next, initialize, earliestEnd, false, lock);
 }
 
 void SceneManager::UrlSchemeTransition(const QString &nextSceneName)
@@ -302,13 +266,13 @@ bool SceneManager::SendMainThread(std::function<void()> action)
 }
 
 namespace {
-Routine delaySeconds(std::function<void()> action, double delaySec)
+Routine<> delaySeconds(std::function<void()> action, double delaySec)
 {
     co_await waitSeconds(delaySec);
     action();
 }
 
-Routine delayFrames(std::function<void()> action, int frames)
+Routine<> delayFrames(std::function<void()> action, int frames)
 {
     for (int i = 0; i < frames; ++i)
         co_await nextFrame();

@@ -13,11 +13,25 @@
 #include <QQuickItem>
 #include <QSizeF>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
-#endif
 
 class CanvasScaler;
+class SceneManager;
+
+// Holds the navigation lock (IsTransition) for as long as it lives, in a routine's frame: a
+// routine stopped by its owner releases it. Released early with release().
+class TransitionLock
+{
+public:
+    explicit TransitionLock(SceneManager *sm);
+    TransitionLock(const TransitionLock &) = delete;
+    TransitionLock &operator=(const TransitionLock &) = delete;
+    ~TransitionLock() { release(); }
+    void release();
+
+private:
+    QPointer<SceneManager> m_sm;
+};
 
 class SceneManager : public QObject, public SingletonComponent<SceneManager>
 {
@@ -127,11 +141,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Routine DoTransition(QString nextSceneName, bool initialize);
-    Routine DoReturnToPrevScene(bool initialize);
+    Routine<> DoTransition(QString nextSceneName, bool initialize);
+    Routine<> DoReturnToPrevScene(bool initialize);
     // The part both directions share: exit, initialise, the 500 ms floor, swap.
-    Routine Bring(QPointer<SceneBase> next, bool initialize, double earliestEnd, bool pushHistory);
-    SceneBase *Instantiate(QObject *created);
+    Routine<> Bring(QPointer<SceneBase> next, bool initialize, double earliestEnd, bool pushHistory, TransitionLock &lock);
     void FreeUnused();
     CanvasScaler *FindCanvasScaler() const;
     void WatchWindow();

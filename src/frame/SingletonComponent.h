@@ -4,16 +4,13 @@
 // The first object of T that comes to life is the instance; any later one deletes itself.
 // Instance() with none alive loads "<app>/Singletons/<T>.qml" (then "Singletons/<T>.qml")
 // so a build can configure the controller in an asset, else makes a bare T.
-#include "frame/AppEngine.h"
+#include "frame/ComponentLoader.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QString>
-#include <QStringList>
-#include <QUrl>
 
 #include <algorithm>
 #include <vector>
@@ -41,28 +38,18 @@ public:
             return s_instance;
         }
         const QString name = QString::fromLatin1(T::staticMetaObject.className());
-        QObject *created = nullptr;
-        if (QQmlEngine *engine = AppEngine::engine()) {
-            const QStringList paths = {SingletonAssets::folder() + name + QStringLiteral(".qml"),
-                                       QStringLiteral("Singletons/") + name + QStringLiteral(".qml")};
-            for (const QString &path : paths) {
-                const QUrl url = AppEngine::assetUrl(path);
-                if (url.isEmpty())
-                    continue;
-                QQmlComponent component(engine, url);
-                created = component.create();
-                if (created && !qobject_cast<T *>(created)) {
-                    delete created;
-                    created = nullptr;
-                }
-                if (created)
-                    break;
-            }
+        T *created = nullptr;
+        const QString paths[] = {SingletonAssets::folder() + name + QStringLiteral(".qml"),
+                                 QStringLiteral("Singletons/") + name + QStringLiteral(".qml")};
+        for (const QString &path : paths) {
+            if ((created = ComponentLoader::create<T>(path)))
+                break;
         }
-        if (!created)
+        if (!created) {
             created = new T();
+            QQmlEngine::setObjectOwnership(created, QQmlEngine::CppOwnership);
+        }
         created->setObjectName(name);
-        QQmlEngine::setObjectOwnership(created, QQmlEngine::CppOwnership);
         return Instance();
     }
 

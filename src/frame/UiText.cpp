@@ -1,24 +1,61 @@
 #include "frame/UiText.h"
 
+#include <QMetaProperty>
+#include <QQmlEngine>
+#include <QSet>
+
 namespace {
-std::function<QString(const QString &)> &provider()
+std::function<LocalizedText()> &provider()
 {
-    static std::function<QString(const QString &)> p;
+    static std::function<LocalizedText()> p;
     return p;
 }
 }
 
-QString UiText::Get(const QString &key, const QString &fallback)
+LocalizedText UiText::Current()
 {
-    if (provider()) {
-        const QString text = provider()(key);
-        if (!text.isNull())
-            return text;
-    }
-    return fallback;
+    if (provider())
+        return provider()();
+    return LocalizedText();
 }
 
-void UiText::SetProvider(std::function<QString(const QString &)> p)
+QString UiText::Get(const QString &key)
+{
+    const QString text = Current().Text(key);
+    if (!text.isNull())
+        return text;
+    static QSet<QString> warned;
+    if (!warned.contains(key)) {
+        warned.insert(key);
+        qWarning("no UI text has the key \"%s\"", qPrintable(key));
+    }
+    return key;
+}
+
+void UiText::SetProvider(std::function<LocalizedText()> p)
 {
     provider() = std::move(p);
+    NotifyChanged();
+}
+
+void UiText::NotifyChanged()
+{
+    Q_EMIT UiTextQml::instance()->tableChanged();
+}
+
+LocalizedText UiTextQml::table() const
+{
+    return UiText::Current();
+}
+
+UiTextQml *UiTextQml::instance()
+{
+    static UiTextQml *one = new UiTextQml; // lives as long as the process, like the engines' types
+    return one;
+}
+
+UiTextQml *UiTextQml::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
+    return instance();
 }

@@ -19,6 +19,7 @@ QString ApplicationLanguageUtil::LanguageCode(SystemLanguage language)
     return Environment::LanguageCodeOf(language);
 }
 
+// Analytics values, the same whatever the UI language and never shown: not UI texts.
 QString ApplicationLanguageUtil::LanguageProfileNames(SystemLanguage language)
 {
     switch (language) {
@@ -31,6 +32,7 @@ QString ApplicationLanguageUtil::LanguageProfileNames(SystemLanguage language)
     return QStringLiteral("英語");
 }
 
+// Each language is offered under its own name, whatever the UI language: not a table text.
 QStringList ApplicationLanguageUtil::SelectableLanguageList()
 {
     return {QStringLiteral("日本語"), QStringLiteral("English"), QStringLiteral("简体中文"), QStringLiteral("繁體中文")};
@@ -62,10 +64,10 @@ void ApplicationLanguageUtil::setReproUserProfile()
     setReproUserProfile(getApplicationLanguage());
 }
 
-Routine ApplicationLanguageUtil::DoChangeServerLanguage()
+Routine<> ApplicationLanguageUtil::DoChangeServerLanguage()
 {
     NetworkManager *net = NetworkManager::Instance();
-    co_await net->Run(ApiCalls::UsersChangeLangTheme(), [](std::optional<SimpleResult>) {});
+    co_await net->Run(ApiCalls::UsersChangeLangTheme());
 }
 
 void ApplicationLanguageUtil::ChangeServerLanguage()

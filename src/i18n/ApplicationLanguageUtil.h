@@ -24,7 +24,7 @@ void setReproUserProfile();
 // Tells the server the stored language (in the background; one at a time is tracked).
 void ChangeServerLanguage();
 bool IsRunChangeServerLanguage();
-Routine DoChangeServerLanguage();
+Routine<> DoChangeServerLanguage();
 // The device's language, when it is one of the four.
 std::optional<SystemLanguage> DeviceLanguage(const QLocale &locale = QLocale::system());
 // First start: with no language stored yet, a device language that is one of the four is

@@ -3,10 +3,12 @@
 #include "dialogs/DialogBase.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 class SelectLanguageDialog : public DialogBase
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *m_Caption MEMBER m_Caption)
     Q_PROPERTY(QQuickItem *m_Description MEMBER m_Description)
     Q_PROPERTY(QQuickItem *m_CloseButton MEMBER m_CloseButton)

@@ -8,14 +8,14 @@
 #include <QQuickItem>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN
 #include <functional>
-#endif
 
 class CameraButton : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *cameraButton READ TargetButton WRITE setCameraButton NOTIFY cameraButtonChanged)
     Q_PROPERTY(QString buttonText MEMBER m_ButtonText NOTIFY buttonTextChanged)
     Q_PROPERTY(QUrl defaultPortrait READ defaultPortrait WRITE setDefaultPortrait NOTIFY spritesChanged)

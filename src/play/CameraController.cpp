@@ -120,10 +120,3 @@ void CameraController::UpdateImages()
             b->UpdateImage();
     }
 }
-
-void registerStreamingQmlTypes(const char *uri)
-{
-    qmlRegisterType<GameStreaming>(uri, 1, 0, "GameStreaming");
-    qmlRegisterType<CameraButton>(uri, 1, 0, "CameraButton");
-    qmlRegisterType<CameraController>(uri, 1, 0, "CameraController");
-}

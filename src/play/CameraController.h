@@ -6,16 +6,16 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN
 #include <functional>
 #include <map>
 #include <optional>
-#endif
 
 class CameraController : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(CameraButton *frontButton READ frontButton WRITE setFrontButton NOTIFY buttonsChanged)
     Q_PROPERTY(CameraButton *sideButton READ sideButton WRITE setSideButton NOTIFY buttonsChanged)
     Q_PROPERTY(CameraButton *topButton READ topButton WRITE setTopButton NOTIFY buttonsChanged)
@@ -67,6 +67,3 @@ private:
     std::optional<std::map<CameraType, bool>> m_CameraErrorStatus;
     bool m_hideTopButton = false;
 };
-
-// Registers "GameStreaming", "CameraButton" and "CameraController" for QML.
-void registerStreamingQmlTypes(const char *uri);

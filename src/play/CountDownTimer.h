@@ -1,14 +1,15 @@
 #pragma once
 // A countdown stepped by the frame loop (scaled game time); the play screen's idle timer.
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN // moc 6.4 cannot parse the C++20 standard headers
 #include <functional>
-#endif
 
 class CountDownTimer : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by CountDownTimer::CreateTimer")
     Q_PROPERTY(bool isRun READ IsRun NOTIFY changed)
     Q_PROPERTY(double limitTime READ LimitTime NOTIFY changed)
     Q_PROPERTY(double remainingTime READ RemainingTime NOTIFY changed)

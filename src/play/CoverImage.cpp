@@ -29,10 +29,7 @@ void CoverImage::UpdateCover(CoverTypes type, bool autoHide, bool isSoldOut)
         if (entry && entry->m_CoverSprite)
             entry->m_CoverSprite->setVisible(entry == found);
     const bool soldOut = found && type == CoverTypes::SOLD_OUT;
-    m_title = soldOut ? (UiText::Get(QStringLiteral("m_game_cover_text"),
-                                                 QStringLiteral("<b>ありがとうございます\r\nこの景品は<color=#FF0066>完売</color>しました!!</b>\r\n\r\n"
-                                                                "<size=10><color=#7B7B7B>このブースで獲得されなかった場合でも\r\n別のブースで獲得された場合があります</color></size>")))
-                      : QString();
+    m_title = soldOut ? UiText::Get(QStringLiteral("m_game_cover_text")) : QString();
     if (m_CoverTitle)
         m_CoverTitle->setVisible(soldOut);
     if (m_CoverImage)
@@ -65,7 +62,7 @@ void CoverImage::HideCover()
     Q_EMIT coverChanged();
 }
 
-Routine CoverImage::HideLater()
+Routine<> CoverImage::HideLater()
 {
     co_await waitSeconds(AutoHideTime);
     HideCover();

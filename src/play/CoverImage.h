@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QQmlListProperty>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 namespace CoverTypesMeta {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(CoverTypes)
 enum class CoverTypes {
     None = 0,
     DISCONNECT = 1,
@@ -30,6 +32,7 @@ using CoverTypes = CoverTypesMeta::CoverTypes;
 class CoverTypeSprite : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(CoverTypesMeta::CoverTypes m_CoverType MEMBER m_CoverType)
     Q_PROPERTY(QQuickItem *m_CoverSprite MEMBER m_CoverSprite)
 public:
@@ -44,6 +47,7 @@ public:
 class CoverImage : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *m_CoverImage MEMBER m_CoverImage)
     Q_PROPERTY(QQuickItem *m_CoverTitle MEMBER m_CoverTitle)
     Q_PROPERTY(QQmlListProperty<CoverTypeSprite> m_CoverList READ coverList)
@@ -79,7 +83,7 @@ Q_SIGNALS:
     void coverChanged();
 
 private:
-    Routine HideLater();
+    Routine<> HideLater();
     CoverTypes m_shown = CoverTypes::None;
     QString m_title; // markup as in the text table
     double m_titleSizeScale = 1.0;

@@ -1,13 +1,11 @@
 #include "play/DevCovers.h"
 
-#include "frame/AppEngine.h"
+#include "frame/ComponentLoader.h"
 #include "frame/Environment.h"
 #include "play/CoverImage.h"
 
 #include <QGuiApplication>
 #include <QMetaEnum>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 
 namespace {
@@ -38,17 +36,11 @@ QQuickItem *DevCovers::ShowIn(QQuickItem *parent, const QString &type)
     CoverTypes t = CoverTypes::None;
     if (!parent || !parseType(type, t))
         return nullptr;
-    QQmlComponent component(AppEngine::engine(),
-                            AppEngine::assetUrl(Environment::Instance()->AssetPath(QStringLiteral("Templates/GameCoverPreview.qml"))));
-    QObject *created = component.create();
-    auto *item = qobject_cast<QQuickItem *>(created);
+    auto *item = ComponentLoader::create<QQuickItem>(Environment::Instance()->AssetPath(QStringLiteral("Templates/GameCoverPreview.qml")), parent);
     if (!item) {
-        qWarning("cover preview: %s", qPrintable(component.errorString()));
-        delete created;
+        qWarning("cover preview cannot be made");
         return nullptr;
     }
-    item->setParentItem(parent);
-    item->setParent(parent);
     auto *cover = item->property("cover").value<CoverImage *>();
     if (!cover)
         return nullptr;

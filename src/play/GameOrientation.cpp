@@ -46,7 +46,7 @@ void GameOrientation::UpdateLayout(bool isLandscape)
     m_routines.start(DisableAnimatorWhenPlayed(++m_generation));
 }
 
-Routine GameOrientation::DisableAnimatorWhenPlayed(int generation)
+Routine<> GameOrientation::DisableAnimatorWhenPlayed(int generation)
 {
     const double start = FrameDriver::instance().time();
     const double length = m_animationLength;

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 struct LayoutMargins {
     Q_GADGET
@@ -21,6 +22,7 @@ public:
 class GameOrientation : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *m_Animator MEMBER m_Animator)
     Q_PROPERTY(QQuickItem *m_InfoGroup MEMBER m_InfoGroup)
     Q_PROPERTY(QQuickItem *m_ContentGroup MEMBER m_ContentGroup)
@@ -69,7 +71,7 @@ Q_SIGNALS:
     void layoutChanged();
 
 private:
-    Routine DisableAnimatorWhenPlayed(int generation);
+    Routine<> DisableAnimatorWhenPlayed(int generation);
     void OnFrame();
     static void ApplyPadding(QQuickItem *group, const LayoutMargins &m);
 

@@ -89,15 +89,6 @@ int intOf(const QJsonValue &v)
     return MyExtensions::GetInt(o, QStringLiteral("v"));
 }
 
-GameState stateForStatus(const QString &status)
-{
-    if (status == QLatin1String("sold_out"))
-        return GameState::SOLD_OUT;
-    if (status == QLatin1String("replenish"))
-        return GameState::REPLENISH;
-    return GameState::MAINTENANCE;
-}
-
 QUrl socketUrl(const BoothResultData &b)
 {
     QString text;
@@ -121,104 +112,307 @@ QUrl socketUrl(const BoothResultData &b)
     return url;
 }
 
+// Decoding: one reader per event name, each turning the payload into a message.
+
+using E = GameSocketEvent;
+
+GameSocketMessage message(E event, GameSocketPayload payload = {})
+{
+    return GameSocketMessage{event, std::move(payload)};
+}
+
+GameSocketMessage numberMessage(E event, int n)
+{
+    GameSocketPayload p;
+    p.number = n;
+    return message(event, p);
+}
+
+GameSocketMessage decodeDataInfo(const QJsonValue &v)
+{
+    if (!v.isObject())
+        return {};
+    const QJsonObject o = v.toObject();
+    GameSocketPayload p;
+    // The first key present decides.
+    if (o.contains(QLatin1String("continue_limit"))) {
+        p.number = MyExtensions::GetInt(o, QStringLiteral("continue_limit"));
+        return message(E::ContinueLimit, p);
+    }
+    if (o.contains(QLatin1String("assist_ratio"))) {
+        p.object = o;
+        return message(E::AssistRatio, p);
+    }
+    if (o.contains(QLatin1String("continue_time"))) {
+        p.ms = MyExtensions::GetFloat(o, QStringLiteral("continue_time"));
+        return message(E::ContinueTime, p);
+    }
+    if (o.contains(QLatin1String("keep_time"))) {
+        p.ms = MyExtensions::GetFloat(o, QStringLiteral("keep_time"));
+        return message(E::KeepTime, p);
+    }
+    return {};
+}
+
+GameSocketMessage decodePoint(const QJsonValue &v)
+{
+    return numberMessage(E::Point, v.isObject() ? MyExtensions::GetInt(v.toObject(), QStringLiteral("point")) : intOf(v));
+}
+
+GameSocketMessage decodeBoothStatus(const QJsonValue &v)
+{
+    if (!v.isObject() || !v.toObject().contains(QLatin1String("maintenance")))
+        return {};
+    GameSocketPayload p;
+    p.result = MyExtensions::GetBool(v.toObject(), QStringLiteral("maintenance"));
+    return message(E::BoothStatus, p);
+}
+
+GameSocketMessage decodeCount(const QJsonValue &v, const QString &branch)
+{
+    const QJsonObject o = v.toObject();
+    const auto prizes = MyExtensions::SafeGetValue(o, QStringLiteral("branch_prize"));
+    if (!prizes || !prizes->isObject())
+        return {};
+    const auto mine = MyExtensions::SafeGetValue(prizes->toObject(), branch);
+    if (!mine || !mine->isObject() || !mine->toObject().contains(QLatin1String("prize_stock")))
+        return {};
+    return numberMessage(E::Stock, MyExtensions::GetInt(mine->toObject(), QStringLiteral("prize_stock")));
+}
+
+struct StatusWord {
+    QLatin1String word;
+    GameState state;
+};
+// The statuses that close the booth for now.
+constexpr StatusWord UNAVAILABLE[] = {
+    {QLatin1String("maintenance"), GameState::MAINTENANCE},
+    {QLatin1String("sys_maintenance"), GameState::MAINTENANCE},
+    {QLatin1String("sold_out"), GameState::SOLD_OUT},
+    {QLatin1String("replenish"), GameState::REPLENISH},
+};
+
+GameSocketMessage decodeStatus(const QJsonValue &v)
+{
+    if (!v.isObject() || !v.toObject().contains(QLatin1String("status")))
+        return {};
+    const QJsonObject o = v.toObject();
+    const QString status = MyExtensions::GetString(o, QStringLiteral("status"));
+    const bool camera = MyExtensions::GetString(o, QStringLiteral("data")) == QLatin1String("camera");
+    if (camera && (status == QLatin1String("error") || status == QLatin1String("success"))) {
+        const int cameraNo = MyExtensions::GetInt(o, QStringLiteral("cameraNo"));
+        if (cameraNo == 0)
+            return {};
+        return numberMessage(status == QLatin1String("error") ? E::CameraError : E::CameraSuccess, cameraNo);
+    }
+    for (const StatusWord &w : UNAVAILABLE) {
+        if (status == w.word) {
+            GameSocketPayload p;
+            p.state = w.state;
+            return message(E::Unavailable, p);
+        }
+    }
+    return message(E::StatusOther);
+}
+
+GameSocketMessage decodeAlert(const QJsonValue &v)
+{
+    GameSocketPayload p;
+    p.text = MyExtensions::ValueText(v);
+    return message(E::Alert, p);
+}
+
+GameSocketMessage decodeChangedStatus(const QJsonValue &v)
+{
+    if (!v.isObject())
+        return {};
+    GameSocketPayload p;
+    p.object = v.toObject();
+    return message(E::VipState, p);
+}
+
+// The extra field a `play` answer carries besides `result`.
+enum class PlayField { None, FirstPlayId, Mode, WholeObject };
+struct PlayEvent {
+    QLatin1String name;
+    E event;
+    PlayField field;
+};
+constexpr PlayEvent PLAY_EVENTS[] = {
+    {QLatin1String("reserve"), E::PlayReserve, PlayField::None},
+    {QLatin1String("keep"), E::PlayKeep, PlayField::FirstPlayId},
+    {QLatin1String("game_assist"), E::PlayAssist, PlayField::None},
+    {QLatin1String("start"), E::PlayStart, PlayField::Mode},
+    {QLatin1String("starting"), E::PlayStarting, PlayField::None},
+    {QLatin1String("starting_error"), E::PlayStartingError, PlayField::None},
+    {QLatin1String("success"), E::PlaySuccess, PlayField::None},
+    {QLatin1String("end"), E::PlayEnd, PlayField::None},
+    {QLatin1String("play_timeout"), E::PlayTimeout, PlayField::None},
+    {QLatin1String("move"), E::PlayButton, PlayField::WholeObject},
+    {QLatin1String("stop"), E::PlayButton, PlayField::WholeObject},
+    {QLatin1String("time"), E::PlayButton, PlayField::WholeObject},
+    {QLatin1String("move_timeout"), E::PlayButton, PlayField::WholeObject},
+};
+
+GameSocketMessage decodePlay(const QJsonValue &v)
+{
+    if (!v.isObject())
+        return {};
+    const QJsonObject o = v.toObject();
+    const QString event = MyExtensions::GetString(o, QStringLiteral("event"));
+    if (event.isEmpty())
+        return {};
+    for (const PlayEvent &pe : PLAY_EVENTS) {
+        if (event != pe.name)
+            continue;
+        GameSocketPayload p;
+        p.result = MyExtensions::GetBool(o, QStringLiteral("result"));
+        switch (pe.field) {
+        case PlayField::None: break;
+        case PlayField::FirstPlayId: p.text = MyExtensions::GetString(o, QStringLiteral("firstPlayId")); break;
+        case PlayField::Mode: p.text = MyExtensions::GetString(o, QStringLiteral("mode")); break;
+        case PlayField::WholeObject: p.object = o; break;
+        }
+        return message(pe.event, p);
+    }
+    return {};
+}
+
+struct IncomingEvent {
+    QString name;
+    GameSocketMessage (*decode)(const QJsonValue &arg, const QString &branch);
+};
+
+// Every event the connection listens to; connect_error and error are left unheard.
+const QList<IncomingEvent> &incomingEvents()
+{
+    static const QList<IncomingEvent> table = {
+        {DFSocketEvent::EVENT_CONNECT, [](const QJsonValue &, const QString &) { return message(E::Connect); }},
+        {QStringLiteral("close"), [](const QJsonValue &, const QString &) { return message(E::Ended); }},
+        {DFSocketEvent::EVENT_RECONNECT, [](const QJsonValue &, const QString &) { return message(E::Ended); }},
+        {DFSocketEvent::EVENT_DISCONNECT, [](const QJsonValue &, const QString &) { return message(E::Ended); }},
+        {DFSocketEvent::WS_GAME_GET_INIT, [](const QJsonValue &, const QString &) { return message(E::GetInit); }},
+        {DFSocketEvent::WS_GAME_DATA_INFO, [](const QJsonValue &v, const QString &) { return decodeDataInfo(v); }},
+        {DFSocketEvent::WS_GAME_ENTRIES, [](const QJsonValue &v, const QString &) { return numberMessage(E::Entries, intOf(v)); }},
+        {DFSocketEvent::WS_GAME_AUDIENCE, [](const QJsonValue &v, const QString &) { return numberMessage(E::Audience, intOf(v)); }},
+        {DFSocketEvent::WS_GAME_POINT, [](const QJsonValue &v, const QString &) { return decodePoint(v); }},
+        {DFSocketEvent::WS_GAME_BOOTH_STATUS, [](const QJsonValue &v, const QString &) { return decodeBoothStatus(v); }},
+        {DFSocketEvent::WS_GAME_COUNT, decodeCount},
+        {DFSocketEvent::WS_GAME_STATUS, [](const QJsonValue &v, const QString &) { return decodeStatus(v); }},
+        {DFSocketEvent::WS_GAME_ALERT, [](const QJsonValue &v, const QString &) { return decodeAlert(v); }},
+        {DFSocketEvent::WS_GAME_PLAY, [](const QJsonValue &v, const QString &) { return decodePlay(v); }},
+        {DFSocketEvent::WS_GAME_CHANGED_STATUS, [](const QJsonValue &v, const QString &) { return decodeChangedStatus(v); }},
+    };
+    return table;
+}
+
 } // namespace
 
-// The incoming side: each handler runs on the socket thread, parses its payload there and
-// hands the effect to the main thread.
-struct GameSocketHandlers {
-    using Client = std::weak_ptr<SocketIoClient>;
-
-    static void registerAll(SocketIoClient &client, const Client &weak, const Ctx &c, const BoothResultData &b,
-                            int dataBooth, int dataPrize, const QString &dataBranch)
-    {
-        const QString token = b.token;
-        client.On(DFSocketEvent::EVENT_CONNECT, [weak, token](const SioEvent &) {
-            if (auto s = weak.lock())
-                s->Emit(DFSocketEvent::EMIT_USER_TOKEN, {token});
-        });
-        const auto end = [c](const SioEvent &) {
-            deliver(c, [](const Ctx &c) {
-                if (GameSocket *s = c.get())
-                    s->Disconnect();
-            });
-        };
-        client.On(QStringLiteral("close"), end);
-        client.On(DFSocketEvent::EVENT_RECONNECT, end);
-        client.On(DFSocketEvent::EVENT_DISCONNECT, end);
-
-        const QString service = b.data_service;
-        client.On(DFSocketEvent::WS_GAME_GET_INIT, [weak, dataBooth, dataPrize, dataBranch, stream = b.stream, service](const SioEvent &) {
-            // The language lives on the main thread; wait for it there.
-            auto language = std::make_shared<QString>();
-            SceneManager::SendMainThread([language] { *language = Environment::Instance()->GetLanguageCode(); });
-            const QByteArray init = OrderedObject()
-                                        .add(QStringLiteral("boothId"), dataBooth)
-                                        .add(QStringLiteral("languages"), *language)
-                                        .add(QStringLiteral("stream"), stream)
-                                        .add(QStringLiteral("prizeId"), dataPrize)
-                                        .add(QStringLiteral("branch"), dataBranch)
-                                        .add(QStringLiteral("fromService"), service)
-                                        .add(QStringLiteral("platform"), GameSocket::PLATFORM)
-                                        .text();
-            if (auto s = weak.lock()) {
-                s->Emit(DFSocketEvent::WS_GAME_GET_INIT, {sio::Arg::raw(init)});
-                s->Emit(DFSocketEvent::WS_GAME_DATA_INFO, {QStringLiteral("point")});
-            }
-        });
-
-        client.On(DFSocketEvent::WS_GAME_DATA_INFO, [c](const SioEvent &e) { dataInfo(c, e.arg(0)); });
-        client.On(DFSocketEvent::WS_GAME_ENTRIES, [c](const SioEvent &e) {
-            const int n = intOf(e.arg(0));
-            deliver(c, [n](const Ctx &c) { call(c, &GameSocket::OnEntryEvent, n); });
-        });
-        client.On(DFSocketEvent::WS_GAME_AUDIENCE, [c](const SioEvent &e) {
-            const int n = intOf(e.arg(0));
-            deliver(c, [n](const Ctx &c) { call(c, &GameSocket::OnAudienceEvent, n); });
-        });
-        client.On(DFSocketEvent::WS_GAME_POINT, [c](const SioEvent &e) { point(c, e.arg(0)); });
-        client.On(DFSocketEvent::WS_GAME_BOOTH_STATUS, [c](const SioEvent &e) { boothStatus(c, e.arg(0)); });
-        client.On(DFSocketEvent::WS_GAME_COUNT, [c, dataBranch](const SioEvent &e) { count(c, e.arg(0), dataBranch); });
-        client.On(DFSocketEvent::WS_GAME_STATUS, [c](const SioEvent &e) { status(c, e.arg(0)); });
-        client.On(DFSocketEvent::WS_GAME_ALERT, [c](const SioEvent &e) {
-            const QString text = MyExtensions::ValueText(e.arg(0));
-            deliver(c, [text](const Ctx &c) {
-                c.get()->m_IsReserve = false;
-                call(c, &GameSocket::OnAlertEvent, text);
-            });
-        });
-        const bool readsMode = b.machine_id == GameSocket::SWEET_LAND_MACHINE_ID;
-        client.On(DFSocketEvent::WS_GAME_PLAY, [c, readsMode](const SioEvent &e) { play(c, e.arg(0), readsMode); });
-        client.On(DFSocketEvent::WS_GAME_CHANGED_STATUS, [c](const SioEvent &e) {
-            if (!e.arg(0).isObject())
-                return;
-            const QJsonObject o = e.arg(0).toObject();
-            deliver(c, [o](const Ctx &c) { call(c, &GameSocket::OnVipStateEvent, o); });
-        });
+GameSocketMessage GameSocket::Decode(const QString &event, const QJsonValue &arg, const QString &branch)
+{
+    for (const IncomingEvent &in : incomingEvents()) {
+        if (in.name == event)
+            return in.decode(arg, branch);
     }
+    return {};
+}
 
-    static void dataInfo(const Ctx &c, const QJsonValue &v)
+const QList<QString> &GameSocket::IncomingEvents()
+{
+    static const QList<QString> names = [] {
+        QList<QString> n;
+        for (const IncomingEvent &in : incomingEvents())
+            n.append(in.name);
+        return n;
+    }();
+    return names;
+}
+
+// The incoming side: each message is decoded on the socket thread and its action looked up
+// in one table; actions hand their effect to the main thread.
+struct GameSocketHandlers {
+    // What one connection's actions need besides the payload.
+    struct Link {
+        Ctx c;
+        std::weak_ptr<SocketIoClient> client;
+        QString token;
+        int dataBooth = 0;
+        int dataPrize = 0;
+        QString dataBranch;
+        QString stream;
+        QString service;
+        bool readsMode = false;
+    };
+    using Action = void (*)(const Link &, const GameSocketPayload &);
+    struct Entry {
+        GameSocketEvent event;
+        Action action;
+    };
+
+    static void registerAll(SocketIoClient &client, const std::weak_ptr<SocketIoClient> &weak, const Ctx &c,
+                            const BoothResultData &b, int dataBooth, int dataPrize, const QString &dataBranch)
     {
-        if (!v.isObject())
-            return;
-        const QJsonObject o = v.toObject();
-        if (o.contains(QLatin1String("continue_limit"))) {
-            const int n = MyExtensions::GetInt(o, QStringLiteral("continue_limit"));
-            deliver(c, [n](const Ctx &c) { call(c, &GameSocket::OnContinueLimitEvent, n); });
-        } else if (o.contains(QLatin1String("assist_ratio"))) {
-            deliver(c, [o](const Ctx &c) { call(c, &GameSocket::OnAssistRatioEvent, o); });
-        } else if (o.contains(QLatin1String("continue_time"))) {
-            const float ms = MyExtensions::GetFloat(o, QStringLiteral("continue_time"));
-            deliver(c, [ms](const Ctx &c) { call(c, &GameSocket::OnContinueTimeEvent, ms); });
-        } else if (o.contains(QLatin1String("keep_time"))) {
-            const float ms = MyExtensions::GetFloat(o, QStringLiteral("keep_time"));
-            deliver(c, [ms](const Ctx &c) { call(c, &GameSocket::OnBoothKeepTimeEvent, ms); });
+        auto link = std::make_shared<const Link>(Link{c, weak, b.token, dataBooth, dataPrize, dataBranch, b.stream,
+                                                      b.data_service, b.machine_id == GameSocket::SWEET_LAND_MACHINE_ID});
+        for (const QString &name : GameSocket::IncomingEvents()) {
+            client.On(name, [link, name](const SioEvent &e) {
+                const GameSocketMessage m = GameSocket::Decode(name, e.arg(0), link->dataBranch);
+                if (const Action action = ACTIONS[size_t(m.event)].action)
+                    action(*link, m.payload);
+            });
         }
     }
 
-    static void point(const Ctx &c, const QJsonValue &v)
+    static void connected(const Link &l, const GameSocketPayload &)
     {
-        const int balance = v.isObject() ? MyExtensions::GetInt(v.toObject(), QStringLiteral("point")) : intOf(v);
-        deliver(c, [balance](const Ctx &c) {
+        if (auto s = l.client.lock())
+            s->Emit(DFSocketEvent::EMIT_USER_TOKEN, {l.token});
+    }
+
+    static void ended(const Link &l, const GameSocketPayload &)
+    {
+        deliver(l.c, [](const Ctx &c) {
+            if (GameSocket *s = c.get())
+                s->Disconnect();
+        });
+    }
+
+    static void getInit(const Link &l, const GameSocketPayload &)
+    {
+        // The language lives on the main thread; wait for it there.
+        auto language = std::make_shared<QString>();
+        SceneManager::SendMainThread([language] { *language = Environment::Instance()->GetLanguageCode(); });
+        const QByteArray init = OrderedObject()
+                                    .add(QStringLiteral("boothId"), l.dataBooth)
+                                    .add(QStringLiteral("languages"), *language)
+                                    .add(QStringLiteral("stream"), l.stream)
+                                    .add(QStringLiteral("prizeId"), l.dataPrize)
+                                    .add(QStringLiteral("branch"), l.dataBranch)
+                                    .add(QStringLiteral("fromService"), l.service)
+                                    .add(QStringLiteral("platform"), GameSocket::PLATFORM)
+                                    .text();
+        if (auto s = l.client.lock()) {
+            s->Emit(DFSocketEvent::WS_GAME_GET_INIT, {sio::Arg::raw(init)});
+            s->Emit(DFSocketEvent::WS_GAME_DATA_INFO, {QStringLiteral("point")});
+        }
+    }
+
+    // An action that only passes one payload field to one callback.
+    template <auto Callback, auto Field>
+    static void pass(const Link &l, const GameSocketPayload &p)
+    {
+        deliver(l.c, [v = p.*Field](const Ctx &c) { call(c, Callback, v); });
+    }
+
+    template <auto Callback>
+    static void notify(const Link &l, const GameSocketPayload &)
+    {
+        deliver(l.c, [](const Ctx &c) { call(c, Callback); });
+    }
+
+    static void point(const Link &l, const GameSocketPayload &p)
+    {
+        deliver(l.c, [balance = p.number](const Ctx &c) {
             call(c, &GameSocket::OnPointEvent, balance);
             // Poll again 2 s (frame time) after this answer, for as long as the server answers.
             // Queued from here so the wait starts with the answer, not whenever the socket
@@ -236,12 +430,9 @@ struct GameSocketHandlers {
         });
     }
 
-    static void boothStatus(const Ctx &c, const QJsonValue &v)
+    static void boothStatus(const Link &l, const GameSocketPayload &p)
     {
-        if (!v.isObject() || !v.toObject().contains(QLatin1String("maintenance")))
-            return;
-        const bool maintenance = MyExtensions::GetBool(v.toObject(), QStringLiteral("maintenance"));
-        deliver(c, [maintenance](const Ctx &c) {
+        deliver(l.c, [maintenance = p.result](const Ctx &c) {
             if (maintenance) {
                 call(c, &GameSocket::OnEntryEvent, 0);
                 call(c, &GameSocket::OnStateEvent, GameState::MAINTENANCE);
@@ -251,101 +442,105 @@ struct GameSocketHandlers {
         });
     }
 
-    static void count(const Ctx &c, const QJsonValue &v, const QString &branch)
+    static void unavailable(const Link &l, const GameSocketPayload &p)
     {
-        const QJsonObject o = v.toObject();
-        const auto prizes = MyExtensions::SafeGetValue(o, QStringLiteral("branch_prize"));
-        if (!prizes || !prizes->isObject())
-            return;
-        const QJsonObject byBranch = prizes->toObject();
-        const auto mine = MyExtensions::SafeGetValue(byBranch, branch);
-        if (!mine || !mine->isObject() || !mine->toObject().contains(QLatin1String("prize_stock")))
-            return;
-        const int stock = MyExtensions::GetInt(mine->toObject(), QStringLiteral("prize_stock"));
-        deliver(c, [stock](const Ctx &c) { call(c, &GameSocket::OnStockEvent, stock); });
+        deliver(l.c, [state = p.state](const Ctx &c) {
+            c.get()->m_IsReserve = false;
+            call(c, &GameSocket::OnEntryEvent, 0);
+            call(c, &GameSocket::OnStateEvent, state);
+        });
     }
 
-    static void status(const Ctx &c, const QJsonValue &v)
+    static void statusOther(const Link &l, const GameSocketPayload &)
     {
-        if (!v.isObject() || !v.toObject().contains(QLatin1String("status")))
-            return;
-        const QJsonObject o = v.toObject();
-        const QString status = MyExtensions::GetString(o, QStringLiteral("status"));
-        const bool camera = MyExtensions::GetString(o, QStringLiteral("data")) == QLatin1String("camera");
-        const int cameraNo = MyExtensions::GetInt(o, QStringLiteral("cameraNo"));
-        if (camera && (status == QLatin1String("error") || status == QLatin1String("success"))) {
-            if (cameraNo == 0)
-                return;
-            const bool error = status == QLatin1String("error");
-            deliver(c, [error, cameraNo](const Ctx &c) {
-                call(c, error ? &GameSocket::OnCameraErrorEvent : &GameSocket::OnCameraSuccessEvent, cameraNo);
-            });
-            return;
-        }
-        if (status == QLatin1String("maintenance") || status == QLatin1String("sys_maintenance")
-            || status == QLatin1String("sold_out") || status == QLatin1String("replenish")) {
-            const GameState state = stateForStatus(status);
-            deliver(c, [state](const Ctx &c) {
-                c.get()->m_IsReserve = false;
-                call(c, &GameSocket::OnEntryEvent, 0);
-                call(c, &GameSocket::OnStateEvent, state);
-            });
-            return;
-        }
-        deliver(c, [](const Ctx &c) { call(c, &GameSocket::OnStateEvent, GameState::NONE); });
+        deliver(l.c, [](const Ctx &c) { call(c, &GameSocket::OnStateEvent, GameState::NONE); });
     }
 
-    static void play(const Ctx &c, const QJsonValue &v, bool readsMode)
+    static void alert(const Link &l, const GameSocketPayload &p)
     {
-        if (!v.isObject())
-            return;
-        const QJsonObject o = v.toObject();
-        const QString event = MyExtensions::GetString(o, QStringLiteral("event"));
-        if (event.isEmpty())
-            return;
-        const bool result = MyExtensions::GetBool(o, QStringLiteral("result"));
-        if (event == QLatin1String("reserve")) {
-            deliver(c, [result](const Ctx &c) {
-                c.get()->m_IsReserve = result;
-                call(c, &GameSocket::OnReserveChanged, result);
-            });
-        } else if (event == QLatin1String("keep")) {
-            const QString firstPlayId = MyExtensions::GetString(o, QStringLiteral("firstPlayId"));
-            deliver(c, [result, firstPlayId](const Ctx &c) {
-                GameSocket *s = c.get();
-                s->m_IsKeep = result;
-                s->m_First_Play_Id = firstPlayId;
-                call(c, &GameSocket::OnBoothKeep, result);
-            });
-        } else if (event == QLatin1String("game_assist")) {
-            deliver(c, [result](const Ctx &c) { call(c, &GameSocket::OnGameAssist, result); });
-        } else if (event == QLatin1String("start")) {
-            const QString mode = MyExtensions::GetString(o, QStringLiteral("mode"));
-            deliver(c, [result, mode, readsMode](const Ctx &c) {
-                GameSocket *s = c.get();
-                s->m_IsReserve = false;
-                s->m_IsContinue = false;
-                if (readsMode)
-                    s->GameMode = mode;
-                s->emitJson(DFSocketEvent::WS_GAME_PLAY, OrderedObject().add(QStringLiteral("event"), QStringLiteral("starting")).text());
-                call(c, &GameSocket::OnPlayStartEvent, result);
-            });
-        } else if (event == QLatin1String("starting")) {
-            deliver(c, [result](const Ctx &c) { call(c, &GameSocket::OnPlayStartingEvent, result); });
-        } else if (event == QLatin1String("starting_error")) {
-            deliver(c, [](const Ctx &c) { call(c, &GameSocket::OnPlayStartingErrorEvent); });
-        } else if (event == QLatin1String("success")) {
-            deliver(c, [](const Ctx &c) { call(c, &GameSocket::OnSuccessEvent); });
-        } else if (event == QLatin1String("end")) {
-            deliver(c, [](const Ctx &c) { call(c, &GameSocket::OnEndEvent); });
-        } else if (event == QLatin1String("play_timeout")) {
-            deliver(c, [](const Ctx &c) { call(c, &GameSocket::OnTimeoutEvent); });
-        } else if (event == QLatin1String("move") || event == QLatin1String("stop") || event == QLatin1String("time")
-                   || event == QLatin1String("move_timeout")) {
-            deliver(c, [o](const Ctx &c) { call(c, &GameSocket::OnButtonEvent, o); });
+        deliver(l.c, [text = p.text](const Ctx &c) {
+            c.get()->m_IsReserve = false;
+            call(c, &GameSocket::OnAlertEvent, text);
+        });
+    }
+
+    static void playReserve(const Link &l, const GameSocketPayload &p)
+    {
+        deliver(l.c, [result = p.result](const Ctx &c) {
+            c.get()->m_IsReserve = result;
+            call(c, &GameSocket::OnReserveChanged, result);
+        });
+    }
+
+    static void playKeep(const Link &l, const GameSocketPayload &p)
+    {
+        deliver(l.c, [result = p.result, firstPlayId = p.text](const Ctx &c) {
+            GameSocket *s = c.get();
+            s->m_IsKeep = result;
+            s->m_First_Play_Id = firstPlayId;
+            call(c, &GameSocket::OnBoothKeep, result);
+        });
+    }
+
+    static void playStart(const Link &l, const GameSocketPayload &p)
+    {
+        deliver(l.c, [result = p.result, mode = p.text, readsMode = l.readsMode](const Ctx &c) {
+            GameSocket *s = c.get();
+            s->m_IsReserve = false;
+            s->m_IsContinue = false;
+            if (readsMode)
+                s->GameMode = mode;
+            s->emitJson(DFSocketEvent::WS_GAME_PLAY, OrderedObject().add(QStringLiteral("event"), QStringLiteral("starting")).text());
+            call(c, &GameSocket::OnPlayStartEvent, result);
+        });
+    }
+
+    using P = GameSocketPayload;
+    using G = GameSocket;
+    // Indexed by GameSocketEvent; Ignored does nothing.
+    static constexpr Entry ACTIONS[] = {
+        {E::Ignored, nullptr},
+        {E::Connect, connected},
+        {E::Ended, ended},
+        {E::GetInit, getInit},
+        {E::ContinueLimit, pass<&G::OnContinueLimitEvent, &P::number>},
+        {E::AssistRatio, pass<&G::OnAssistRatioEvent, &P::object>},
+        {E::ContinueTime, pass<&G::OnContinueTimeEvent, &P::ms>},
+        {E::KeepTime, pass<&G::OnBoothKeepTimeEvent, &P::ms>},
+        {E::Entries, pass<&G::OnEntryEvent, &P::number>},
+        {E::Audience, pass<&G::OnAudienceEvent, &P::number>},
+        {E::Point, point},
+        {E::BoothStatus, boothStatus},
+        {E::Stock, pass<&G::OnStockEvent, &P::number>},
+        {E::CameraError, pass<&G::OnCameraErrorEvent, &P::number>},
+        {E::CameraSuccess, pass<&G::OnCameraSuccessEvent, &P::number>},
+        {E::Unavailable, unavailable},
+        {E::StatusOther, statusOther},
+        {E::Alert, alert},
+        {E::VipState, pass<&G::OnVipStateEvent, &P::object>},
+        {E::PlayReserve, playReserve},
+        {E::PlayKeep, playKeep},
+        {E::PlayAssist, pass<&G::OnGameAssist, &P::result>},
+        {E::PlayStart, playStart},
+        {E::PlayStarting, pass<&G::OnPlayStartingEvent, &P::result>},
+        {E::PlayStartingError, notify<&G::OnPlayStartingErrorEvent>},
+        {E::PlaySuccess, notify<&G::OnSuccessEvent>},
+        {E::PlayEnd, notify<&G::OnEndEvent>},
+        {E::PlayTimeout, notify<&G::OnTimeoutEvent>},
+        {E::PlayButton, pass<&G::OnButtonEvent, &P::object>},
+    };
+
+    static constexpr bool inEventOrder()
+    {
+        size_t i = 0;
+        for (const Entry &e : ACTIONS) {
+            if (size_t(e.event) != i++)
+                return false;
         }
+        return i == size_t(E::PlayButton) + 1;
     }
 };
+static_assert(GameSocketHandlers::inEventOrder(), "one action per event, in the order of GameSocketEvent");
 
 GameSocket::GameSocket() : m_core(std::make_shared<Core>())
 {

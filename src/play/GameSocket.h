@@ -3,14 +3,14 @@
 // queueing, play start, button presses and their echoes, results, continue, keep, assist,
 // camera faults, stock, audience and the point balance. Socket.IO over WebSocket only.
 //
-// Threads: events arrive on the Socket.IO client's thread and are parsed there; every state
+// Threads: events arrive on the Socket.IO client's thread and are decoded there; every state
 // change and every callback then runs on the main thread inside one blocking hand-off
 // (SceneManager::SendMainThread), so callbacks reach the screen in arrival order and the
 // flags below are only ever touched on the main thread. All public operations are for the
 // main thread. A connection that was closed (by Disconnect, a new Initialize or the
 // destructor) delivers nothing more, even from a handler that was already waiting.
 //
-// Not a QObject on purpose: it needs <memory>/<functional>, and the play screen owns it.
+// Not a QObject: it has no signals, and the play screen owns it.
 #include "api/records/BoothRecords.h"
 #include "play/GameState.h"
 
@@ -24,6 +24,55 @@
 
 class SocketIoClient;
 struct SioEvent;
+
+// An incoming event of the play channel, decoded. `Ignored` is anything the screen does not
+// act on: unknown names and payloads of the wrong shape.
+enum class GameSocketEvent {
+    Ignored,
+    Connect,
+    Ended, // close, reconnect, disconnect
+    GetInit,
+    ContinueLimit,
+    AssistRatio,
+    ContinueTime,
+    KeepTime,
+    Entries,
+    Audience,
+    Point,
+    BoothStatus, // result: in maintenance
+    Stock,
+    CameraError,
+    CameraSuccess,
+    Unavailable, // maintenance, sold out or refill: state
+    StatusOther, // any other status: the booth is open
+    Alert,
+    VipState,
+    PlayReserve,
+    PlayKeep,
+    PlayAssist,
+    PlayStart,
+    PlayStarting,
+    PlayStartingError,
+    PlaySuccess,
+    PlayEnd,
+    PlayTimeout,
+    PlayButton,
+};
+
+// What a decoded event carries; the fields an event does not use keep their defaults.
+struct GameSocketPayload {
+    int number = 0;                    // entries, audience, point, continue limit, stock, camera number
+    float ms = 0.0f;                   // continue and keep windows
+    bool result = false;               // play answers' `result`; booth_status `maintenance`
+    GameState state = GameState::NONE; // Unavailable
+    QString text;                      // alert text, keep `firstPlayId`, start `mode`
+    QJsonObject object;                // assist ratio, changed_status, button echoes
+};
+
+struct GameSocketMessage {
+    GameSocketEvent event = GameSocketEvent::Ignored;
+    GameSocketPayload payload;
+};
 
 class GameSocket
 {
@@ -90,6 +139,12 @@ public:
     void EmitAssistRatio();
     void EmitContinueTime();
     void EmitBoothKeepTime();
+
+    // Reads one incoming event with its first argument; `branch` is the key into `count`.
+    // Pure: any thread.
+    static GameSocketMessage Decode(const QString &event, const QJsonValue &arg, const QString &branch);
+    // The event names the connection listens to.
+    static const QList<QString> &IncomingEvents();
 
     // Runs an action on the main thread and returns after it ran (inline on the main thread).
     static bool Send(const std::function<void()> &action);

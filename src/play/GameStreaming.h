@@ -9,10 +9,9 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
-#ifndef Q_MOC_RUN
 #include <memory>
-#endif
 
 class H264Decoader;
 class SocketIoClient;
@@ -20,6 +19,7 @@ class SocketIoClient;
 class GameStreaming : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
 public:
     explicit GameStreaming(QObject *parent = nullptr);

@@ -19,33 +19,26 @@ QString textOf(QQuickItem *item)
 void PlayHistoryDialog::componentComplete()
 {
     DialogBase::componentComplete();
-    setText(m_OkButtonText, UiText::Get(QStringLiteral("ok"), QStringLiteral("OK")));
+    setText(m_OkButtonText, UiText::Get(QStringLiteral("ok")));
+    setText(m_CancelButtonText, UiText::Get(QStringLiteral("dialog_cancel")));
 }
 
 QString PlayHistoryDialog::Caption() const { return textOf(m_Caption); }
 QString PlayHistoryDialog::Description() const { return textOf(m_Description); }
 QString PlayHistoryDialog::OkText() const { return textOf(m_OkButtonText); }
+QString PlayHistoryDialog::CancelText() const { return textOf(m_CancelButtonText); }
 
 void PlayHistoryDialog::SetErrorMsg()
 {
-    setText(m_OkButtonText, UiText::Get(QStringLiteral("ok"), QStringLiteral("OK")));
-    const auto call = ApiCalls::GetPlayHistoryErrorMessage();
-    const RequestSpec &s = call.spec;
-    RequestOptions options;
-    options.requestHeader = {s.extraHeader.first, s.extraHeader.second};
-    options.hideIndicator = s.opts.hideIndicator;
-    options.retryCount = s.opts.retryCount;
-    options.timeout = s.opts.timeout;
-    options.errorRetry = s.opts.errorRetry;
+    setText(m_OkButtonText, UiText::Get(QStringLiteral("ok")));
+    setText(m_CancelButtonText, UiText::Get(QStringLiteral("dialog_cancel")));
     // Owned by the pipeline, which outlives the dialog; the answer may come after a close.
     QPointer<PlayHistoryDialog> self(this);
-    NetworkManager::Instance()->Routines().start(NetworkManager::Instance()->Get<GetPlayHistoryDialogResult>(
-        s.reportedType, s.url,
-        [self](std::optional<GetPlayHistoryDialogResult> rec) {
+    NetworkManager::Instance()->Routines().start(NetworkManager::Instance()->Run(
+        ApiCalls::GetPlayHistoryErrorMessage(), [self](std::optional<GetPlayHistoryDialogResult> rec) {
             if (self && rec)
                 self->Apply(*rec);
-        },
-        [](long) {}, options));
+        }));
 }
 
 void PlayHistoryDialog::Apply(const GetPlayHistoryDialogResult &res)

@@ -3,12 +3,14 @@
 #include "dialogs/DialogBase.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 struct GetPlayHistoryDialogResult;
 
 class PlayHistoryDialog : public DialogBase
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *m_Caption MEMBER m_Caption)
     Q_PROPERTY(QQuickItem *m_Description MEMBER m_Description)
     Q_PROPERTY(QQuickItem *m_OkButton MEMBER m_OkButton)
@@ -27,6 +29,7 @@ public:
     QString Caption() const;
     QString Description() const;
     QString OkText() const;
+    QString CancelText() const;
 
     QPointer<QQuickItem> m_Caption;
     QPointer<QQuickItem> m_Description;

@@ -35,7 +35,7 @@ void HighlightCurrentLoginMethod::componentComplete()
         if (b && b->Button())
             b->Button()->setVisible(false);
     if (m_PreviousLoginMethodCaption)
-        m_PreviousLoginMethodCaption->setProperty("text", UiText::Get(QStringLiteral("previous_login_method_text"), {}));
+        m_PreviousLoginMethodCaption->setProperty("text", UiText::Get(QStringLiteral("previous_login_method_text")));
 }
 
 void HighlightCurrentLoginMethod::ResetButtons()

@@ -5,6 +5,7 @@
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
 #include "frame/DF.h"
+#include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
 #include "startup/LoginCompletion.h"
@@ -17,7 +18,7 @@ Q_LOGGING_CATEGORY(lcLogin, "catchova.login")
 
 QString text(const char *key)
 {
-    return UiText::Get(QString::fromLatin1(key), {});
+    return UiText::Get(QString::fromLatin1(key));
 }
 
 void storeSocialFlags(int line, int facebook)
@@ -28,6 +29,13 @@ void storeSocialFlags(int line, int facebook)
 }
 
 SceneLogin::SceneLogin(QQuickItem *parent) : SceneBase(parent) {}
+
+SceneLogin::~SceneLogin()
+{
+    if (m_frameCallback)
+        FrameDriver::instance().removeFrameCallback(m_frameCallback);
+}
+
 
 QString SceneLogin::LineButtonText() const { return text("line_login_button_text"); }
 QString SceneLogin::FacebookButtonText() const { return text("facebook_login_button_text"); }
@@ -40,8 +48,7 @@ QString SceneLogin::NotLoginCaptionText() const { return text("not_login_caption
 
 bool SceneLogin::AppleShown() const
 {
-    const auto &hooks = SignInHooks::Instance();
-    return hooks.appleIsSupported && hooks.appleIsSupported();
+    return SignInServices::Instance().apple != nullptr;
 }
 
 bool SceneLogin::Busy() const
@@ -66,8 +73,14 @@ void SceneLogin::OnCreated()
     // The Apple button exists only where the platform offers Sign in with Apple.
     if (m_UseAppleIDButton)
         m_UseAppleIDButton->setVisible(AppleShown());
-    if (AppleShown())
+    if (AppleShown()) {
         InitializeAppleLogin();
+        // The Apple service delivers its answers from its per-frame update.
+        m_frameCallback = FrameDriver::instance().addFrameCallback([] {
+            if (AppleSignIn *apple = SignInServices::Instance().apple)
+                apple->Update();
+        });
+    }
     Q_EMIT textsChanged();
 }
 
@@ -123,72 +136,60 @@ void SceneLogin::ShowLoginError(const QString &message)
     dialog->ShowDialog(false);
 }
 
-QString SceneLogin::CutRawIdToken(const QString &idTokenText)
-{
-    const qsizetype raw = idTokenText.indexOf(QStringLiteral("rawString"));
-    const qsizetype subject = idTokenText.indexOf(QStringLiteral("subject"));
-    const qsizetype from = raw < 0 ? 11 : raw + 12; // a missing marker counts from -1, as the cut does
-    const qsizetype to = (subject < 0 ? -1 : subject) - 3;
-    if (from < 0 || from > idTokenText.size() || to <= from)
-        return QString();
-    return idTokenText.mid(from, std::min(to, idTokenText.size()) - from);
-}
-
 void SceneLogin::onLineButton()
 {
     if (Busy())
         return;
-    auto &hooks = SignInHooks::Instance();
-    if (!hooks.lineLogin) {
+    LineLogin *line = SignInServices::Instance().line;
+    if (!line) {
         ShowLoginError(text("line_login_failed"));
         return;
     }
     QPointer<SceneLogin> self(this);
-    hooks.lineLogin({QStringLiteral("profile"), QStringLiteral("openid"), QStringLiteral("email")},
-                    [self](bool ok, QString accessToken, QString idTokenText) {
-                        if (!self)
-                            return;
-                        if (!ok) {
-                            self->ShowLoginError(text("line_login_failed"));
-                            self->HideIndicator();
-                            return;
-                        }
-                        self->Routines().start(self->DoSNSLogin(QStringLiteral("line"), accessToken, CutRawIdToken(idTokenText)));
-                    });
+    line->Login({QStringLiteral("profile"), QStringLiteral("openid"), QStringLiteral("email")}, [self, line](const SignInResult &result) {
+        if (!self)
+            return;
+        if (!result.IsSuccess()) {
+            self->ShowLoginError(text("line_login_failed"));
+            self->HideIndicator();
+            return;
+        }
+        // The service hands over the raw ID token itself, not a text form to cut it from.
+        self->Routines().start(self->DoSNSLogin(QStringLiteral("line"), line->AccessToken(), line->IdToken()));
+    });
 }
 
 void SceneLogin::onFacebookButton()
 {
     if (Busy())
         return;
-    auto &hooks = SignInHooks::Instance();
-    if (!hooks.facebookLogin)
+    FacebookLogin *facebook = SignInServices::Instance().facebook;
+    if (!facebook)
         return;
     QPointer<SceneLogin> self(this);
-    hooks.facebookLogin([self](FacebookLoginResult result) {
+    facebook->LogInWithReadPermissions({QStringLiteral("public_profile"), QStringLiteral("email")}, [self](const SignInResult &result) {
         if (self)
             self->AuthCallback(result);
     });
 }
 
-void SceneLogin::AuthCallback(const FacebookLoginResult &result)
+void SceneLogin::AuthCallback(const SignInResult &result)
 {
-    const auto &hooks = SignInHooks::Instance();
-    if (!hooks.facebookIsLoggedIn || !hooks.facebookIsLoggedIn())
+    FacebookLogin *facebook = SignInServices::Instance().facebook;
+    if (!facebook || !facebook->IsLoggedIn())
         return;
-    if (result.cancelled) {
+    if (result.IsCancelled()) {
         ShowLoginError(text("dialog_login_cancel"));
         return;
     }
-    if (result.rawResult.contains(QStringLiteral("\"error\""))) {
+    if (result.IsFailed()) {
         ShowLoginError(text("dialog_token_error"));
         return;
     }
-    const QString token = hooks.facebookAccessToken ? hooks.facebookAccessToken() : QString();
-    Routines().start(DoSNSLogin(QStringLiteral("facebook"), token, QString()));
+    Routines().start(DoSNSLogin(QStringLiteral("facebook"), facebook->CurrentAccessToken(), QString()));
 }
 
-Routine SceneLogin::DoSNSLogin(QString provider, QString access_token, QString id_token)
+Routine<> SceneLogin::DoSNSLogin(QString provider, QString access_token, QString id_token)
 {
     ShowIndicator();
     AuthSNSLogin request(access_token, id_token);
@@ -240,7 +241,7 @@ void SceneLogin::onGuestButton()
     });
 }
 
-Routine SceneLogin::DoUsersAddLogin()
+Routine<> SceneLogin::DoUsersAddLogin()
 {
     UsersAddLogin add;
     co_await add.DoUsersAddLogin();
@@ -289,17 +290,28 @@ void SceneLogin::onMailButton()
 
 void SceneLogin::InitializeAppleLogin()
 {
+    AppleSignIn *apple = SignInServices::Instance().apple;
+    if (!apple)
+        return;
+    apple->SetCredentialsRevokedCallback([] {
+        Preferences::DeleteKey(DF::PREFS_KEY_APPLE_USER_ID);
+        Preferences::Save();
+    });
     if (Preferences::HasKey(DF::PREFS_KEY_APPLE_USER_ID))
         CheckCredentialStatusForUserId(Preferences::GetString(DF::PREFS_KEY_APPLE_USER_ID));
 }
 
 void SceneLogin::CheckCredentialStatusForUserId(const QString &appleUserId)
 {
-    const auto &hooks = SignInHooks::Instance();
-    if (!hooks.appleCredentialState)
+    AppleSignIn *apple = SignInServices::Instance().apple;
+    if (!apple)
         return;
     QPointer<SceneLogin> self(this);
-    hooks.appleCredentialState(appleUserId, [self, appleUserId](AppleCredentialState state, QString error) {
+    apple->GetCredentialState(appleUserId, [self, appleUserId](const SignInResult &result, AppleCredentialState state) {
+        if (!result.IsSuccess()) {
+            qCWarning(lcLogin) << "Error while trying to get credential state" << result.error;
+            return;
+        }
         switch (state) {
         case AppleCredentialState::Revoked:
         case AppleCredentialState::NotFound:
@@ -309,9 +321,6 @@ void SceneLogin::CheckCredentialStatusForUserId(const QString &appleUserId)
         case AppleCredentialState::Authorized:
             if (self)
                 self->SetupAppleData(appleUserId, nullptr);
-            break;
-        case AppleCredentialState::Error:
-            qCWarning(lcLogin) << "Error while trying to get credential state" << error;
             break;
         }
     });
@@ -326,35 +335,36 @@ void SceneLogin::onAppleButton()
 
 void SceneLogin::SignInWithApple()
 {
-    const auto &hooks = SignInHooks::Instance();
-    if (!hooks.appleSignIn)
+    AppleSignIn *apple = SignInServices::Instance().apple;
+    if (!apple)
         return;
     QPointer<SceneLogin> self(this);
-    hooks.appleSignIn([self](AppleSignInResult r) {
-        if (!self)
-            return;
-        if (!r.ok) {
-            qCWarning(lcLogin) << "Sign in with Apple failed" << r.errorCode << r.errorText;
-            self->ShowLoginError(text("dialog_login_cancel"));
-            return;
-        }
-        Preferences::SetString(DF::PREFS_KEY_APPLE_USER_ID, r.userId);
-        Preferences::Save();
-        self->SetupAppleData(r.userId, &r);
-    });
+    apple->LoginWithAppleId(AppleSignIn::IncludeFullName | AppleSignIn::IncludeEmail,
+                            [self](const SignInResult &result, const AppleIdCredential &credential) {
+                                if (!self)
+                                    return;
+                                if (!result.IsSuccess()) {
+                                    qCWarning(lcLogin) << "Sign in with Apple failed" << result.error;
+                                    self->ShowLoginError(text("dialog_login_cancel"));
+                                    return;
+                                }
+                                Preferences::SetString(DF::PREFS_KEY_APPLE_USER_ID, credential.user);
+                                Preferences::Save();
+                                self->SetupAppleData(credential.user, &credential);
+                            });
 }
 
-void SceneLogin::SetupAppleData(const QString &appleUserId, const AppleSignInResult *credential)
+void SceneLogin::SetupAppleData(const QString &appleUserId, const AppleIdCredential *credential)
 {
     if (!credential)
         return;
     Preferences::SetString(DF::PREFS_KEY_APPLE_USER_ID, appleUserId);
     Preferences::Save();
     if (!credential->authorizationCode.isEmpty())
-        Routines().start(DoAppleLogin(credential->authorizationCode));
+        Routines().start(DoAppleLogin(QString::fromUtf8(credential->authorizationCode)));
 }
 
-Routine SceneLogin::DoAppleLogin(QString authorization_code)
+Routine<> SceneLogin::DoAppleLogin(QString authorization_code)
 {
     ShowIndicator();
     AuthAppleLogin request(authorization_code);

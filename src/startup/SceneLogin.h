@@ -4,9 +4,10 @@
 #include "account/LoginRequests.h"
 #include "frame/SceneBase.h"
 #include "startup/HighlightCurrentLoginMethod.h"
-#include "startup/SignInHooks.h"
+#include "startup/SignInServices.h"
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 class SceneLogin : public SceneBase
 {
@@ -30,18 +31,16 @@ class SceneLogin : public SceneBase
     Q_PROPERTY(bool landscape READ Landscape NOTIFY viewChanged)
 public:
     explicit SceneLogin(QQuickItem *parent = nullptr);
+    ~SceneLogin() override;
 
-    Routine DoSNSLogin(QString provider, QString access_token, QString id_token);
-    Routine DoUsersAddLogin();
-    Routine DoAppleLogin(QString authorization_code);
-    void AuthCallback(const FacebookLoginResult &result);
+    Routine<> DoSNSLogin(QString provider, QString access_token, QString id_token);
+    Routine<> DoUsersAddLogin();
+    Routine<> DoAppleLogin(QString authorization_code);
+    void AuthCallback(const SignInResult &result);
     void InitializeAppleLogin();
     void CheckCredentialStatusForUserId(const QString &appleUserId);
     void SignInWithApple();
-    void SetupAppleData(const QString &appleUserId, const AppleSignInResult *credential);
-
-    // The LINE SDK's ID token text → the raw token between the two marker words.
-    static QString CutRawIdToken(const QString &idTokenText);
+    void SetupAppleData(const QString &appleUserId, const AppleIdCredential *credential);
 
     QString Title() const { return m_title; }
     QString LineButtonText() const;
@@ -88,4 +87,5 @@ private:
     QString m_title;
     bool m_mailShown = false;
     bool m_landscape = false;
+    int m_frameCallback = 0;
 };

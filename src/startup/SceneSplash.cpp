@@ -16,6 +16,7 @@
 #include "sound/SoundManager.h"
 #include "startup/HighlightCurrentLoginMethod.h"
 #include "startup/LoginCompletion.h"
+#include "startup/SignInServices.h"
 #include "storage/Preferences.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@
 namespace {
 QString text(const char *key)
 {
-    return UiText::Get(QString::fromLatin1(key), {});
+    return UiText::Get(QString::fromLatin1(key));
 }
 
 // Where the store's app page lives when the server names none.
@@ -46,11 +47,6 @@ SceneSplash::~SceneSplash()
 {
     if (m_frameCallback)
         FrameDriver::instance().removeFrameCallback(m_frameCallback);
-}
-
-QString SceneSplash::Subtitle() const
-{
-    return text("splash_subtitle");
 }
 
 bool SceneSplash::IsFinishLogoAnimation() const
@@ -90,14 +86,21 @@ void SceneSplash::OnCreated()
         HighlightCurrentLoginMethod::SaveCurrentLoginType(found);
     }
     // 7. Facebook.
-    if (!SignInHooks::Instance().facebookInit || (SignInHooks::Instance().facebookIsInitialized && SignInHooks::Instance().facebookIsInitialized())) {
+    FacebookLogin *facebook = SignInServices::Instance().facebook;
+    if (!facebook) {
+        isFaceBookInit = true;
+    } else if (facebook->IsInitialized()) {
+        facebook->ActivateApp();
         isFaceBookInit = true;
     } else {
         QPointer<SceneSplash> self(this);
-        SignInHooks::Instance().facebookInit([self](bool initialized) {
-            if (self)
-                self->InitCallback(initialized);
-        });
+        facebook->Init(
+            [self] {
+                if (self)
+                    self->InitCallback();
+            },
+            // The provider's own screens pause the game while they cover it.
+            [](bool isShown) { FrameDriver::instance().setTimeScale(isShown ? 1.0 : 0.0); });
     }
     // 8. LINE.
     if (Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN) == 1)
@@ -127,10 +130,9 @@ void SceneSplash::OnInitialize()
     Analytics::SetCurrentScreen(Name(), Name() + QStringLiteral("Class"));
     if (m_SplashAnimation)
         m_SplashAnimation->StartAnimation();
-    Q_EMIT textsChanged();
 }
 
-Routine SceneSplash::DoCreateUserAgent()
+Routine<> SceneSplash::DoCreateUserAgent()
 {
     elapsedTime = -1;
     QString agent;
@@ -147,14 +149,11 @@ Routine SceneSplash::DoCreateUserAgent()
     Routines().start(GetToken());
 }
 
-Routine SceneSplash::GetToken()
+Routine<> SceneSplash::GetToken()
 {
-    std::optional<IsValidTokenResult> answer;
-    bool failed = false;
-    co_await NetworkManager::Instance()->Run(
-        ApiCalls::AuthIsValidToken(), [&answer](std::optional<IsValidTokenResult> r) { answer = std::move(r); },
-        [&failed](long) { failed = true; });
-    isValidToken = !failed && answer && answer->Result();
+    const ApiReply<IsValidTokenResult> reply = co_await NetworkManager::Instance()->Run(ApiCalls::AuthIsValidToken());
+    // A transport failure counts as an invalid token.
+    isValidToken = reply.succeeded() && reply.record && reply.record->Result();
 }
 
 void SceneSplash::InvalidateTokenAndRecheck(const QString &flagKey)
@@ -166,13 +165,14 @@ void SceneSplash::InvalidateTokenAndRecheck(const QString &flagKey)
     Routines().start(GetToken());
 }
 
-void SceneSplash::InitCallback(bool initialized)
+void SceneSplash::InitCallback()
 {
-    Q_UNUSED(initialized); // activating app events has no desktop counterpart
+    FacebookLogin *facebook = SignInServices::Instance().facebook;
+    if (facebook && facebook->IsInitialized())
+        facebook->ActivateApp();
     if (Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN) == 1 && Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN) == 0) {
-        if (SignInHooks::Instance().facebookIsLoggedIn && SignInHooks::Instance().facebookIsLoggedIn()) {
-            const QString token = SignInHooks::Instance().facebookAccessToken ? SignInHooks::Instance().facebookAccessToken() : QString();
-            Routines().start(DoSNSLogin(QStringLiteral("facebook"), token, QString()));
+        if (facebook && facebook->IsLoggedIn()) {
+            Routines().start(DoSNSLogin(QStringLiteral("facebook"), facebook->CurrentAccessToken(), QString()));
             return;
         }
         InvalidateTokenAndRecheck(DF::PREFS_KEY_FACEBOOK_LOGIN);
@@ -180,20 +180,24 @@ void SceneSplash::InitCallback(bool initialized)
     isFaceBookInit = true;
 }
 
-Routine SceneSplash::IsVerifyLineAccessToken()
+Routine<> SceneSplash::IsVerifyLineAccessToken()
 {
     co_await waitUntil([] { return NetworkManager::Instance()->IsConnectionNetwork(); });
     QPointer<SceneSplash> self(this);
-    if (SignInHooks::Instance().lineVerify) {
-        SignInHooks::Instance().lineVerify([self](bool valid) {
-            if (self && !valid)
+    LineLogin *line = SignInServices::Instance().line;
+    if (line) {
+        line->VerifyAccessToken([self](const SignInResult &result) {
+            if (self && !result.IsSuccess())
                 self->InvalidateTokenAndRecheck(DF::PREFS_KEY_LINE_LOGIN);
         });
+    } else {
+        // No LINE service here: the stored LINE login cannot be confirmed.
+        InvalidateTokenAndRecheck(DF::PREFS_KEY_LINE_LOGIN);
     }
     isLineConfirm = true;
 }
 
-Routine SceneSplash::DoSNSLogin(QString provider, QString access_token, QString id_token)
+Routine<> SceneSplash::DoSNSLogin(QString provider, QString access_token, QString id_token)
 {
     co_await waitUntil([] { return AppUserAgent::isCreatedUserAgent(); });
     AuthSNSLogin request(access_token, id_token);
@@ -211,7 +215,7 @@ Routine SceneSplash::DoSNSLogin(QString provider, QString access_token, QString 
     Preferences::Save();
 }
 
-Routine SceneSplash::DoRetryLogin()
+Routine<> SceneSplash::DoRetryLogin()
 {
     co_await m_authLogin.DoLogin();
     if (m_authLogin.Result && m_authLogin.Result->Result()) {
@@ -228,13 +232,13 @@ Routine SceneSplash::DoRetryLogin()
     Routines().start(DoTransitionLoginAfterFinishAnimation(QStringLiteral("SceneLogin"), true));
 }
 
-Routine SceneSplash::GetConfiguration()
+Routine<> SceneSplash::GetConfiguration()
 {
     co_await NetworkManager::Instance()->GetConfiguration();
     isGetConfig = true;
 }
 
-Routine SceneSplash::DoSetApplicationLanguage()
+Routine<> SceneSplash::DoSetApplicationLanguage()
 {
     isShowSetLanguageDialog = true;
     const bool chosen = ApplicationLanguageUtil::ChooseFromDevice(s_DeviceLocale ? s_DeviceLocale() : QLocale::system());
@@ -250,14 +254,11 @@ Routine SceneSplash::DoSetApplicationLanguage()
     co_await waitUntil([] { return !ApplicationLanguageUtil::IsRunChangeServerLanguage(); });
     isSetAppLanguage = true;
     isShowSetLanguageDialog = false;
-    Q_EMIT textsChanged();
 }
 
-Routine SceneSplash::DoGetVersionUpData()
+Routine<> SceneSplash::DoGetVersionUpData()
 {
-    std::optional<VersionResult> answer;
-    co_await NetworkManager::Instance()->Run(ApiCalls::Version(),
-                                             [&answer](std::optional<VersionResult> r) { answer = std::move(r); });
+    const std::optional<VersionResult> answer = (co_await NetworkManager::Instance()->Run(ApiCalls::Version())).record;
     if (!answer || !answer->Result()) {
         // Nothing to decide about an update: go on with the login.
         m_versionUpState = VersionUpState::STATE_DO_LOGIN;
@@ -339,7 +340,7 @@ void SceneSplash::showUpdateDialog()
     m_versionUpState = VersionUpState::STATE_WAIT;
 }
 
-Routine SceneSplash::DoTransitionLoginAfterFinishAnimation(QString sceneName, bool initialize)
+Routine<> SceneSplash::DoTransitionLoginAfterFinishAnimation(QString sceneName, bool initialize)
 {
     const double kept = elapsedTime;
     elapsedTime = -1;

@@ -4,7 +4,6 @@
 // the language, then leaves for the prize list or the login screen.
 #include "account/LoginRequests.h"
 #include "frame/SceneBase.h"
-#include "startup/SignInHooks.h"
 #include "startup/SplashAnimation.h"
 
 #include <QLocale>
@@ -12,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 class SceneSplash : public SceneBase
 {
@@ -20,7 +20,6 @@ class SceneSplash : public SceneBase
     Q_PROPERTY(SplashAnimation *m_SplashAnimation MEMBER m_SplashAnimation)
     Q_PROPERTY(SplashLoadingImage *m_LoadingImage MEMBER m_LoadingImage)
     Q_PROPERTY(QQuickItem *m_IconAnimator MEMBER m_IconAnimator)
-    Q_PROPERTY(QString subtitle READ Subtitle NOTIFY textsChanged)
 public:
     enum class VersionUpState { STATE_NONE = 0, STATE_SHOW_DIALOG = 1, STATE_WAIT = 2, STATE_DO_LOGIN = 3 };
 
@@ -28,22 +27,21 @@ public:
     ~SceneSplash() override;
 
     bool IsFinishLogoAnimation() const;
-    Routine GetToken();
-    Routine DoCreateUserAgent();
-    void InitCallback(bool initialized);
-    Routine IsVerifyLineAccessToken();
-    Routine DoSNSLogin(QString provider, QString access_token, QString id_token);
-    Routine DoRetryLogin();
-    Routine GetConfiguration();
-    Routine DoSetApplicationLanguage();
-    Routine DoGetVersionUpData();
+    Routine<> GetToken();
+    Routine<> DoCreateUserAgent();
+    void InitCallback();
+    Routine<> IsVerifyLineAccessToken();
+    Routine<> DoSNSLogin(QString provider, QString access_token, QString id_token);
+    Routine<> DoRetryLogin();
+    Routine<> GetConfiguration();
+    Routine<> DoSetApplicationLanguage();
+    Routine<> DoGetVersionUpData();
     void showUpdateDialog();
-    Routine DoTransitionLoginAfterFinishAnimation(QString sceneName, bool initialize);
+    Routine<> DoTransitionLoginAfterFinishAnimation(QString sceneName, bool initialize);
     void ShowLoadImage();
     void HideLoadImage();
     void OnFinishAnimation();
 
-    QString Subtitle() const;
     VersionUpState versionUpState() const { return m_versionUpState; }
     std::optional<bool> isValidTokenState() const { return isValidToken; }
 
@@ -59,9 +57,6 @@ public:
     QPointer<SplashAnimation> m_SplashAnimation;
     QPointer<SplashLoadingImage> m_LoadingImage;
     QPointer<QQuickItem> m_IconAnimator;
-
-Q_SIGNALS:
-    void textsChanged();
 
 protected:
     void OnCreated() override;

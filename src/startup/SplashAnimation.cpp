@@ -56,14 +56,12 @@ void SplashLoadingImage::DoEnableTransition()
 
 SplashTutorial::SplashTutorial(QQuickItem *parent) : QQuickItem(parent) {}
 
-Routine SplashTutorial::GetAndShowImage()
+Routine<> SplashTutorial::GetAndShowImage()
 {
     IsDownloadImage = false;
     IsEnbleShowImage = false;
     co_await waitUntil([] { return AppUserAgent::isCreatedUserAgent(); });
-    std::optional<SplashTutorialResult> answer;
-    co_await NetworkManager::Instance()->Run(ApiCalls::GetSplashTutorial(),
-                                             [&answer](std::optional<SplashTutorialResult> r) { answer = std::move(r); });
+    const std::optional<SplashTutorialResult> answer = (co_await NetworkManager::Instance()->Run(ApiCalls::GetSplashTutorial())).record;
     if (answer && answer->Result() && !answer->Data().Image().isEmpty() && m_DownloadImage) {
         bool done = false;
         QUrl got;
@@ -102,7 +100,7 @@ void SplashAnimation::StartAnimation()
     m_routines.start(CountMinimum());
 }
 
-Routine SplashAnimation::PlayLogo()
+Routine<> SplashAnimation::PlayLogo()
 {
     const double start = FrameDriver::instance().time();
     m_logoProgress = 0;
@@ -116,7 +114,7 @@ Routine SplashAnimation::PlayLogo()
     OnFinishSplashAnimation();
 }
 
-Routine SplashAnimation::CountMinimum()
+Routine<> SplashAnimation::CountMinimum()
 {
     co_await waitSeconds(m_MininumLoadingSecond);
     isSpentMinimunLoadingSecond = true;
@@ -142,7 +140,7 @@ void SplashAnimation::OnFrame()
         m_routines.start(CompleteAnimationDelay());
 }
 
-Routine SplashAnimation::CompleteAnimationDelay()
+Routine<> SplashAnimation::CompleteAnimationDelay()
 {
     co_await waitUntil([this] { return isFinishLogoAnimation; });
     if (m_SplashLoadingImage)
@@ -153,14 +151,14 @@ Routine SplashAnimation::CompleteAnimationDelay()
         m_SplashLoadingImage->DoEnableTransition();
 }
 
-Routine SplashAnimation::ShowTutorialImage()
+Routine<> SplashAnimation::ShowTutorialImage()
 {
     co_await waitUntil([this] { return isFinishLogoAnimation; });
     co_await PlayIconFade();
     OnShowTutorialImage();
 }
 
-Routine SplashAnimation::PlayIconFade()
+Routine<> SplashAnimation::PlayIconFade()
 {
     const double start = FrameDriver::instance().time();
     constexpr double kFadeSeconds = 0.4;
@@ -173,12 +171,12 @@ Routine SplashAnimation::PlayIconFade()
 
 void SplashAnimation::OnShowTutorialImage()
 {
-    m_routines.start([](SplashAnimation *self) -> Routine {
+    m_routines.start([](SplashAnimation *self) -> Routine<> {
         co_await waitSeconds(self->m_ShowLoadingDelaySecond);
         if (self->m_SplashLoadingImage)
             self->m_SplashLoadingImage->OnFinishSplashAnimation();
     }(this));
-    m_routines.start([](SplashAnimation *self) -> Routine {
+    m_routines.start([](SplashAnimation *self) -> Routine<> {
         co_await waitSeconds(self->m_MininumLoadingSecond);
         if (self->m_SplashLoadingImage)
             self->m_SplashLoadingImage->DoEnableTransition();

@@ -54,7 +54,7 @@ public:
     explicit SplashTutorial(QQuickItem *parent = nullptr);
 
     // Asks the server for a picture to show after the logo and fetches it.
-    Routine GetAndShowImage();
+    Routine<> GetAndShowImage();
     bool IsDownloadImage = false;
     bool IsEnbleShowImage = false;
     QUrl Image() const { return m_image; }
@@ -90,8 +90,8 @@ public:
     void StartAnimation();
     void OnFinishSplashAnimation();
     void OnShowTutorialImage();
-    Routine CompleteAnimationDelay();
-    Routine ShowTutorialImage();
+    Routine<> CompleteAnimationDelay();
+    Routine<> ShowTutorialImage();
 
     double LogoProgress() const { return m_logoProgress; }
     double IconFade() const { return m_iconFade; }
@@ -111,9 +111,9 @@ Q_SIGNALS:
 
 private:
     void OnFrame();
-    Routine PlayLogo();
-    Routine PlayIconFade();
-    Routine CountMinimum();
+    Routine<> PlayLogo();
+    Routine<> PlayIconFade();
+    Routine<> CountMinimum();
     double m_logoProgress = 0;
     double m_iconFade = 0;
     int m_frameCallback = 0;

@@ -3,11 +3,15 @@
 // of the language tables (Settings/Texts/<LanguageName>.json). A fresh record holds the Japanese
 // texts; JsonRecord::parse<LocalizedText> overrides the keys a table has and keeps the rest.
 // Texts may hold "{n}" placeholders, "\r\n" line breaks and <color>/<size>/<b> markup
-// (see i18n/RichText.h). Keys that start with a capital letter cannot be read as QML
-// properties; QML reads every key through Text(key).
+// (see text/RichText.h). QML reads them as UiText.table.<key> (frame/UiText.h); the few keys that
+// start with a capital letter are for C++ only.
 //
-// The defaults below are generated from Japanese.json; tst_localizedtext keeps the two equal.
+// The Japanese texts of a fresh record are not written here: tools/textgen.cpp generates the
+// constructor from Japanese.json at build time (build/generated/text/LocalizedTextDefaults.cpp)
+// and fails the build when the table's keys and the fields below differ. A new text is a new
+// field with its Q_PROPERTY line here plus its key in every table.
 #include <QMetaType>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +19,7 @@
 
 struct LocalizedText {
     Q_GADGET
+    QML_VALUE_TYPE(localizedText)
     Q_PROPERTY(QString app_name MEMBER app_name)
     Q_PROPERTY(QString app_store_url MEMBER app_store_url)
     Q_PROPERTY(QString apple_id MEMBER apple_id)
@@ -259,252 +264,290 @@ struct LocalizedText {
     Q_PROPERTY(QString booth_keep_after_dialog_description MEMBER booth_keep_after_dialog_description)
     Q_PROPERTY(QString booth_keep_after_dialog_description_confirm_message MEMBER booth_keep_after_dialog_description_confirm_message)
     Q_PROPERTY(QString booth_keep_after_dialog_description_message MEMBER booth_keep_after_dialog_description_message)
+    // Play covers, the splash and the store-charge button.
+    Q_PROPERTY(QString cover_disconnect_word MEMBER cover_disconnect_word)
+    Q_PROPERTY(QString cover_disconnect_subtitle MEMBER cover_disconnect_subtitle)
+    Q_PROPERTY(QString cover_lose_word MEMBER cover_lose_word)
+    Q_PROPERTY(QString cover_lose_subtitle MEMBER cover_lose_subtitle)
+    Q_PROPERTY(QString cover_mainte_word MEMBER cover_mainte_word)
+    Q_PROPERTY(QString cover_mainte_subtitle MEMBER cover_mainte_subtitle)
+    Q_PROPERTY(QString cover_game_start_word MEMBER cover_game_start_word)
+    Q_PROPERTY(QString cover_game_start_subtitle MEMBER cover_game_start_subtitle)
+    Q_PROPERTY(QString cover_timer_over_word MEMBER cover_timer_over_word)
+    Q_PROPERTY(QString cover_timer_over_subtitle MEMBER cover_timer_over_subtitle)
+    Q_PROPERTY(QString cover_win_word MEMBER cover_win_word)
+    Q_PROPERTY(QString cover_win_subtitle MEMBER cover_win_subtitle)
+    Q_PROPERTY(QString cover_sold_out_word MEMBER cover_sold_out_word)
+    Q_PROPERTY(QString cover_replenish_word MEMBER cover_replenish_word)
+    Q_PROPERTY(QString cover_replenish_subtitle MEMBER cover_replenish_subtitle)
+    Q_PROPERTY(QString splash_tagline MEMBER splash_tagline)
+    Q_PROPERTY(QString charge_dialog_store_charge MEMBER charge_dialog_store_charge)
 public:
-    QString app_name = QStringLiteral("catchova");
-    QString app_store_url = QStringLiteral("details?id=jp.co.tinderloft.catchova");
+    LocalizedText(); // generated
+
+    QString app_name;
+    QString app_store_url;
     QString apple_id;
-    QString action_settings = QStringLiteral("設定");
-    QString bonus = QStringLiteral("(+{0}MP BONUS)");
-    QString booth_id = QStringLiteral("booth_id");
-    QString booth_notice = QStringLiteral("booth_notice");
-    QString booth_play_status = QStringLiteral("booth_play_status");
-    QString booth_type_name = QStringLiteral("booth_type_name");
-    QString cancel = QStringLiteral("CANCEL");
-    QString currency = QStringLiteral("￥");
-    QString display = QStringLiteral("display");
-    QString eventName = QStringLiteral("eventName");
-    QString front = QStringLiteral("正面");
-    QString fragment_eventdialog = QStringLiteral("fragment_eventdialog");
-    QString fragment_loginpointdialog = QStringLiteral("fragment_loginpointdialog");
-    QString icp = QStringLiteral("MP");
-    QString limit = QStringLiteral("期限");
-    QString login = QStringLiteral("ログイン");
-    QString machine_id = QStringLiteral("machine_id");
-    QString machine_name = QStringLiteral("machine_name");
-    QString maintenance = QStringLiteral("mente");
-    QString navigation_drawer_close = QStringLiteral("メニューを閉じる");
-    QString navigation_drawer_open = QStringLiteral("メニューを開く");
-    QString ok = QStringLiteral("OK");
-    QString play = QStringLiteral("PLAY");
-    QString playtype = QStringLiteral("遊び方");
-    QString prize_id = QStringLiteral("prize_id");
-    QString prize_name = QStringLiteral("prize_name");
-    QString prize_play_point = QStringLiteral("prize_play_point");
-    QString reserve_count = QStringLiteral("reserve_count");
-    QString show = QStringLiteral("表示");
-    QString side = QStringLiteral("側面");
-    QString token = QStringLiteral("token");
-    QString activity_game_002 = QStringLiteral("clickedBack");
-    QString activity_game_003 = QStringLiteral("clickedPlay");
-    QString fragment_dialog_events_close_button = QStringLiteral("閉じる");
-    QString app_lang_name = QStringLiteral("キャチョバ");
-    QString all = QStringLiteral("すべて");
-    QString category_search = QStringLiteral("カテゴリーから探す");
-    QString close = QStringLiteral("閉じる");
-    QString information = QStringLiteral("お知らせ");
-    QString login_point_get = QStringLiteral("ログインポイント {0}MP GET!!!");
-    QString login_point_bonus = QStringLiteral("ログインボーナス");
-    QString players = QStringLiteral("プレイ中");
-    QString playtype_search = QStringLiteral("遊び方から探す");
-    QString possession_point = QStringLiteral("保有ポイント");
-    QString sec = QStringLiteral("秒");
-    QString top = QStringLiteral("真上");
+    QString action_settings;
+    QString bonus;
+    QString booth_id;
+    QString booth_notice;
+    QString booth_play_status;
+    QString booth_type_name;
+    QString cancel;
+    QString currency;
+    QString display;
+    QString eventName;
+    QString front;
+    QString fragment_eventdialog;
+    QString fragment_loginpointdialog;
+    QString icp;
+    QString limit;
+    QString login;
+    QString machine_id;
+    QString machine_name;
+    QString maintenance;
+    QString navigation_drawer_close;
+    QString navigation_drawer_open;
+    QString ok;
+    QString play;
+    QString playtype;
+    QString prize_id;
+    QString prize_name;
+    QString prize_play_point;
+    QString reserve_count;
+    QString show;
+    QString side;
+    QString token;
+    QString activity_game_002;
+    QString activity_game_003;
+    QString fragment_dialog_events_close_button;
+    QString app_lang_name;
+    QString all;
+    QString category_search;
+    QString close;
+    QString information;
+    QString login_point_get;
+    QString login_point_bonus;
+    QString players;
+    QString playtype_search;
+    QString possession_point;
+    QString sec;
+    QString top;
     QString booth_no;
-    QString st = QStringLiteral("{0}番台");
-    QString one_play = QStringLiteral("1PLAY");
-    QString reservation = QStringLiteral("予約");
-    QString audience = QStringLiteral("観戦");
-    QString people = QStringLiteral("人");
-    QString claim = QStringLiteral("発送依頼");
-    QString remaining = QStringLiteral("残り");
-    QString times = QStringLiteral("回");
-    QString alert_game_back_button = QStringLiteral("景品一覧へは左上のボタンから戻ってください。");
-    QString alert_game_back_button_nowplaying = QStringLiteral("プレイを中止してこの台から移動してもよろしいですか？");
-    QString alert_game_back_button_nowplaying_caption = QStringLiteral("現在プレイ中です");
-    QString alert_game_back_button_nowplaying_ok = QStringLiteral("移動する");
-    QString alert_game_back_button_nowplaying_cancel = QStringLiteral("キャンセル");
-    QString alert_login_exit = QStringLiteral("キャチョバを終了しますか？");
-    QString alert_login_exit_ok = QStringLiteral("終了する");
-    QString alert_login_exit_cancel = QStringLiteral("キャンセル");
-    QString fragment_versiondialog_001 = QStringLiteral("新しいバージョンのアプリがあります");
-    QString fragment_versiondialog_002 = QStringLiteral("アップデートする");
-    QString fragment_purchase_001 = QStringLiteral("ポイントをチャージする");
-    QString fragment_purchase_002 = QStringLiteral("クレジットカードでチャージ");
-    QString fragment_purchase_003_android = QStringLiteral("GooglePlayでチャージ");
-    QString fragment_purchase_003_iOS = QStringLiteral("AppStoreでチャージ");
-    QString fragment_purchase_004 = QStringLiteral("無料でチャージ");
-    QString activity_purchase_001 = QStringLiteral("ポイントチャージ");
-    QString activity_purchase_002 = QStringLiteral("購入処理中です。しばらくお待ちください。");
-    QString activity_purchase_003 = QStringLiteral("ポイントの購入が完了しました。");
-    QString activity_purchase_004 = QStringLiteral("購入処理エラー");
-    QString activity_purchase_005 = QStringLiteral("ポイントの購入に失敗しました。");
-    QString activity_purchase_006 = QStringLiteral("{0}ポイント取得");
-    QString activity_purchase_007 = QStringLiteral("お支払が完了していないポイントがあります。\r\nplayストアから保留中のポイントの購入を完了させた後、再度ポイントチャージ画面を開いていただくとポイントが付与されます。");
-    QString activity_purchase_cancelled = QStringLiteral("購入キャンセル");
-    QString activity_purchase_user_cancelled = QStringLiteral("ポイントの購入をキャンセルしました。");
-    QString activity_purchase_purchasing_unavailable = QStringLiteral("こちらの機能は現在ご利用頂けません。");
-    QString activity_purchase_existing_purchase_pending = QStringLiteral("既に実行中のリクエストのため、新たな購入に失敗しました。");
-    QString activity_purchase_product_unavailable = QStringLiteral("リクエストが存在しないため、購入に失敗しました。");
-    QString activity_purchase_signature_invalid = QStringLiteral("レシート検証に失敗したため、購入に失敗しました。");
-    QString activity_purchase_payment_declined = QStringLiteral("支払いに問題が発生したため、購入に失敗しました。");
-    QString activity_purchase_duplicate_transaction = QStringLiteral("重複したトランザクションエラーが発生したため、購入に失敗しました。");
-    QString activity_purchase_unknown = QStringLiteral("予期しないエラーが発生したため購入に失敗しました。");
-    QString purchase_header_text = QStringLiteral("ポイントチャージ");
-    QString purchase_footer_text = QStringLiteral("18歳未満の会員様はポイント購入に親権者の同意が必要です。\r\nこどものおきゃくさまは、おうちのおとなのひとに　このがめんをみせて　どういしてもらってください。");
-    QString purchase_footer_link = QStringLiteral("資金決済法に基づく表示");
-    QString activity_main_001 = QStringLiteral("メールアドレスを入力してください");
-    QString activity_main_002 = QStringLiteral("パスワードを入力してください");
-    QString activity_main_003 = QStringLiteral("メールアドレス、パスワードが未入力です");
-    QString activity_main_004 = QStringLiteral("入力情報に誤りがあります。再度ご確認ください");
-    QString activity_main_005 = QStringLiteral("ログインID(メールアドレス)");
-    QString activity_main_006 = QStringLiteral("パスワード");
-    QString activity_main_009 = QStringLiteral("パスワードを忘れた場合");
-    QString prize_search_01 = QStringLiteral("カテゴリー");
-    QString prize_search_02 = QStringLiteral("遊び方");
-    QString prize_search_03 = QStringLiteral("すべてのカテゴリー");
-    QString prize_search_04 = QStringLiteral("すべての遊び方");
-    QString dialog_new_register_IOS = QStringLiteral("新しいアカウントを作成してはじめます。\r\nよろしいですか？");
-    QString dialog_new_register_Android = QStringLiteral("新しいアカウントを作成してはじめます。\r\nよろしいですか？");
-    QString dialog_new_register_ok = QStringLiteral("はじめる");
-    QString dialog_token_error = QStringLiteral("ログイン認証に失敗しました。");
-    QString dialog_login_cancel = QStringLiteral("ログイン操作をキャンセルしました。");
-    QString dialog_network_error = QStringLiteral("ネットワークエラーが発生しました。\r\n電波のよいところで再度お試しください。");
-    QString dialog_network_error_caption = QStringLiteral("ネットワークエラー");
-    QString m_dialog_continue = QStringLiteral("CONTINUE?\n残り{0}秒");
-    QString dialog_close = QStringLiteral("閉じる");
-    QString dialog_cancel = QStringLiteral("キャンセル");
-    QString please_login = QStringLiteral("ログインしてください");
-    QString login_error = QStringLiteral("ログインエラー");
-    QString line_login_failed = QStringLiteral("LINEの認証に失敗しました。");
-    QString tutorial_next = QStringLiteral("進む");
-    QString tutorial_prev = QStringLiteral("戻る");
+    QString st;
+    QString one_play;
+    QString reservation;
+    QString audience;
+    QString people;
+    QString claim;
+    QString remaining;
+    QString times;
+    QString alert_game_back_button;
+    QString alert_game_back_button_nowplaying;
+    QString alert_game_back_button_nowplaying_caption;
+    QString alert_game_back_button_nowplaying_ok;
+    QString alert_game_back_button_nowplaying_cancel;
+    QString alert_login_exit;
+    QString alert_login_exit_ok;
+    QString alert_login_exit_cancel;
+    QString fragment_versiondialog_001;
+    QString fragment_versiondialog_002;
+    QString fragment_purchase_001;
+    QString fragment_purchase_002;
+    QString fragment_purchase_003_android;
+    QString fragment_purchase_003_iOS;
+    QString fragment_purchase_004;
+    QString activity_purchase_001;
+    QString activity_purchase_002;
+    QString activity_purchase_003;
+    QString activity_purchase_004;
+    QString activity_purchase_005;
+    QString activity_purchase_006;
+    QString activity_purchase_007;
+    QString activity_purchase_cancelled;
+    QString activity_purchase_user_cancelled;
+    QString activity_purchase_purchasing_unavailable;
+    QString activity_purchase_existing_purchase_pending;
+    QString activity_purchase_product_unavailable;
+    QString activity_purchase_signature_invalid;
+    QString activity_purchase_payment_declined;
+    QString activity_purchase_duplicate_transaction;
+    QString activity_purchase_unknown;
+    QString purchase_header_text;
+    QString purchase_footer_text;
+    QString purchase_footer_link;
+    QString activity_main_001;
+    QString activity_main_002;
+    QString activity_main_003;
+    QString activity_main_004;
+    QString activity_main_005;
+    QString activity_main_006;
+    QString activity_main_009;
+    QString prize_search_01;
+    QString prize_search_02;
+    QString prize_search_03;
+    QString prize_search_04;
+    QString dialog_new_register_IOS;
+    QString dialog_new_register_Android;
+    QString dialog_new_register_ok;
+    QString dialog_token_error;
+    QString dialog_login_cancel;
+    QString dialog_network_error;
+    QString dialog_network_error_caption;
+    QString m_dialog_continue;
+    QString dialog_close;
+    QString dialog_cancel;
+    QString please_login;
+    QString login_error;
+    QString line_login_failed;
+    QString tutorial_next;
+    QString tutorial_prev;
     // Absent (nullopt) unless a table gives it; the tutorial then shows no descriptions.
     std::optional<QStringList> tutorial_description;
-    QString dialog_guest_login_error = QStringLiteral("ゲストログインに失敗しました。");
-    QString dialog_users_add_login_error = QStringLiteral("新規登録処理に失敗しました。");
-    QString dialog_users_add_login_warning_title = QStringLiteral("ゲスト利用の注意事項");
-    QString dialog_users_add_login_warning_message = QStringLiteral("他のデバイスにデータを引き継ぎできません。アプリを削除するとデータを復旧できません。");
-    QString dialog_users_add_login_warning_ok = QStringLiteral("ゲストで利用する");
-    QString apple_login_button_text = QStringLiteral("Appleでサインイン");
-    QString line_login_button_text = QStringLiteral("LINEでログイン");
-    QString facebook_login_button_text = QStringLiteral("Facebookでログイン");
-    QString sns_login_caption_text = QStringLiteral("SNSアカウントでログイン");
-    QString login_caption_text = QStringLiteral("アカウントをお持ちの方");
-    QString not_login_caption_text = QStringLiteral("アカウントをお持ちでない方");
-    QString mail_address_login_button_text = QStringLiteral("メールアドレスでログイン");
-    QString guest_login_button_text = QStringLiteral("ゲストではじめる");
-    QString login_select_title = QStringLiteral("ログイン方法を選択");
-    QString login_button_title = QStringLiteral("ログイン");
-    QString login_password_forget_title = QStringLiteral("パスワードを忘れた場合");
-    QString new_register_title = QStringLiteral("新規登録");
-    QString side_menu_title = QStringLiteral("MENU");
-    QString side_menu_mypage = QStringLiteral("マイページ");
-    QString side_menu_sms_check = QStringLiteral("電話番号認証");
-    QString side_menu_tickets = QStringLiteral("チケット");
-    QString side_menu_points = QStringLiteral("ポイント");
-    QString side_menu_deliver = QStringLiteral("獲得景品・発送依頼");
-    QString side_menu_digital_gift = QStringLiteral("デジタルギフト");
-    QString side_menu_ranking = QStringLiteral("ランキング");
-    QString side_menu_notices = QStringLiteral("お知らせ");
-    QString side_menu_userguide = QStringLiteral("ご利用ガイド");
-    QString side_menu_inquiry = QStringLiteral("お問い合わせ・FAQ");
-    QString side_menu_bgm = QStringLiteral("音量ON/OFF");
-    QString side_menu_language = QStringLiteral("言語設定");
-    QString tapjoy_error_title = QStringLiteral("エラー発生");
-    QString apple_login_error_title = QStringLiteral("Appleでサインインできません");
-    QString apple_login_error_message = QStringLiteral("Appleでサインインに失敗しました。\r\n時間をおいて再度お試しください。");
-    QString m_game_play_countdown = QStringLiteral("残り{0}秒");
-    QString m_game_cover_text = QStringLiteral("<b>ありがとうございます\r\nこの景品は<color=#FF0066>完売</color>しました!!</b>\r\n\r\n<size=10><color=#7B7B7B>このブースで獲得されなかった場合でも\r\n別のブースで獲得された場合があります</color></size>");
-    QString m_sign_up_caption = QStringLiteral("はじめての方");
-    QString m_sign_up_description = QStringLiteral("新規登録してキャチョバをはじめましょう");
-    QString m_login_caption = QStringLiteral("会員登録済みの方");
-    QString m_login_description = QStringLiteral("登録済みのアカウントでログインしてください");
-    QString m_do_sign_up_text = QStringLiteral("新規登録する");
-    QString m_do_login_text = QStringLiteral("ログインする");
-    QString show_contact_page_description = QStringLiteral("ログインできない場合は\r\nお問い合わせページからご連絡ください");
-    QString show_contact_page_description_one_line = QStringLiteral("ログインできない場合はお問い合わせページからご連絡ください");
-    QString contact_page_link_word = QStringLiteral("お問い合わせページ");
-    QString m_login_notice_description = QStringLiteral("※以前と同じログイン方法を選ぶと、これまでのデータを引き継いで遊べます");
-    QString sign_up_select_title = QStringLiteral("登録方法を選択");
-    QString version_up_dialog_notice = QStringLiteral("お知らせ");
-    QString version_up_dislog_force = QStringLiteral("アプリをご利用いただくにはアップデートが必要です");
-    QString version_up_dislog_force_ok = QStringLiteral("更新する");
-    QString version_up_dislog_not_force = QStringLiteral("最新バージョンのアプリがご利用可能です。ダウンロードしますか？");
-    QString version_up_dislog_not_force_ok = QStringLiteral("はい");
-    QString version_up_dislog_not_force_no = QStringLiteral("いいえ");
-    QString login_tickets_dialog_title = QStringLiteral("ログインボーナスを{0}枚獲得しました！！");
-    QString event_tickets_dialog_title = QStringLiteral("イベントチケットを{0}枚獲得しました！！");
-    QString login_tickets_dialog_new_register = QStringLiteral("新規登録限定の特別ボーナス♪");
-    QString login_tickets_dialog_login = QStringLiteral("1日1回ログインしてお得に楽しもう♪");
-    QString login_tickets_dialog_event = QStringLiteral("今日はぜひ、チケットでお楽しみください♪");
-    QString login_tickets_dialog_limit_date = QStringLiteral("利用期限：XXXX年XX月XX日（X）YY:ZZ");
-    QString play_payment_dialog_caption_text = QStringLiteral("遊び方を選択してください");
-    QString play_payment_countdown = QStringLiteral("残り{0}秒");
-    QString point_play_text = QStringLiteral("ポイントで遊ぶ");
-    QString ticket_play_text = QStringLiteral("チケットで遊ぶ");
-    QString check_ticket_text = QStringLiteral("チケット利用可能なブースでは\r\n自動でチケットを優先利用する");
-    QString play_payment_notice_text = QStringLiteral("※設定は「チケット」ページから変更できます");
-    QString ticket_list_caption_text = QStringLiteral("現在保有しているチケット");
-    QString ticket_element_limit_date = QStringLiteral("利用期限");
-    QString ticket_pop_up_text = QStringLiteral("チケットを消費しました");
-    QString ticket_unit = QStringLiteral("枚");
-    QString app_tracking_authorization_dialog_caption = QStringLiteral("トラッキングの許可について");
-    QString app_tracking_authorization_dialog_description = QStringLiteral("お客様に合ったお知らせや広告をお届けするため、次の画面でトラッキングの許可をお願いします。\r\n許可しない場合も、アプリはこれまでどおりご利用いただけます。");
-    QString app_tracking_authorization_dialog_ok = QStringLiteral("次へ");
-    QString app_tracking_authorization_dialog_no = QStringLiteral("今はしない");
-    QString tracking_usage_description = QStringLiteral("お客様に合ったお知らせや広告の表示に利用します。");
-    QString sales_time_announce_text = QStringLiteral("現在営業時間外です。営業時間は{0}から{1}です。");
-    QString select_language_dialog_caption = QStringLiteral("言語設定");
-    QString select_language_dialog_description = QStringLiteral("言語設定");
-    QString select_language_dialog_ok = QStringLiteral("OK");
-    QString retry_dialog_description = QStringLiteral("プレイ開始に失敗しました");
-    QString Retry_dialog_ok = QStringLiteral("再試行");
-    QString Retry_dialog_cancel = QStringLiteral("キャンセル");
-    QString retry_dialog_countdown = QStringLiteral("残り{0}秒");
-    QString register_age_dialog_caption = QStringLiteral("年齢登録");
-    QString register_age_dialog_description = QStringLiteral("ポイントの購入には年齢登録が必要です\r\n誕生年月を選択して登録をお願いします");
-    QString register_age_dialog_caution = QStringLiteral("18歳未満は月額10,000円が利用上限です");
-    QString register_age_dialog_error_text = QStringLiteral("誕生年月を選択してください");
-    QString register_age_dialog_select_year = QStringLiteral("誕生年");
-    QString register_age_dialog_select_month = QStringLiteral("誕生月");
-    QString register_age_dialog_ok = QStringLiteral("登録する");
-    QString over_limit_payment_dialog_caption = QStringLiteral("購入上限エラー");
-    QString over_limit_payment_text = QStringLiteral("<size=48><color=#FF0066>18歳未満は月額10,000円が利用上限です</color>\r\n\r\n上限金額を超過するため\r\nこのポイント購入はできません\r\n（現在の利用金額は{0}円です）</size>\r\n\r\n※毎月1日に利用金額はリセットされます\r\n※プロフィールの登録年齢をご確認下さい");
-    QString previous_login_method_text = QStringLiteral("前回のログイン方法");
-    QString search_tag_show_detail_button_text = QStringLiteral("さがす");
-    QString search_tag_search_button_text = QStringLiteral("検索");
-    QString search_tag_search_all_button_text = QStringLiteral("全部みる");
-    QString search_text_placeholder_text = QStringLiteral("景品を検索");
-    QString search_tag_result_text = QStringLiteral("<color=#FF0066>{0}件</color>がヒットしました。");
-    QString search_text_result_text = QStringLiteral("「{0}」で<color=#FF0066>{1}件</color>がヒットしました。");
-    QString search_text_result_not_match_text = QStringLiteral("「{0}」でヒットしませんでした。");
-    QString search_text_result_not_match_caution_text = QStringLiteral("キーワードを変えて、もう一度検索してみてください。");
-    QString search_text_result_not_match_tips_example_text = QStringLiteral("例）「くまのぬいぐるみ」を探すとき");
-    QString search_text_result_not_match_tips_ng_text = QStringLiteral("×「茶色のくまの大きいぬいぐるみ」");
-    QString search_text_result_not_match_tips_ok_text = QStringLiteral("○「くま　ぬいぐるみ」");
-    QString search_not_match_search_button_text = QStringLiteral("検索ワードを変更して再検索する");
-    QString charge_button_text = QStringLiteral("チャージ");
-    QString assist_dialog_caption = QStringLiteral("おたすけ依頼をすると");
-    QString assist_dialog_description = QStringLiteral("● スタッフが景品獲得をサポートします\r\n　※最大5分程度お待ちください\r\n\r\n● ブースがあなた専用のVIPブースに変わります\r\n　※制限時間は15分程度です");
-    QString assist_dialog_ok = QStringLiteral("依頼する");
-    QString assist_dialog_cancel = QStringLiteral("キャンセル");
-    QString dialog_retry_close = QStringLiteral("リトライ");
-    QString dialog_inquiry_close = QStringLiteral("お問い合わせ");
-    QString dialog_network_server_error = QStringLiteral("予期しないエラーが発生しました。\r\n時間をおいて再度アプリをご利用ください。\r\nご不便をおかけして申し訳ありません。\r\n\r\n時間をあけても改善しない場合は、\r\nWeb画面よりお問い合わせください。");
-    QString dialog_network_server_error_caption = QStringLiteral("サーバーエラー");
-    QString booth_keep_dialog_confirm_ok = QStringLiteral("チャージ");
-    QString booth_keep_dialog_ok = QStringLiteral("OK");
-    QString Booth_keep_dialog_cancel = QStringLiteral("キャンセル");
-    QString booth_keep_dialog_caption = QStringLiteral("ポイントチャージ");
-    QString booth_keep_after_dialog_description_confirm_title = QStringLiteral("ポイントが足りません");
-    QString booth_keep_after_dialog_description_confirm = QStringLiteral("チャージボタンを押すと\r\nブースを一定時間キープできます");
-    QString booth_keep_after_dialog_description_timer_left = QStringLiteral("あと");
-    QString booth_keep_after_dialog_description_timer_seconds = QStringLiteral("秒");
-    QString booth_keep_after_dialog_description_timer = QStringLiteral("{0}");
-    QString booth_keep_after_dialog_description_title = QStringLiteral("台キープ中");
-    QString booth_keep_after_dialog_description = QStringLiteral("制限時間内にポイントチャージを行ってください\r\n使用ポイント<color=#FF0066>{0}</color>");
-    QString booth_keep_after_dialog_description_confirm_message = QStringLiteral("<color=#FF0066>※時間切れは自動キャンセルになります</color>");
-    QString booth_keep_after_dialog_description_message = QStringLiteral("<color=#FF0066>※時間切れは自動キャンセルになります</color>");
+    QString dialog_guest_login_error;
+    QString dialog_users_add_login_error;
+    QString dialog_users_add_login_warning_title;
+    QString dialog_users_add_login_warning_message;
+    QString dialog_users_add_login_warning_ok;
+    QString apple_login_button_text;
+    QString line_login_button_text;
+    QString facebook_login_button_text;
+    QString sns_login_caption_text;
+    QString login_caption_text;
+    QString not_login_caption_text;
+    QString mail_address_login_button_text;
+    QString guest_login_button_text;
+    QString login_select_title;
+    QString login_button_title;
+    QString login_password_forget_title;
+    QString new_register_title;
+    QString side_menu_title;
+    QString side_menu_mypage;
+    QString side_menu_sms_check;
+    QString side_menu_tickets;
+    QString side_menu_points;
+    QString side_menu_deliver;
+    QString side_menu_digital_gift;
+    QString side_menu_ranking;
+    QString side_menu_notices;
+    QString side_menu_userguide;
+    QString side_menu_inquiry;
+    QString side_menu_bgm;
+    QString side_menu_language;
+    QString tapjoy_error_title;
+    QString apple_login_error_title;
+    QString apple_login_error_message;
+    QString m_game_play_countdown;
+    QString m_game_cover_text;
+    QString m_sign_up_caption;
+    QString m_sign_up_description;
+    QString m_login_caption;
+    QString m_login_description;
+    QString m_do_sign_up_text;
+    QString m_do_login_text;
+    QString show_contact_page_description;
+    QString show_contact_page_description_one_line;
+    QString contact_page_link_word;
+    QString m_login_notice_description;
+    QString sign_up_select_title;
+    QString version_up_dialog_notice;
+    QString version_up_dislog_force;
+    QString version_up_dislog_force_ok;
+    QString version_up_dislog_not_force;
+    QString version_up_dislog_not_force_ok;
+    QString version_up_dislog_not_force_no;
+    QString login_tickets_dialog_title;
+    QString event_tickets_dialog_title;
+    QString login_tickets_dialog_new_register;
+    QString login_tickets_dialog_login;
+    QString login_tickets_dialog_event;
+    QString login_tickets_dialog_limit_date;
+    QString play_payment_dialog_caption_text;
+    QString play_payment_countdown;
+    QString point_play_text;
+    QString ticket_play_text;
+    QString check_ticket_text;
+    QString play_payment_notice_text;
+    QString ticket_list_caption_text;
+    QString ticket_element_limit_date;
+    QString ticket_pop_up_text;
+    QString ticket_unit;
+    QString app_tracking_authorization_dialog_caption;
+    QString app_tracking_authorization_dialog_description;
+    QString app_tracking_authorization_dialog_ok;
+    QString app_tracking_authorization_dialog_no;
+    QString tracking_usage_description;
+    QString sales_time_announce_text;
+    QString select_language_dialog_caption;
+    QString select_language_dialog_description;
+    QString select_language_dialog_ok;
+    QString retry_dialog_description;
+    QString Retry_dialog_ok;
+    QString Retry_dialog_cancel;
+    QString retry_dialog_countdown;
+    QString register_age_dialog_caption;
+    QString register_age_dialog_description;
+    QString register_age_dialog_caution;
+    QString register_age_dialog_error_text;
+    QString register_age_dialog_select_year;
+    QString register_age_dialog_select_month;
+    QString register_age_dialog_ok;
+    QString over_limit_payment_dialog_caption;
+    QString over_limit_payment_text;
+    QString previous_login_method_text;
+    QString search_tag_show_detail_button_text;
+    QString search_tag_search_button_text;
+    QString search_tag_search_all_button_text;
+    QString search_text_placeholder_text;
+    QString search_tag_result_text;
+    QString search_text_result_text;
+    QString search_text_result_not_match_text;
+    QString search_text_result_not_match_caution_text;
+    QString search_text_result_not_match_tips_example_text;
+    QString search_text_result_not_match_tips_ng_text;
+    QString search_text_result_not_match_tips_ok_text;
+    QString search_not_match_search_button_text;
+    QString charge_button_text;
+    QString assist_dialog_caption;
+    QString assist_dialog_description;
+    QString assist_dialog_ok;
+    QString assist_dialog_cancel;
+    QString dialog_retry_close;
+    QString dialog_inquiry_close;
+    QString dialog_network_server_error;
+    QString dialog_network_server_error_caption;
+    QString booth_keep_dialog_confirm_ok;
+    QString booth_keep_dialog_ok;
+    QString Booth_keep_dialog_cancel;
+    QString booth_keep_dialog_caption;
+    QString booth_keep_after_dialog_description_confirm_title;
+    QString booth_keep_after_dialog_description_confirm;
+    QString booth_keep_after_dialog_description_timer_left;
+    QString booth_keep_after_dialog_description_timer_seconds;
+    QString booth_keep_after_dialog_description_timer;
+    QString booth_keep_after_dialog_description_title;
+    QString booth_keep_after_dialog_description;
+    QString booth_keep_after_dialog_description_confirm_message;
+    QString booth_keep_after_dialog_description_message;
+    // Play covers, the splash and the store-charge button.
+    QString cover_disconnect_word;
+    QString cover_disconnect_subtitle;
+    QString cover_lose_word;
+    QString cover_lose_subtitle;
+    QString cover_mainte_word;
+    QString cover_mainte_subtitle;
+    QString cover_game_start_word;
+    QString cover_game_start_subtitle;
+    QString cover_timer_over_word;
+    QString cover_timer_over_subtitle;
+    QString cover_win_word;
+    QString cover_win_subtitle;
+    QString cover_sold_out_word;
+    QString cover_replenish_word;
+    QString cover_replenish_subtitle;
+    QString splash_tagline;
+    QString charge_dialog_store_charge;
 
     // The text of a string key; a null string for an unknown key or for tutorial_description.
     Q_INVOKABLE QString Text(const QString &key) const;

@@ -39,12 +39,12 @@ struct Expect {
     HttpVerb verb;
     QByteArray body;
     const char *record;
-    PipelineOptions opts;
+    RequestOptions opts;
     int reported;
 };
 
-PipelineOptions std_(bool fail = false) { return {true, 3, 10, true, fail}; }
-PipelineOptions keep(bool fail = false) { return {false, 3, 10, true, fail}; }
+RequestOptions std_(bool fail = false) { return {true, 3, 10, true, fail, {}}; }
+RequestOptions keep(bool fail = false) { return {false, 3, 10, true, fail, {}}; }
 
 const std::vector<Expect> &rows()
 {
@@ -57,7 +57,7 @@ const std::vector<Expect> &rows()
         const QByteArray none;
         std::vector<Expect> v;
         auto add = [&](const char *name, const RequestSpec &s, const QString &url, HttpVerb verb, const QByteArray &body,
-                       const char *record, PipelineOptions o, int reported) {
+                       const char *record, RequestOptions o, int reported) {
             v.push_back({QString::fromLatin1(name), s, url, verb, body, record, o, reported});
         };
         using namespace ApiCalls;
@@ -92,17 +92,17 @@ const std::vector<Expect> &rows()
             h + QStringLiteral("/payments/points/google") + t, G, none, "PaymentPointsResult", std_(), 17);
         add("PAYMENTS_PURCHASE_PLATFORM_FORMAT", PaymentsPurchase(QStringLiteral("google"), QStringLiteral("point_n_2"), c).spec,
             h + QStringLiteral("/payments/purchase/google") + t, P, "{\"productId\":\"point_n_2\"}", "PaymentPurchaseResult",
-            {false, 1, 10, true, false}, 18);
+            {false, 1, 10, true, false, {}}, 18);
         add("PAYMENTS_RESULT_PLATFORM_FORMAT",
             PaymentsResult(QStringLiteral("apple"), QJsonObject{{QStringLiteral("receipt"), QStringLiteral("r=")}, {QStringLiteral("paymentId"), 4711}}, c).spec,
             h + QStringLiteral("/payments/result/apple") + t, P, "{\"paymentId\":4711,\"receipt\":\"r=\"}", "PaymentResultResult",
-            {false, 0, 60, false, true}, 19);
+            {false, 0, 60, false, true, {}}, 19);
         add("POINTS_INDEX", PointsIndex(c).spec, h + QStringLiteral("/points/index") + t, G, none, "PointIndexResult", std_(true), 20);
         add("POINTS_LOGIN", PointsLogin(c).spec, h + QStringLiteral("/points/login") + t, G, none, "PointLoginResult", std_(), 21);
         add("POINTS_TAPJOY_HISTORY", PointsTapjoyHistory(false, c).spec, h + QStringLiteral("/points/tapjoyHistory") + t, G, none,
             "TapjoyHistoryResult", std_(), 23);
         add("POINTS_TAPJOY_HISTORY indicator kept", PointsTapjoyHistory(true, c).spec, h + QStringLiteral("/points/tapjoyHistory") + t, G, none,
-            "TapjoyHistoryResult", {false, 3, 10, true, false}, 23);
+            "TapjoyHistoryResult", {false, 3, 10, true, false, {}}, 23);
         add("PRIZES", Prizes(c).spec, h + QStringLiteral("/prizes") + t, G, none, "PrizesResult", keep(), 26);
         add("PRIZES_PLAY_TYPE", PrizesPlayType(c).spec, h + QStringLiteral("/prizes/playType") + t, G, none, "PlayTypeResult", std_(true), 25);
         add("PRIZES_PLAYTYPEPRIZES_BOOTHTAGID_FORMAT", PrizesPlayTypePrizes(3, c).spec, h + QStringLiteral("/prizes/playtypeprizes/3") + t, G, none,
@@ -333,8 +333,8 @@ private Q_SLOTS:
         QCOMPARE(s.opts.withFailureCallback, e.opts.withFailureCallback);
         QCOMPARE(s.reportedType, e.reported);
         QVERIFY(e.name.startsWith(ApiPaths::Name(s.type)));
-        QCOMPARE(s.extraHeader.first, QStringLiteral("User-Agent"));
-        QCOMPARE(s.extraHeader.second, kAgent);
+        QCOMPARE(s.opts.requestHeader.first, QStringLiteral("User-Agent"));
+        QCOMPARE(s.opts.requestHeader.second, kAgent);
         QCOMPARE(s.contentType, e.verb == HttpVerb::Post ? QStringLiteral("application/x-www-form-urlencoded") : QString());
         // Nothing secret in the log line.
         const QString log = s.Redacted();
@@ -363,7 +363,7 @@ private Q_SLOTS:
         const RequestSpec s = ApiCalls::Configuration(context(QStringLiteral("2.0"))).spec;
         QCOMPARE(s.url, QStringLiteral("https://api.test:8443/configuration.json"));
         QCOMPARE(int(s.verb), int(HttpVerb::Get));
-        QVERIFY(s.extraHeader.first.isEmpty());
+        QVERIFY(s.opts.requestHeader.first.isEmpty());
         QCOMPARE(s.opts.timeout, 0);
         QCOMPARE(s.reportedType, -1);
         QCOMPARE(s.record->className(), "ConfigurationResult");
@@ -389,7 +389,7 @@ private Q_SLOTS:
         ApiContext c = context();
         c.userAgent.clear();
         const RequestSpec post = ApiCalls::UsersAdd(c).spec;
-        QVERIFY(post.extraHeader.first.isEmpty());
+        QVERIFY(post.opts.requestHeader.first.isEmpty());
         QVERIFY(ApiCalls::GetUserAuthHeader(c).first.isEmpty());
         QCOMPARE(ApiCalls::AuthCheckToken(c).spec.url, QStringLiteral("https://api.test:8443/1.0/auth/checkToken/?token=tok123&User-Agent: "));
         QCOMPARE(ApiCalls::Version(c).spec.url, QStringLiteral("https://api.test:8443/1.0/version/?User-Agent="));
@@ -437,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(ApiUrl::GetUrl(ApiTypes::POINTS_INDEX, true), QStringLiteral("https://127.0.0.1:9/1.0/points/index/?token=live-token"));
         QCOMPARE(ApiUrl::GetUrl(ApiTypes::BOOTHS_CAMERA_STATUS, QStringLiteral("1.0")), QStringLiteral("https://127.0.0.1:9/1.0/booths/getCameraStatus/{0}"));
         QCOMPARE(ApiCalls::AuthLogin().spec.body, QByteArray("app_key=uu-kk&language=ja"));
-        QCOMPARE(ApiCalls::SelectedPlayPayment(true).spec.extraHeader.second, QStringLiteral("ua"));
+        QCOMPARE(ApiCalls::SelectedPlayPayment(true).spec.opts.requestHeader.second, QStringLiteral("ua"));
 
         for (const QString &k : {DF::PREFS_KEY_API_TOKEN, DF::PREFS_KEY_USER_AGENT, DF::PREFS_KEY_UUID, DF::PREFS_KEY_APP_LOGIN_KEY, DF::PREFS_KEY_APP_LANGUAGE})
             Preferences::DeleteKey(k);

@@ -1,7 +1,7 @@
 // Every answer record read from JSON: full samples, empty objects, wrong types, extra keys,
 // invalid text; then the accessors whose behaviour is more than returning the field.
 // Samples live in tests/api/samples/<Record>.json with the documented defaults beside them in
-// <Record>.defaults.json (no raw string literals here: moc 6.4 loses the test class after one).
+// <Record>.defaults.json.
 #include "api/records/Records.h"
 #include "frame/JsonRecord.h"
 

@@ -1,6 +1,8 @@
 // One booth visit against the real local arcade: the booth record over HTTPS, the play channel
 // and the live H.264 of the arcade's drawn crane scene in the video item.
 #include "AppHarness.h"
+#include "NodePeer.h"
+#include "TestIsolation.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
@@ -12,7 +14,6 @@
 #include "platform/tls/TlsTrust.h"
 #include "platform/video/VideoFrameItem.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,24 +22,17 @@ class TstArcadeBooth : public QObject
     Q_OBJECT
     AppHarness h;
     QTemporaryDir data;
-    QProcess arcade;
+    NodePeer arcade;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        arcade.setProcessChannelMode(QProcess::MergedChannels);
-        arcade.start(QStringLiteral("node"), {qEnvironmentVariable("CATCHOVA_SOURCE_DIR") + QStringLiteral("/arcade/main.js"),
-                                              QStringLiteral("--data"), data.path(), QStringLiteral("--port"), QStringLiteral("0")});
-        QVERIFY(arcade.waitForStarted(10000));
-        QByteArray log;
-        while (!log.contains("ready\n") && arcade.waitForReadyRead(30000))
-            log += arcade.readAll();
-        QVERIFY2(log.contains("ready"), log.constData());
+        QString error;
+        QVERIFY2(arcade.startArcade(data.path(), &error), qPrintable(error));
     }
     void cleanupTestCase()
     {
-        arcade.terminate();
-        arcade.waitForFinished(10000);
+        QVERIFY(arcade.stop());
     }
     void init()
     {
@@ -92,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(view->videoSize(), QSize(640, 480));
         h.settle();
         const QImage shot = h.window()->grabWindow();
-        const QString path = qEnvironmentVariable("CATCHOVA_E2E_SHOT", QDir::tempPath() + QStringLiteral("/catchova-arcade-stream.png"));
+        const QString path = qEnvironmentVariable("CATCHOVA_E2E_SHOT", TestIsolation::outputPath(QStringLiteral("arcade-stream.png")));
         QVERIFY(shot.save(path));
         // A drawn scene, not a blank texture: the picture has many colours.
         QSet<QRgb> colours;

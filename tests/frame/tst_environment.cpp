@@ -1,5 +1,4 @@
 // Settings assets, constants, singletons and the tolerant JSON readers.
-// (No raw string literals here: moc 6.4 loses the test class after one.)
 #include "AppHarness.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"

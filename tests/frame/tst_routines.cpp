@@ -8,10 +8,24 @@
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
+#include <optional>
+
+// A sender for the signal waits.
+class Emitter : public QObject
+{
+    Q_OBJECT
+public:
+    int listeners() const { return receivers(SIGNAL(value(int))); }
+Q_SIGNALS:
+    void ping();
+    void value(int v);
+    void pair(int n, const QString &s);
+};
 
 namespace {
-Routine countFrames(int frames, std::shared_ptr<int> counter)
+Routine<> countFrames(int frames, std::shared_ptr<int> counter)
 {
     for (int i = 0; i < frames; ++i) {
         co_await nextFrame();
@@ -19,20 +33,20 @@ Routine countFrames(int frames, std::shared_ptr<int> counter)
     }
 }
 
-Routine waitThenSet(double seconds, std::shared_ptr<bool> flag)
+Routine<> waitThenSet(double seconds, std::shared_ptr<bool> flag)
 {
     co_await waitSeconds(seconds);
     *flag = true;
 }
 
-Routine child(std::shared_ptr<QStringList> log)
+Routine<> child(std::shared_ptr<QStringList> log)
 {
     log->append(QStringLiteral("child-start"));
     co_await nextFrame();
     log->append(QStringLiteral("child-end"));
 }
 
-Routine parentRoutine(std::shared_ptr<QStringList> log)
+Routine<> parentRoutine(std::shared_ptr<QStringList> log)
 {
     log->append(QStringLiteral("parent-start"));
     co_await child(log);
@@ -44,11 +58,91 @@ struct Tracker {
     ~Tracker() { ++*destroyed; }
 };
 
-Routine holdsTracker(std::shared_ptr<int> destroyed, std::shared_ptr<int> resumed)
+Routine<> holdsTracker(std::shared_ptr<int> destroyed, std::shared_ptr<int> resumed)
 {
     Tracker t{destroyed};
     co_await waitSeconds(10);
     ++*resumed;
+}
+
+Routine<int> answerAfter(int frames, int value)
+{
+    for (int i = 0; i < frames; ++i)
+        co_await nextFrame();
+    co_return value;
+}
+
+// Move-only values come through too.
+Routine<std::unique_ptr<QString>> word(QString w)
+{
+    co_await nextFrame();
+    co_return std::make_unique<QString>(std::move(w));
+}
+
+Routine<> sumOfChildren(std::shared_ptr<QStringList> log)
+{
+    const int now = co_await answerAfter(0, 1); // finished before it was awaited
+    const int later = co_await answerAfter(2, 20);
+    const std::unique_ptr<QString> w = co_await word(QStringLiteral("w"));
+    log->append(QString::number(now + later) + *w);
+}
+
+// Records what a wait came to and the game time it came to it.
+struct Outcome {
+    std::optional<bool> held;
+    double at = -1;
+};
+
+Routine<> waitForFlag(std::shared_ptr<bool> flag, double maxSeconds, std::shared_ptr<Outcome> out)
+{
+    const auto isSet = [flag] { return *flag; };
+    out->held = co_await waitUntil(isSet, maxSeconds);
+    out->at = FrameDriver::instance().time();
+}
+
+Routine<> childCounting(std::shared_ptr<int> resumed)
+{
+    co_await nextFrame();
+    ++*resumed;
+}
+
+Routine<> parentOf(std::shared_ptr<int> childResumed, std::shared_ptr<int> parentResumed)
+{
+    co_await childCounting(childResumed);
+    ++*parentResumed;
+}
+
+Routine<> stopsOnNextFrame(RoutineOwner *victim)
+{
+    co_await nextFrame();
+    victim->stopAll();
+}
+
+template <class T>
+Routine<> awaitFuture(RoutineFuture<T> f, std::shared_ptr<std::optional<decltype(f.await_resume())>> got)
+{
+    got->emplace(co_await f);
+}
+
+Routine<> stopsItsOwner(std::unique_ptr<RoutineOwner> *owner, std::shared_ptr<QStringList> log)
+{
+    co_await nextFrame();
+    owner->reset(); // this routine's own owner
+    log->append(QStringLiteral("after stop")); // still runs: the frame is destroyed later
+    co_await nextFrame();
+    log->append(QStringLiteral("resumed"));
+}
+
+Routine<> holdsLock(std::shared_ptr<int> guardsAlive)
+{
+    TransitionLock lock(SceneManager::Instance());
+    std::shared_ptr<int> mine = guardsAlive;
+    ++*mine;
+    struct Release {
+        std::shared_ptr<int> n;
+        ~Release() { --*n; }
+    } release{mine};
+    co_await waitSeconds(100);
 }
 }
 
@@ -120,6 +214,249 @@ private Q_SLOTS:
         h.stepFor(11000, 100);
         QCOMPARE(*resumed, 0);
         QCOMPARE(*destroyed, 2);
+    }
+
+    void awaitedRoutinesYieldTheirValues()
+    {
+        RoutineOwner owner;
+        auto log = std::make_shared<QStringList>();
+        owner.start(sumOfChildren(log));
+        QVERIFY(log->isEmpty());
+        h.step();
+        h.step();
+        QVERIFY(log->isEmpty());
+        h.step();
+        QCOMPARE(*log, QStringList{QStringLiteral("21w")});
+    }
+
+    void waitUntilGivesUpAtItsDeadline_data()
+    {
+        QTest::addColumn<double>("frameMs");
+        QTest::newRow("60 Hz") << 1000.0 / 60.0;
+        QTest::newRow("7 ms") << 7.0;
+        QTest::newRow("100 ms") << 100.0;
+        QTest::newRow("one 2 s frame") << 2000.0;
+    }
+    void waitUntilGivesUpAtItsDeadline()
+    {
+        QFETCH(double, frameMs);
+        RoutineOwner owner;
+        auto flag = std::make_shared<bool>(false);
+        auto out = std::make_shared<Outcome>();
+        const double start = FrameDriver::instance().time();
+        owner.start(waitForFlag(flag, 2.0, out));
+        // Every frame before the one reaching 2 s keeps waiting.
+        while (FrameDriver::instance().time() - start + frameMs / 1000.0 < 2.0 - 1e-6) {
+            h.step(frameMs);
+            QVERIFY2(!out->held, qPrintable(QString::number(FrameDriver::instance().time() - start)));
+        }
+        h.step(frameMs);
+        QVERIFY(out->held);
+        QVERIFY(!*out->held);
+        // The first frame at or past 2 s: exactly 2 s where the frames add up to it.
+        const double at = out->at - start;
+        QVERIFY2(at > 2.0 - 1e-6 && at < 2.0 + frameMs / 1000.0 - 1e-6, qPrintable(QString::number(at, 'f', 9)));
+        if (std::fmod(2000.0, frameMs) < 1e-6 || std::fmod(2000.0, frameMs) > frameMs - 1e-6)
+            QVERIFY2(std::abs(at - 2.0) < 1e-6, qPrintable(QString::number(at, 'f', 9)));
+    }
+
+    void waitUntilReportsThePredicate_data()
+    {
+        QTest::addColumn<double>("setAtMs");
+        QTest::addColumn<double>("maxSeconds");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("before the deadline") << 500.0 << 2.0 << true;
+        QTest::newRow("in the deadline's frame") << 2000.0 << 2.0 << true; // the predicate wins
+        QTest::newRow("after the deadline") << 3000.0 << 2.0 << false;
+        QTest::newRow("no deadline") << 60000.0 << detail::kForever << true;
+        QTest::newRow("zero: one look") << 100.0 << 0.0 << false;
+    }
+    void waitUntilReportsThePredicate()
+    {
+        QFETCH(double, setAtMs);
+        QFETCH(double, maxSeconds);
+        QFETCH(bool, held);
+        RoutineOwner owner;
+        auto flag = std::make_shared<bool>(false);
+        auto out = std::make_shared<Outcome>();
+        owner.start(waitForFlag(flag, maxSeconds, out));
+        h.stepFor(setAtMs - 100, 100);
+        // Set before the frame that reaches `setAtMs` looks at the waits.
+        *flag = true;
+        h.step(100);
+        QVERIFY(out->held);
+        QCOMPARE(*out->held, held);
+
+        // Already true: no frame needed.
+        auto out2 = std::make_shared<Outcome>();
+        owner.start(waitForFlag(flag, 1.0, out2));
+        QVERIFY(out2->held && *out2->held);
+    }
+
+    void waitSignalYieldsTheValueOrGivesUp_data()
+    {
+        QTest::addColumn<int>("emitAtMs"); // -1: never; -2: the sender is destroyed at 500 ms
+        QTest::addColumn<bool>("fired");
+        QTest::addColumn<double>("resumedAt");
+        QTest::newRow("fires") << 500 << true << 0.5;
+        QTest::newRow("fires in the last frame") << 1000 << true << 1.0;
+        QTest::newRow("times out at exactly 1 s") << -1 << false << 1.0;
+        QTest::newRow("sender destroyed") << -2 << false << 0.5;
+    }
+    void waitSignalYieldsTheValueOrGivesUp()
+    {
+        QFETCH(int, emitAtMs);
+        QFETCH(bool, fired);
+        QFETCH(double, resumedAt);
+        auto sender = std::make_unique<Emitter>();
+        RoutineOwner owner;
+        struct Got {
+            std::optional<bool> ping;
+            std::optional<std::optional<int>> value;
+            std::optional<std::optional<std::tuple<int, QString>>> pair;
+            double at = -1;
+        };
+        auto got = std::make_shared<Got>();
+        const double start = FrameDriver::instance().time();
+        Emitter *e = sender.get();
+        owner.start([](Emitter *e, std::shared_ptr<Got> got) -> Routine<> {
+            got->ping = co_await waitSignal(e, &Emitter::ping, 1.0);
+            got->at = FrameDriver::instance().time();
+        }(e, got));
+        owner.start([](Emitter *e, std::shared_ptr<Got> got) -> Routine<> { got->value = co_await waitSignal(e, &Emitter::value, 1.0); }(e, got));
+        owner.start([](Emitter *e, std::shared_ptr<Got> got) -> Routine<> { got->pair = co_await waitSignal(e, &Emitter::pair, 1.0); }(e, got));
+        QCOMPARE(e->listeners(), 1);
+        // Emitted (or destroyed) during the frame before the one at `emitAtMs`.
+        for (int t = 100; t <= 1000 && !(got->ping && got->value && got->pair); t += 100) {
+            if (t == emitAtMs) {
+                Q_EMIT e->ping();
+                Q_EMIT e->value(7);
+                Q_EMIT e->value(8); // the first emission counts
+                Q_EMIT e->pair(3, QStringLiteral("x"));
+            }
+            if (emitAtMs == -2 && t == 500) {
+                sender.reset();
+                e = nullptr;
+            }
+            h.step(100);
+        }
+        QVERIFY(got->ping && got->value && got->pair);
+        QCOMPARE(*got->ping, fired);
+        QCOMPARE(got->value->has_value(), fired);
+        QCOMPARE(got->pair->has_value(), fired);
+        if (fired) {
+            QCOMPARE(**got->value, 7);
+            QCOMPARE(**got->pair, std::make_tuple(3, QStringLiteral("x")));
+        }
+        QVERIFY2(std::abs(got->at - start - resumedAt) < 1e-6, qPrintable(QString::number(got->at - start)));
+        if (e)
+            QCOMPARE(e->listeners(), 0); // nothing left connected
+    }
+
+    void stoppedSignalWaitDisconnects()
+    {
+        Emitter e;
+        auto owner = std::make_unique<RoutineOwner>();
+        auto resumed = std::make_shared<int>(0);
+        owner->start([](Emitter *e, std::shared_ptr<int> resumed) -> Routine<> {
+            co_await waitSignal(e, &Emitter::value);
+            ++*resumed;
+        }(&e, resumed));
+        QCOMPARE(e.listeners(), 1);
+        owner.reset();
+        h.step();
+        QCOMPARE(e.listeners(), 0);
+        Q_EMIT e.value(1);
+        h.stepFor(100);
+        QCOMPARE(*resumed, 0);
+    }
+
+    // A routine awaited by a cancelled one is cancelled with it, even when both would be
+    // resumed in the frame that cancels them.
+    void cancellingTheAwaiterCancelsWhatItAwaits()
+    {
+        RoutineOwner killer;
+        RoutineOwner victim;
+        auto childResumed = std::make_shared<int>(0);
+        auto parentResumed = std::make_shared<int>(0);
+        killer.start(stopsOnNextFrame(&victim)); // its wait is looked at first
+        RoutineRef parent = victim.start(parentOf(childResumed, parentResumed));
+        h.step();
+        QVERIFY(parent.cancelled());
+        h.stepFor(100);
+        QCOMPARE(*childResumed, 0);
+        QCOMPARE(*parentResumed, 0);
+    }
+
+    // Awaiting a started routine: its value, or an empty optional (false for Routine<>)
+    // on the frame after its owner stopped it, never a hang.
+    void awaitingAStartedRoutine_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("finishes") << false;
+        QTest::newRow("its owner stops it") << true;
+    }
+    void awaitingAStartedRoutine()
+    {
+        QFETCH(bool, stop);
+        RoutineOwner owner;
+        RoutineOwner waiting;
+        RoutineFuture<int> value = owner.start(answerAfter(3, 42));
+        RoutineFuture<> plain = owner.start(countFrames(3, std::make_shared<int>(0)));
+        auto gotValue = std::make_shared<std::optional<std::optional<int>>>();
+        auto gotPlain = std::make_shared<std::optional<bool>>();
+        waiting.start(awaitFuture(value, gotValue));
+        waiting.start(awaitFuture(plain, gotPlain));
+        h.step();
+        if (stop) {
+            owner.stopAll();
+            QVERIFY(value.cancelled());
+            QVERIFY(!*gotValue); // the next frame tells
+        }
+        h.step();
+        if (stop) {
+            QVERIFY(*gotValue && *gotPlain);
+            QVERIFY(!**gotValue);
+            QVERIFY(!**gotPlain);
+        } else {
+            QVERIFY(!*gotValue);
+            h.stepFor(100);
+            QVERIFY(*gotValue && *gotPlain);
+            QCOMPARE(**gotValue, std::optional<int>(42));
+            QVERIFY(**gotPlain);
+        }
+        QCOMPARE(waiting.runningCount(), 0);
+        // Awaiting one that already ended answers at once.
+        auto again = std::make_shared<std::optional<std::optional<int>>>();
+        waiting.start(awaitFuture(value, again));
+        QVERIFY(*again);
+        QCOMPARE(**again, stop ? std::nullopt : std::optional<int>(42));
+    }
+
+    void routineMayStopItsOwnOwner()
+    {
+        auto log = std::make_shared<QStringList>();
+        auto owner = std::make_unique<RoutineOwner>();
+        owner->start(stopsItsOwner(&owner, log));
+        h.stepFor(200);
+        QVERIFY(!owner);
+        QCOMPARE(*log, QStringList{QStringLiteral("after stop")});
+    }
+
+    void cancellationReleasesWhatTheFrameHolds()
+    {
+        auto guards = std::make_shared<int>(0);
+        {
+            RoutineOwner owner;
+            owner.start(holdsLock(guards));
+            QCOMPARE(*guards, 1);
+            QVERIFY(SceneManager::Instance()->IsTransition());
+            h.stepFor(500);
+            QVERIFY(SceneManager::Instance()->IsTransition());
+        } // the owner goes away
+        h.step();
+        QCOMPARE(*guards, 0);
+        QVERIFY(!SceneManager::Instance()->IsTransition());
     }
 
     void delayActionFrameZeroRunsInTheSameFrame()

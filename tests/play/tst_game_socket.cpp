@@ -1,8 +1,9 @@
 // GameSocket against a scripted booth server: the real npm socket.io 2.x, over TLS with a CA
 // made for the run, that the test drives over stdin and that reports every packet it receives
 // as raw text. Callbacks reach the test on the main thread; virtual frames drive the poll.
-#include "../socketio/SioPeers.h"
+#include "SioPeers.h"
 #include "AppHarness.h"
+#include "NodePeer.h"
 
 #include "frame/DF.h"
 #include "frame/Environment.h"
@@ -15,7 +16,6 @@
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -34,29 +34,11 @@ QJsonValue json(const QString &text)
 class BoothServer
 {
 public:
-    ~BoothServer()
-    {
-        if (!m_proc)
-            return;
-        m_proc->closeWriteChannel(); // the script ends with its stdin
-        if (!m_proc->waitForFinished(3000)) {
-            m_proc->kill();
-            m_proc->waitForFinished(3000);
-        }
-    }
-
     bool start(const TestCa &ca, QString *error)
     {
-        const QString root = NodeSioServer::sourceDir();
-        m_proc = std::make_unique<QProcess>();
-        m_proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc->start(QStringLiteral("node"), {root + QStringLiteral("/tests/play/booth_server.js"), ca.certPem(), ca.keyPem(),
-                                               root + QStringLiteral("/tests/npm")});
-        QDeadlineTimer deadline(15000);
-        while (m_port == 0 && !deadline.hasExpired() && m_proc->state() != QProcess::NotRunning) {
-            m_proc->waitForReadyRead(100);
-            pump();
-        }
+        if (!m_peer.start(QStringLiteral("tests/play/booth_server.js"), {ca.certPem(), ca.keyPem(), NodePeer::npmDir()}, error, 15000))
+            return false;
+        m_port = m_peer.port();
         if (m_port == 0)
             *error = QStringLiteral("booth server did not start");
         return m_port != 0;
@@ -95,16 +77,12 @@ public:
 private:
     void command(const QJsonObject &o)
     {
-        m_proc->write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
-        m_proc->waitForBytesWritten(1000);
+        m_peer.send(o);
     }
     void pump()
     {
-        m_buffer += m_proc->readAllStandardOutput();
-        qsizetype nl;
-        while ((nl = m_buffer.indexOf('\n')) >= 0) {
-            const QJsonObject o = QJsonDocument::fromJson(m_buffer.left(nl)).object();
-            m_buffer.remove(0, nl + 1);
+        for (const QByteArray &line : m_peer.takeLines()) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
             const QString type = o.value(QLatin1String("type")).toString();
             if (o.contains(QLatin1String("port")))
                 m_port = o.value(QLatin1String("port")).toInt();
@@ -118,8 +96,7 @@ private:
         }
     }
 
-    std::unique_ptr<QProcess> m_proc;
-    QByteArray m_buffer;
+    NodePeer m_peer;
     QStringList m_in;
     int m_port = 0;
     int m_connections = 0;

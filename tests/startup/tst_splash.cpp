@@ -1,6 +1,7 @@
 // The start-up flow and the login screen against the real local arcade: every way out of the
 // splash, the update dialogs, and a new guest account.
 #include "AppHarness.h"
+#include "ArcadeControl.h"
 #include "account/AppUserAgent.h"
 #include "analytics/Analytics.h"
 #include "api/NetworkManager.h"
@@ -9,10 +10,13 @@
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/SceneManager.h"
+#include "frame/UiText.h"
 #include "i18n/SelectLanguageDialog.h"
 #include "platform/tls/TlsTrust.h"
 #include "startup/SceneLogin.h"
 #include "startup/SceneSplash.h"
+#include "startup/SignInServices.h"
+#include "platform/signin/HeadlessConsent.h"
 #include "storage/Preferences.h"
 
 #include <QEventLoop>
@@ -21,9 +25,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QSslConfiguration>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -34,34 +36,23 @@ class TstSplash : public QObject
 {
     Q_OBJECT
     AppHarness h;
-    QTemporaryDir data;
-    QProcess arcade;
-    QString origin;
+    ArcadeControl arcade;
     int opened = 0;
     int quits = 0;
+    std::unique_ptr<QObject> signInOwner;
 
-    // One call to the arcade's control API; answers the parsed JSON.
+    void toLoginScreen()
+    {
+        boot();
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneLogin"); }, 20000));
+        h.stepFor(600);
+    }
+
     QJsonDocument control(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
     {
-        QNetworkAccessManager nam;
-        QNetworkRequest req(QUrl(origin + QStringLiteral("/__control") + path));
-        req.setSslConfiguration(TlsTrust::configuration());
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply *reply = nam.sendCustomRequest(req, verb, QJsonDocument(body).toJson(QJsonDocument::Compact));
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        const QByteArray got = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError)
-            qWarning("control %s %s: %s", verb.constData(), qPrintable(path), qPrintable(reply->errorString()));
-        reply->deleteLater();
-        return QJsonDocument::fromJson(got);
+        return arcade.call(verb, path, body).json;
     }
-    int requestsTo(const QString &part)
-    {
-        const QJsonDocument log = control("GET", QStringLiteral("/requests?contains=") + part);
-        return int((log.isArray() ? log.array() : log.object().value(QStringLiteral("requests")).toArray()).size());
-    }
+    int requestsTo(const QString &part) { return arcade.requestsTo(part); }
 
     QString current() const
     {
@@ -87,35 +78,22 @@ class TstSplash : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        arcade.setProcessChannelMode(QProcess::MergedChannels);
-        arcade.start(QStringLiteral("node"), {qEnvironmentVariable("CATCHOVA_SOURCE_DIR") + QStringLiteral("/arcade/main.js"),
-                                              QStringLiteral("--data"), data.path(), QStringLiteral("--port"), QStringLiteral("0")});
-        QVERIFY(arcade.waitForStarted(10000));
-        QByteArray log;
-        while (!log.contains("ready\n") && arcade.waitForReadyRead(30000))
-            log += arcade.readAll();
-        QVERIFY2(log.contains("ready"), log.constData());
-        QFile settings(data.filePath(QStringLiteral("settings.json")));
-        QVERIFY(settings.open(QIODevice::ReadOnly));
-        const QJsonObject s = QJsonDocument::fromJson(settings.readAll()).object();
-        const QUrl api(s.value(QStringLiteral("m_UrlApi")).toString());
-        origin = api.scheme() + QStringLiteral("://") + api.authority();
+        QString error;
+        QVERIFY2(arcade.start(&error), qPrintable(error));
         SceneSplash::s_OpenStore = [this](const QUrl &) { ++opened; };
         SceneSplash::s_QuitApp = [this] { ++quits; };
         SceneSplash::s_DeviceLocale = [] { return QLocale(QLocale::Japanese, QLocale::Japan); };
     }
     void cleanupTestCase()
     {
-        arcade.terminate();
-        arcade.waitForFinished(10000);
+        SignInServices::Clear();
+        arcade.stop();
     }
     void init()
     {
         h.setUp();
-        Environment::SetSettingsOverride(data.filePath(QStringLiteral("settings.json")));
-        Environment::Instance()->GetProductFlavors(true);
-        TlsTrust::applyEnvironment();
-        control("POST", QStringLiteral("/reset"));
+        arcade.applyToApp();
+        QVERIFY(arcade.reset());
         // A fresh install: nothing stored but the language the harness picked.
         for (const QString &key : {DF::PREFS_KEY_API_TOKEN, DF::PREFS_KEY_APP_LOGIN_KEY, DF::PREFS_KEY_USER_AGENT,
                                    DF::PREFS_KEY_LOGIN_TYPE, DF::PREFS_KEY_FIRST_INSTALL, DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG,
@@ -124,9 +102,14 @@ private Q_SLOTS:
         Preferences::Save();
         opened = quits = 0;
         Analytics::ClearRecorded();
+        // The sandbox identity pages consent at once; the test follows the redirect itself.
+        signInOwner = std::make_unique<QObject>();
+        SignInServices::InstallSandbox(signInOwner.get(), HeadlessConsent::Opener(signInOwner.get()));
+        arcade.call("POST", QStringLiteral("/signin"), {{QStringLiteral("auto_approve"), true}});
     }
     void cleanup()
     {
+        signInOwner.reset();
         delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
         h.tearDown();
@@ -168,6 +151,20 @@ private Q_SLOTS:
         h.stepFor(2000);
         QCOMPARE(current(), QStringLiteral("SceneLogin"));
         QCOMPARE(requestsTo(QStringLiteral("/auth/login")), 1); // never a second silent attempt
+    }
+
+    // The stored login was Facebook's, but no Facebook user is signed in on this start: the
+    // token is dropped and checked again, so the user signs in anew.
+    void facebookFlagWithoutAFacebookUserDropsTheToken()
+    {
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("tok-dave"));
+        Preferences::SetInt(DF::PREFS_KEY_FACEBOOK_LOGIN, 1);
+        Preferences::Save();
+        boot();
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneLogin"); }, 20000));
+        QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN), 0);
+        QVERIFY(Preferences::GetString(DF::PREFS_KEY_API_TOKEN).isEmpty());
+        QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_LOGIN_TYPE), 1); // migrated from the old flag
     }
 
     void prizeListNoEarlierThanOneSecondAfterReady()
@@ -231,8 +228,7 @@ private Q_SLOTS:
         // The next start of the same build: the same version is not offered again.
         cleanup();
         h.setUp();
-        Environment::SetSettingsOverride(data.filePath(QStringLiteral("settings.json")));
-        Environment::Instance()->GetProductFlavors(true);
+        arcade.applyToApp();
         boot();
         bool shown = false;
         QVERIFY(h.stepUntil([&] { shown = shown || visibleDialog(); return current() == QStringLiteral("ScenePrizeList"); }, 20000));
@@ -257,10 +253,65 @@ private Q_SLOTS:
         // Restart: the new account's token opens the prize list directly.
         cleanup();
         h.setUp();
-        Environment::SetSettingsOverride(data.filePath(QStringLiteral("settings.json")));
-        Environment::Instance()->GetProductFlavors(true);
+        arcade.applyToApp();
         boot();
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
+    }
+
+    void socialSignIn_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("loginType");
+        QTest::addColumn<int>("lineFlag");
+        QTest::addColumn<int>("facebookFlag");
+        QTest::newRow("LINE") << QStringLiteral("lineButton") << 2 << 1 << 0;
+        QTest::newRow("Facebook") << QStringLiteral("facebookButton") << 1 << 0 << 1;
+        QTest::newRow("Apple") << QStringLiteral("appleButton") << 0 << 0 << 0;
+    }
+    void socialSignIn()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, loginType);
+        QFETCH(int, lineFlag);
+        QFETCH(int, facebookFlag);
+        if (button == QStringLiteral("appleButton") && !SignInServices::Instance().apple)
+            QSKIP("this build does not offer Sign in with Apple");
+        toLoginScreen();
+        clickObject(button);
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
+        QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_LOGIN_TYPE), loginType);
+        QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN), lineFlag);
+        QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN), facebookFlag);
+        QVERIFY(!Preferences::GetString(DF::PREFS_KEY_API_TOKEN).isEmpty());
+        QCOMPARE(requestsTo(QStringLiteral("/auth/login/")), 1);
+    }
+
+    void socialSignInRefused_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("LINE cancelled") << QStringLiteral("lineButton") << QStringLiteral("cancel") << QStringLiteral("line_login_failed");
+        QTest::newRow("LINE error") << QStringLiteral("lineButton") << QStringLiteral("error") << QStringLiteral("line_login_failed");
+        QTest::newRow("Apple cancelled") << QStringLiteral("appleButton") << QStringLiteral("cancel") << QStringLiteral("dialog_login_cancel");
+    }
+    void socialSignInRefused()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, outcome);
+        QFETCH(QString, message);
+        if (button == QStringLiteral("appleButton") && !SignInServices::Instance().apple)
+            QSKIP("this build does not offer Sign in with Apple");
+        arcade.call("POST", QStringLiteral("/signin"), {{QStringLiteral("next"), outcome}});
+        toLoginScreen();
+        clickObject(button);
+        QVERIFY(h.stepUntil([&] { return visibleDialog() != nullptr; }, 20000));
+        QCOMPARE(visibleDialog()->property("m_Description").value<QQuickItem *>()
+                     ? visibleDialog()->property("m_Description").value<QQuickItem *>()->property("text").toString()
+                     : QString(),
+                 UiText::Get(message));
+        QCOMPARE(current(), QStringLiteral("SceneLogin"));
+        QCOMPARE(requestsTo(QStringLiteral("/auth/login/")), 0);
     }
 
     void loginButtonsDoNothingDuringATransition()
@@ -285,20 +336,6 @@ private Q_SLOTS:
         QVERIFY(!h.find(QStringLiteral("prevLine"))->isVisible());
     }
 
-    void rawLineIdToken_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("raw");
-        QTest::newRow("serialised") << QStringLiteral("{\"rawString\":\"abc.def.ghi\",\"subject\":\"u1\"}") << QStringLiteral("abc.def.ghi");
-        QTest::newRow("no markers") << QStringLiteral("plain") << QString();
-        QTest::newRow("subject first") << QStringLiteral("\"subject\":\"u\",\"rawString\":\"x\"") << QString();
-    }
-    void rawLineIdToken()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, raw);
-        QCOMPARE(SceneLogin::CutRawIdToken(text), raw);
-    }
 };
 
 QTEST_MAIN(TstSplash)

@@ -1,6 +1,5 @@
 #include "AppHarness.h"
 
-#include "QmlTypes.h"
 #include "frame/AppEngine.h"
 #include "frame/CanvasScaler.h"
 #include "dialogs/DialogLayer.h"
@@ -13,7 +12,6 @@
 #include "frame/SceneManager.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -26,12 +24,11 @@
 QQmlEngine *AppHarness::engine()
 {
     static QQmlEngine *engine = [] {
-        // Tests never touch the user's real preferences.
+        // Tests never touch the user's real preferences; the store is the default one, in this
+        // process's own folder (TestIsolation), so tests running side by side never share it.
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("CatchovaTest"));
         QCoreApplication::setApplicationName(QStringLiteral("CatchovaTest"));
-        // One store per test process: ctest runs executables side by side.
-        Preferences::SetStorePath(QDir::tempPath() + QStringLiteral("/catchova-test-%1/preferences.ini").arg(QCoreApplication::applicationPid()));
         auto *e = new QQmlEngine;
         AppEngine::setEngine(e);
         // Freed before the application object, so leak checks see only what tests leak.
@@ -39,7 +36,6 @@ QQmlEngine *AppHarness::engine()
             delete AppEngine::engine();
             AppEngine::setEngine(nullptr);
         });
-        QmlTypes::registerAll();
         return e;
     }();
     return engine;

@@ -11,13 +11,15 @@ function loginWith(ctx, account) {
   return { result: true, data: token, error_code: '', error_message: '' };
 }
 
-// Sandbox sign-in providers: a credential "sandbox-<provider>-<subject>"
-// stands for that provider's user <subject>. A known subject signs in to its
-// account; a new one gets a fresh account linked to it.
-function socialLogin(ctx, provider, credential) {
-  const m = SANDBOX_CREDENTIAL.exec(credential || '');
-  if (!m || m[1] !== provider) return refuse(ctx, '401', 'sns_failed', { data: '' });
-  const subject = m[2];
+// Sandbox sign-in providers: a credential issued by the sandbox identity pages
+// (lib/signin.js), or the fixed form "sandbox-<provider>-<subject>", stands for
+// that provider's user <subject>. A known subject signs in to its account; a
+// new one gets a fresh account linked to it.
+function socialLogin(ctx, provider, credential, idToken) {
+  const issued = ctx.state.signin ? ctx.state.signin.subjectFor(provider, credential, idToken) : null;
+  const m = issued ? null : SANDBOX_CREDENTIAL.exec(credential || '');
+  if (!issued && (!m || m[1] !== provider)) return refuse(ctx, '401', 'sns_failed', { data: '' });
+  const subject = issued || m[2];
   let account = ctx.state.findBySocial(provider, subject);
   if (!account) {
     account = ctx.state.createAccount({ uuid: ctx.uuid, login_type: 'sns', lang: ctx.lang });
@@ -58,7 +60,7 @@ module.exports = [
       const provider = ctx.params.provider;
       if (provider !== 'line' && provider !== 'facebook') return refuse(ctx, '404', 'sns_failed', { data: '' });
       if (provider === 'line' && !ctx.form.get('id_token')) return refuse(ctx, '401', 'sns_failed', { data: '' });
-      return socialLogin(ctx, provider, ctx.form.get('access_token'));
+      return socialLogin(ctx, provider, ctx.form.get('access_token'), ctx.form.get('id_token'));
     },
   },
   {

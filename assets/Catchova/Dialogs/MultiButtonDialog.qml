@@ -1,6 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Catchova
-import "../Templates"
 
 MultiButtonDialog {
     id: root
@@ -11,7 +11,7 @@ MultiButtonDialog {
     m_CloseButton: close
     m_BaseButton: Component { DialogButton { width: buttons.width } }
 
-    Rectangle { anchors.fill: parent; color: "#80000000" }
+    Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
         id: card
         Column {
@@ -23,9 +23,9 @@ MultiButtonDialog {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 60
+                font.pixelSize: Theme.captionSize
                 font.bold: true
-                color: "#222222"
+                color: Theme.textStrong
                 visible: text.length > 0
             }
             Text {
@@ -35,8 +35,8 @@ MultiButtonDialog {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 lineHeight: 1.2
-                font.pixelSize: 46
-                color: "#444444"
+                font.pixelSize: Theme.bodySize
+                color: Theme.textSoft
             }
             Column {
                 id: buttons
@@ -49,13 +49,13 @@ MultiButtonDialog {
             id: close
             objectName: "closeButton"
             signal clicked()
-            width: 110; height: 110; radius: 55
+            width: Theme.closeButtonSize; height: width; radius: width / 2
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: "#ff215d"
+            color: Theme.brand
             border.color: "white"; border.width: 6
-            Text { anchors.centerIn: parent; text: "✕"; color: "white"; font.pixelSize: 54; font.bold: true }
+            Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: close.clicked() }
         }
     }

@@ -1,18 +1,17 @@
 import QtQuick
 import Catchova
-import "../Templates"
 
 OkDialog {
     id: root
     anchors.fill: parent
     m_Text: text
-    Rectangle { anchors.fill: parent; color: "#80000000" }
+    Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
         Column {
             width: parent.width
             spacing: 50
-            Text { id: text; objectName: "text"; width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; font.pixelSize: 46; color: "#333333" }
-            DialogButton { objectName: "okButton"; width: parent.width; text: "OK"; buttonColor: "#ff215d"; textColor: "white"; onClicked: root.onOk() }
+            Text { id: text; objectName: "text"; width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; font.pixelSize: Theme.bodySize; color: Theme.textBody }
+            DialogButton { objectName: "okButton"; width: parent.width; text: UiText.table.ok; buttonColor: Theme.brand; textColor: Theme.textOnBrand; onClicked: root.onOk() }
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import Catchova
-import "../Templates"
 
 // Why a play could not start, in the server's words.
 PlayHistoryDialog {
@@ -14,7 +13,7 @@ PlayHistoryDialog {
     m_OkButtonText: okButton
     m_CancelButtonText: cancelButton
 
-    Rectangle { anchors.fill: parent; color: "#80000000" }
+    Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
         Column {
             width: parent.width
@@ -29,9 +28,9 @@ PlayHistoryDialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 58
                 font.bold: true
-                color: "#222222"
+                color: Theme.textStrong
             }
-            Rectangle { width: parent.width; height: 3; color: "#eeeeee" }
+            Rectangle { width: parent.width; height: 3; color: Theme.divider }
             Flickable {
                 width: parent.width
                 height: Math.min(description.implicitHeight, 900)
@@ -46,22 +45,22 @@ PlayHistoryDialog {
                     textFormat: Text.PlainText
                     lineHeight: 1.25
                     font.pixelSize: 44
-                    color: "#444444"
+                    color: Theme.textSoft
                 }
             }
-            DialogButton { id: okButton; objectName: "okButton"; width: parent.width; text: "OK"; buttonColor: "#ff215d"; textColor: "white"; onClicked: root.onOk() }
-            DialogButton { id: cancelButton; objectName: "cancelButton"; width: parent.width; text: "キャンセル"; outlineWidth: 3; onClicked: root.onCancel() }
+            DialogButton { id: okButton; objectName: "okButton"; width: parent.width; buttonColor: Theme.brand; textColor: Theme.textOnBrand; onClicked: root.onOk() }
+            DialogButton { id: cancelButton; objectName: "cancelButton"; width: parent.width; outlineWidth: 3; onClicked: root.onCancel() }
         }
         Rectangle {
             id: headerCancel
             objectName: "headerCancelButton"
-            width: 110; height: 110; radius: 55
+            width: Theme.closeButtonSize; height: width; radius: width / 2
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: "#ff215d"
+            color: Theme.brand
             border.color: "white"; border.width: 6
-            Text { anchors.centerIn: parent; text: "✕"; color: "white"; font.pixelSize: 54; font.bold: true }
+            Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: root.onCancel() }
         }
     }

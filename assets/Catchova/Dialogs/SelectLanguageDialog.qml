@@ -1,7 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Catchova
-import "../Templates"
 
 SelectLanguageDialog {
     id: root
@@ -13,7 +13,7 @@ SelectLanguageDialog {
     m_HeaderCloseButton: cross
     m_LanguageDropdown: dropdown
 
-    Rectangle { anchors.fill: parent; color: "#80000000" }
+    Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
         Column {
             width: parent.width
@@ -24,9 +24,9 @@ SelectLanguageDialog {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 60
+                font.pixelSize: Theme.captionSize
                 font.bold: true
-                color: "#222222"
+                color: Theme.textStrong
             }
             Text {
                 id: description
@@ -34,8 +34,8 @@ SelectLanguageDialog {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 46
-                color: "#444444"
+                font.pixelSize: Theme.bodySize
+                color: Theme.textSoft
             }
             ComboBox {
                 id: dropdown
@@ -44,9 +44,9 @@ SelectLanguageDialog {
                 height: 140
                 font.pixelSize: 50
                 background: Rectangle {
-                    radius: 28
-                    color: "#f6f6f6"
-                    border.color: "#ff215d"
+                    radius: Theme.fieldRadius
+                    color: Theme.field
+                    border.color: Theme.brand
                     border.width: 4
                 }
                 indicator: Text {
@@ -54,21 +54,22 @@ SelectLanguageDialog {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "▼"
                     font.pixelSize: 40
-                    color: "#ff215d"
+                    color: Theme.brand
                 }
                 contentItem: Text {
                     leftPadding: 44
                     text: dropdown.displayText
                     font.pixelSize: 50
-                    color: "#222222"
+                    color: Theme.textStrong
                     verticalAlignment: Text.AlignVCenter
                 }
                 delegate: ItemDelegate {
+                    id: choice
                     required property int index
                     required property string modelData
                     width: dropdown.width
                     height: 130
-                    contentItem: Text { text: modelData; font.pixelSize: 48; leftPadding: 30; verticalAlignment: Text.AlignVCenter; color: "#222222" }
+                    contentItem: Text { text: choice.modelData; font.pixelSize: 48; leftPadding: 30; verticalAlignment: Text.AlignVCenter; color: Theme.textStrong }
                     highlighted: dropdown.highlightedIndex === index
                 }
             }
@@ -76,21 +77,21 @@ SelectLanguageDialog {
                 id: ok
                 objectName: "okButton"
                 width: parent.width
-                buttonColor: "#ff215d"
-                textColor: "white"
+                buttonColor: Theme.brand
+                textColor: Theme.textOnBrand
                 onClicked: root.setApplicationLanguage()
             }
         }
         Rectangle {
             id: cross
             objectName: "headerCloseButton"
-            width: 110; height: 110; radius: 55
+            width: Theme.closeButtonSize; height: width; radius: width / 2
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: "#ff215d"
+            color: Theme.brand
             border.color: "white"; border.width: 6
-            Text { anchors.centerIn: parent; text: "✕"; color: "white"; font.pixelSize: 54; font.bold: true }
+            Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: root.onHeaderClose() }
         }
     }

@@ -8,7 +8,7 @@ SceneCustomWebView {
     Text {
         anchors.centerIn: parent
         text: "SceneCustomWebView"
-        font.pixelSize: 64
-        color: "#ff215d"
+        font.pixelSize: Theme.placeholderSize
+        color: Theme.brand
     }
 }

@@ -8,7 +8,7 @@ SceneGame {
     Text {
         anchors.centerIn: parent
         text: "SceneGame"
-        font.pixelSize: 64
-        color: "#ff215d"
+        font.pixelSize: Theme.placeholderSize
+        color: Theme.brand
     }
 }

@@ -1,6 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Catchova
-import "../Templates"
 
 // The login menu: the previous way in on top, the social logins, mail, then the guest start.
 SceneLogin {
@@ -17,8 +17,8 @@ SceneLogin {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#ff215d" }
-            GradientStop { position: 1.0; color: "#ff5c86" }
+            GradientStop { position: 0.0; color: Theme.brand }
+            GradientStop { position: 1.0; color: Theme.brandLight }
         }
     }
 
@@ -36,17 +36,17 @@ SceneLogin {
             Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 220; height: 220; radius: 56
-                color: "white"
-                Rectangle { x: 106; y: 28; width: 8; height: 76; color: "#ff215d" }
-                Rectangle { x: 65; y: 96; width: 90; height: 18; radius: 9; color: "#ff215d" }
-                Rectangle { x: 65; y: 103; width: 13; height: 48; radius: 6; color: "#ff215d"; rotation: 15 }
-                Rectangle { x: 142; y: 103; width: 13; height: 48; radius: 6; color: "#ff215d"; rotation: -15 }
-                Rectangle { x: 83; y: 145; width: 54; height: 54; radius: 27; color: "#ffc2d3" }
+                color: Theme.surface
+                Rectangle { x: 106; y: 28; width: 8; height: 76; color: Theme.brand }
+                Rectangle { x: 65; y: 96; width: 90; height: 18; radius: 9; color: Theme.brand }
+                Rectangle { x: 65; y: 103; width: 13; height: 48; radius: 6; color: Theme.brand; rotation: 15 }
+                Rectangle { x: 142; y: 103; width: 13; height: 48; radius: 6; color: Theme.brand; rotation: -15 }
+                Rectangle { x: 83; y: 145; width: 54; height: 54; radius: 27; color: Theme.brandPale }
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Catchova"
-                color: "white"
+                color: Theme.textOnBrand
                 font.pixelSize: 110
                 font.bold: true
             }
@@ -68,7 +68,7 @@ SceneLogin {
         height: root.wide ? Math.min(wanted, root.height - 80) : Math.min(wanted, root.height - 600)
         y: root.wide ? (root.height - height) / 2 : root.height - height - 90
         radius: 64
-        color: "white"
+        color: Theme.surface
 
         Item {
             id: header
@@ -82,10 +82,10 @@ SceneLogin {
                 anchors.leftMargin: 40
                 anchors.verticalCenter: parent.verticalCenter
                 width: 132; height: 132; radius: 66
-                color: backArea.pressed ? "#f2f2f2" : "white"
+                color: backArea.pressed ? Theme.field : Theme.surface
                 Accessible.role: Accessible.Button
                 Accessible.name: "back"
-                Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 110; color: "#ff215d"; font.bold: true }
+                Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 110; color: Theme.brand; font.bold: true }
                 MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
             }
             Text {
@@ -94,7 +94,7 @@ SceneLogin {
                 width: parent.width - 360
                 horizontalAlignment: Text.AlignHCenter
                 text: root.title
-                color: "#222222"
+                color: Theme.textStrong
                 font.pixelSize: 60
                 font.bold: true
                 elide: Text.ElideRight
@@ -146,7 +146,7 @@ SceneLogin {
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.WordWrap
                                 text: root.snsCaptionText
-                                color: "#555555"
+                                color: Theme.textMuted
                                 font.pixelSize: 42
                             }
                             LoginButton {
@@ -154,7 +154,7 @@ SceneLogin {
                                 objectName: "lineButton"
                                 width: menu.buttonWidth
                                 text: root.lineButtonText
-                                buttonColor: "#06c755"; textColor: "white"; badge: "L"
+                                buttonColor: Theme.lineGreen; textColor: Theme.textOnBrand; badge: "L"
                                 onClicked: root.onLineButton()
                             }
                             LoginButton {
@@ -162,7 +162,7 @@ SceneLogin {
                                 objectName: "facebookButton"
                                 width: menu.buttonWidth
                                 text: root.facebookButtonText
-                                buttonColor: "#1877f2"; textColor: "white"; badge: "f"
+                                buttonColor: Theme.facebookBlue; textColor: Theme.textOnBrand; badge: "f"
                                 onClicked: root.onFacebookButton()
                             }
                             LoginButton {
@@ -171,7 +171,7 @@ SceneLogin {
                                 width: menu.buttonWidth
                                 visible: root.appleShown
                                 text: root.appleButtonText
-                                buttonColor: "black"; textColor: "white"
+                                buttonColor: Theme.appleBlack; textColor: Theme.textOnBrand
                                 onClicked: root.onAppleButton()
                             }
                         }
@@ -183,7 +183,7 @@ SceneLogin {
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.WordWrap
                                 text: root.loginCaptionText
-                                color: "#555555"
+                                color: Theme.textMuted
                                 font.pixelSize: 42
                             }
                             LoginButton {
@@ -191,17 +191,17 @@ SceneLogin {
                                 objectName: "mailButton"
                                 width: menu.buttonWidth
                                 text: root.mailButtonText
-                                outlined: true; textColor: "#222222"; badge: "@"
+                                outlined: true; textColor: Theme.textStrong; badge: "@"
                                 onClicked: root.onMailButton()
                             }
-                            Rectangle { width: menu.buttonWidth; height: 3; color: "#eeeeee" }
+                            Rectangle { width: menu.buttonWidth; height: 3; color: Theme.divider }
                             Text {
                                 width: menu.buttonWidth
                                 visible: text !== ""
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.WordWrap
                                 text: root.notLoginCaptionText
-                                color: "#555555"
+                                color: Theme.textMuted
                                 font.pixelSize: 42
                             }
                             LoginButton {
@@ -209,7 +209,7 @@ SceneLogin {
                                 objectName: "guestButton"
                                 width: menu.buttonWidth
                                 text: root.guestButtonText
-                                buttonColor: "#ff215d"; textColor: "white"
+                                buttonColor: Theme.brand; textColor: Theme.textOnBrand
                                 onClicked: root.onGuestButton()
                             }
                         }
@@ -229,7 +229,7 @@ SceneLogin {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         text: root.mailButtonText
-                        color: "#555555"
+                        color: Theme.textMuted
                         font.pixelSize: 46
                     }
                 }
@@ -261,8 +261,8 @@ SceneLogin {
         width: buttonWidth + 60
         height: previousColumn.height + 60
         radius: 48
-        color: root.wide ? "white" : "#fff0f4"
-        border.color: "#ff215d"
+        color: root.wide ? Theme.surface : Theme.brandTint
+        border.color: Theme.brand
         border.width: 4
         Column {
             id: previousColumn
@@ -271,15 +271,15 @@ SceneLogin {
             Text {
                 id: previousCaption
                 anchors.horizontalCenter: parent.horizontalCenter
-                color: "#ff215d"
+                color: Theme.brand
                 font.pixelSize: 44
                 font.bold: true
             }
-            LoginButton { id: prevLine; objectName: "prevLine"; width: previousPanel.buttonWidth; buttonColor: "#06c755"; textColor: "white"; badge: "L" }
-            LoginButton { id: prevFacebook; objectName: "prevFacebook"; width: previousPanel.buttonWidth; buttonColor: "#1877f2"; textColor: "white"; badge: "f" }
-            LoginButton { id: prevApple; objectName: "prevApple"; width: previousPanel.buttonWidth; buttonColor: "black"; textColor: "white" }
-            LoginButton { id: prevMail; objectName: "prevMail"; width: previousPanel.buttonWidth; outlined: true; textColor: "#222222"; badge: "@" }
-            LoginButton { id: prevGuest; objectName: "prevGuest"; width: previousPanel.buttonWidth; buttonColor: "#ff215d"; textColor: "white" }
+            LoginButton { id: prevLine; objectName: "prevLine"; width: previousPanel.buttonWidth; buttonColor: Theme.lineGreen; textColor: Theme.textOnBrand; badge: "L" }
+            LoginButton { id: prevFacebook; objectName: "prevFacebook"; width: previousPanel.buttonWidth; buttonColor: Theme.facebookBlue; textColor: Theme.textOnBrand; badge: "f" }
+            LoginButton { id: prevApple; objectName: "prevApple"; width: previousPanel.buttonWidth; buttonColor: Theme.appleBlack; textColor: Theme.textOnBrand }
+            LoginButton { id: prevMail; objectName: "prevMail"; width: previousPanel.buttonWidth; outlined: true; textColor: Theme.textStrong; badge: "@" }
+            LoginButton { id: prevGuest; objectName: "prevGuest"; width: previousPanel.buttonWidth; buttonColor: Theme.brand; textColor: Theme.textOnBrand }
         }
     }
 }

@@ -8,7 +8,7 @@ ScenePrizeList {
     Text {
         anchors.centerIn: parent
         text: "ScenePrizeList"
-        font.pixelSize: 64
-        color: "#ff215d"
+        font.pixelSize: Theme.placeholderSize
+        color: Theme.brand
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Catchova
 
@@ -16,8 +17,8 @@ SceneSplash {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#ff215d" }
-            GradientStop { position: 1.0; color: "#ff5c86" }
+            GradientStop { position: 0.0; color: Theme.brand }
+            GradientStop { position: 1.0; color: Theme.brandLight }
         }
     }
     // Soft light spots, for depth.
@@ -28,8 +29,8 @@ SceneSplash {
             x: root.width * modelData[0] - width / 2
             y: root.height * modelData[1] - height / 2
             width: modelData[2]; height: width; radius: width / 2
-            color: "white"
-            opacity: 0.08
+            color: Theme.surface
+            opacity: 0.06
         }
     }
 
@@ -44,20 +45,20 @@ SceneSplash {
             id: mark
             anchors.horizontalCenter: parent.horizontalCenter
             width: 320; height: 320; radius: 80
-            color: "white"
+            color: Theme.surface
             y: (1 - root.drop) * -200
             scale: 0.7 + 0.3 * root.drop
             // A claw over a prize: the app's mark, drawn, not imported.
-            Rectangle { x: 155; y: 40; width: 10; height: 110; color: "#ff215d" }
-            Rectangle { x: 95; y: 140; width: 130; height: 26; radius: 13; color: "#ff215d" }
-            Rectangle { x: 95; y: 150; width: 18; height: 70; radius: 9; color: "#ff215d"; rotation: 15 + 10 * (1 - root.drop) }
-            Rectangle { x: 207; y: 150; width: 18; height: 70; radius: 9; color: "#ff215d"; rotation: -15 - 10 * (1 - root.drop) }
-            Rectangle { x: 120; y: 210; width: 80; height: 80; radius: 40; color: "#ffc2d3" }
+            Rectangle { x: 155; y: 40; width: 10; height: 110; color: Theme.brand }
+            Rectangle { x: 95; y: 140; width: 130; height: 26; radius: 13; color: Theme.brand }
+            Rectangle { x: 95; y: 150; width: 18; height: 70; radius: 9; color: Theme.brand; rotation: 15 + 10 * (1 - root.drop) }
+            Rectangle { x: 207; y: 150; width: 18; height: 70; radius: 9; color: Theme.brand; rotation: -15 - 10 * (1 - root.drop) }
+            Rectangle { x: 120; y: 210; width: 80; height: 80; radius: 40; color: Theme.brandPale }
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Catchova"
-            color: "white"
+            color: Theme.textOnBrand
             font.pixelSize: 150
             font.bold: true
         }
@@ -67,8 +68,8 @@ SceneSplash {
             width: Math.min(root.width - 120, implicitWidth)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: root.subtitle
-            color: "white"
+            text: UiText.table.splash_tagline
+            color: Theme.textOnBrand
             opacity: 0.9
             font.pixelSize: 56
         }
@@ -87,7 +88,7 @@ SceneSplash {
             fillMode: Image.PreserveAspectCrop
             source: tutorial.image
             opacity: animation.iconFade
-            visible: tutorial.image.toString() !== ""
+            visible: String(tutorial.image) !== ""
         }
     }
     SplashLoadingImage {
@@ -109,7 +110,7 @@ SceneSplash {
                     x: spinner.width / 2 - width / 2 + Math.sin(index * Math.PI / 4 + spinner.angle * Math.PI / 180) * 58
                     y: spinner.height / 2 - height / 2 - Math.cos(index * Math.PI / 4 + spinner.angle * Math.PI / 180) * 58
                     width: 26; height: 26; radius: 13
-                    color: "white"
+                    color: Theme.surface
                     opacity: 0.3 + 0.7 * index / 7
                 }
             }

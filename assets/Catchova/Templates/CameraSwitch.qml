@@ -13,8 +13,8 @@ CameraController {
     Row {
         id: row
         spacing: 24
-        CameraSwitchButton { id: front; objectName: "cameraFront"; buttonText: "FRONT" }
-        CameraSwitchButton { id: side; objectName: "cameraSide"; buttonText: "SIDE" }
-        CameraSwitchButton { id: top; objectName: "cameraTop"; buttonText: "TOP" }
+        CameraSwitchButton { id: front; objectName: "cameraFront"; buttonText: UiText.table.front }
+        CameraSwitchButton { id: side; objectName: "cameraSide"; buttonText: UiText.table.side }
+        CameraSwitchButton { id: top; objectName: "cameraTop"; buttonText: UiText.table.top }
     }
 }

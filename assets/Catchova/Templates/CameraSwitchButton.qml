@@ -13,20 +13,20 @@ CameraButton {
         anchors.fill: parent
         visible: picture.status !== Image.Ready
         radius: 24
-        color: root.selected ? (area.pressed ? "#d81b4f" : "#ff215d") : (area.pressed ? "#c8c8c8" : "#e6e6e6")
+        color: root.selected ? (area.pressed ? Theme.brandPressed : Theme.brand) : (area.pressed ? "#c8c8c8" : "#e6e6e6")
         Text {
             anchors.centerIn: parent
             text: root.buttonText
             font.pixelSize: 44
             font.bold: true
-            color: root.selected ? "white" : "#333333"
+            color: root.selected ? "white" : Theme.textBody
         }
     }
     Image {
         id: picture
         anchors.fill: parent
         fillMode: Image.PreserveAspectFit
-        source: area.pressed && root.pressedImage.toString() !== "" ? root.pressedImage : root.normalImage
+        source: area.pressed && String(root.pressedImage) !== "" ? root.pressedImage : root.normalImage
     }
     MouseArea {
         id: area

@@ -1,4 +1,5 @@
 import QtQuick
+import Catchova
 
 // One cover picture: a scrim that keeps the live video faintly visible, and a bold badge
 // in the middle. Sizes follow the shorter side so it reads in both orientations.
@@ -9,7 +10,7 @@ Item {
 
     property string word: ""
     property string subtitle: ""
-    property color accent: "#ff215d"
+    property color accent: Theme.brand
     property color accentDark: Qt.darker(accent, 1.6)
     property real scrim: 0.55
     // Extra drawing behind the word (stars, stripes…).

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A burst of rays behind a badge (the win cover).
@@ -11,6 +12,7 @@ Item {
     Repeater {
         model: rays.count
         Rectangle {
+            required property int index
             x: rays.width / 2 - width / 2
             y: 0
             width: rays.width * 0.07

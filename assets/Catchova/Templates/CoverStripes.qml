@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // Warning stripes above and below a badge (maintenance).
@@ -9,6 +10,7 @@ Item {
     Repeater {
         model: 2
         Item {
+            required property int index
             width: stripes.width * 1.2
             height: stripes.height * 0.16
             x: -stripes.width * 0.1

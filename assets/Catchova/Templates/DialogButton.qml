@@ -1,4 +1,5 @@
 import QtQuick
+import Catchova
 
 // A dialog button: rounded, brand colour or white with a black outline.
 Rectangle {
@@ -25,7 +26,7 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: button.textColor
-        font.pixelSize: 52
+        font.pixelSize: Theme.buttonTextSize
         font.bold: true
         elide: Text.ElideRight
     }

@@ -30,24 +30,24 @@ CoverImage {
         CoverBadge {
             id: disconnect
             objectName: "coverDisconnect"
-            word: "OFFLINE"
-            subtitle: "ブースとの通信が切れました"
+            word: UiText.table.cover_disconnect_word
+            subtitle: UiText.table.cover_disconnect_subtitle
             accent: "#5c6470"
             scrim: 0.78
         }
         CoverBadge {
             id: lose
             objectName: "coverLose"
-            word: "ざんねん…"
-            subtitle: "また挑戦してね"
+            word: UiText.table.cover_lose_word
+            subtitle: UiText.table.cover_lose_subtitle
             accent: "#3d7bd9"
             scrim: 0.45
         }
         CoverBadge {
             id: mainte
             objectName: "coverMainte"
-            word: "メンテナンス中"
-            subtitle: "ただいま調整しています"
+            word: UiText.table.cover_mainte_word
+            subtitle: UiText.table.cover_mainte_subtitle
             accent: "#e0a100"
             accentDark: "#6b4b00"
             scrim: 0.72
@@ -56,24 +56,24 @@ CoverImage {
         CoverBadge {
             id: gameStart
             objectName: "coverGameStart"
-            word: "START!"
-            subtitle: "プレイスタート"
-            accent: "#ff215d"
+            word: UiText.table.cover_game_start_word
+            subtitle: UiText.table.cover_game_start_subtitle
+            accent: Theme.brand
             scrim: 0.25
         }
         CoverBadge {
             id: timerOver
             objectName: "coverTimerOver"
-            word: "TIME UP"
-            subtitle: "時間切れです"
+            word: UiText.table.cover_timer_over_word
+            subtitle: UiText.table.cover_timer_over_subtitle
             accent: "#ff7a00"
             scrim: 0.45
         }
         CoverBadge {
             id: win
             objectName: "coverWin"
-            word: "GET!!"
-            subtitle: "おめでとうございます!"
+            word: UiText.table.cover_win_word
+            subtitle: UiText.table.cover_win_subtitle
             accent: "#ffb400"
             accentDark: "#9a4d00"
             scrim: 0.35
@@ -82,7 +82,7 @@ CoverImage {
         CoverBadge {
             id: soldOut
             objectName: "coverSoldOut"
-            word: "SOLD OUT"
+            word: UiText.table.cover_sold_out_word
             subtitle: ""
             accent: "#ff0066"
             scrim: 0.8
@@ -93,8 +93,8 @@ CoverImage {
         CoverBadge {
             id: replenish
             objectName: "coverReplenish"
-            word: "景品補充中"
-            subtitle: "しばらくお待ちください"
+            word: UiText.table.cover_replenish_word
+            subtitle: UiText.table.cover_replenish_subtitle
             accent: "#1fa463"
             scrim: 0.7
         }
@@ -121,7 +121,7 @@ CoverImage {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: cover.unit * (cover.landscape ? 4.6 : 4.4)
-            color: "#333333"
+            color: Theme.textBody
         }
     }
 }

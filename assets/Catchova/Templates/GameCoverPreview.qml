@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // Development: the cover over a drawn stand-in for the booth's live video.
@@ -21,6 +22,7 @@ Item {
     Repeater {
         model: [["#ff6f91", 0.18, 0.78, 0.17], ["#ffd166", 0.42, 0.82, 0.14], ["#06d6a0", 0.63, 0.76, 0.19], ["#118ab2", 0.84, 0.83, 0.12]]
         Rectangle {
+            required property var modelData
             readonly property real s: Math.min(preview.width, preview.height) * modelData[3]
             x: preview.width * modelData[1] - s / 2
             y: preview.height * modelData[2] - s / 2

@@ -1,11 +1,12 @@
 import QtQuick
+import Catchova
 
 // A sign-in button: a pill with the provider's colour and a drawn badge at its left.
 Rectangle {
     id: button
     property alias text: label.text
-    property color buttonColor: "white"
-    property color textColor: "black"
+    property color buttonColor: Theme.surface
+    property color textColor: Theme.textStrong
     property color badgeColor: textColor
     property string badge: ""
     property bool outlined: false
@@ -18,7 +19,7 @@ Rectangle {
     radius: height / 2
     color: area.pressed ? Qt.darker(buttonColor, 1.1) : buttonColor
     border.width: outlined ? 4 : 0
-    border.color: "#222222"
+    border.color: Theme.textStrong
     scale: area.pressed ? 0.97 : 1.0
     Behavior on scale { NumberAnimation { duration: 80 } }
 

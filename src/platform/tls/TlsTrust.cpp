@@ -3,15 +3,24 @@
 #include "frame/Environment.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QSslCertificate>
+
+#include <optional>
 
 namespace {
 QList<QSslCertificate> g_extra;
+// Reading the system roots takes tens of milliseconds; every request asks, so keep the
+// result until the extra CA changes.
+std::optional<QSslConfiguration> g_configuration;
+QMutex g_mutex; // socket threads ask too
 }
 
 bool TlsTrust::setExtraCaFile(const QString &pemPath)
 {
+    QMutexLocker lock(&g_mutex);
     g_extra.clear();
+    g_configuration.reset();
     if (pemPath.isEmpty())
         return true;
     QFile f(pemPath);
@@ -32,10 +41,14 @@ void TlsTrust::applyEnvironment()
 
 QSslConfiguration TlsTrust::configuration()
 {
+    QMutexLocker lock(&g_mutex);
+    if (g_configuration)
+        return *g_configuration;
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     QList<QSslCertificate> cas = QSslConfiguration::systemCaCertificates();
     cas += g_extra;
     conf.setCaCertificates(cas);
     conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    g_configuration = conf;
     return conf;
 }

@@ -10,12 +10,14 @@
 
 #include <functional>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 class FrameMailbox;
 
 class VideoFrameItem : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
     Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY hasFrameChanged)
     Q_PROPERTY(bool keepAspect READ keepAspect WRITE setKeepAspect NOTIFY keepAspectChanged)

@@ -1,0 +1,42 @@
+pragma Singleton
+import QtQuick
+
+// The app's look in one place: brand colours, text colours, type sizes and corner radii.
+QtObject {
+    // Brand.
+    readonly property color brand: "#ff215d"
+    readonly property color brandLight: "#ff5c86"
+    readonly property color brandPale: "#ffc2d3"
+    readonly property color brandPressed: "#d81b4f"
+    readonly property color textOnBrand: "white"
+    readonly property color brandTint: "#fff0f4"
+
+    // Sign-in providers' own colours.
+    readonly property color lineGreen: "#06c755"
+    readonly property color facebookBlue: "#1877f2"
+    readonly property color appleBlack: "black"
+
+    // Text on white.
+    readonly property color textStrong: "#222222"
+    readonly property color textBody: "#333333"
+    readonly property color textSoft: "#444444"
+    readonly property color textMuted: "#555555"
+
+    // Surfaces.
+    readonly property color surface: "white"
+    readonly property color scrim: "#80000000"
+    readonly property color divider: "#eeeeee"
+    readonly property color field: "#f6f6f6"
+
+    // Type sizes (canvas pixels).
+    readonly property int captionSize: 60
+    readonly property int bodySize: 46
+    readonly property int buttonTextSize: 52
+    readonly property int placeholderSize: 64
+
+    // Corners and the round close button.
+    readonly property int cardRadius: 48
+    readonly property int fieldRadius: 28
+    readonly property int closeButtonSize: 110
+    readonly property int closeGlyphSize: 54
+}

@@ -1,0 +1,214 @@
+// The user-agent string and install id, the sign-in flag's profile records, and the
+// user-id hash hand-over.
+#include "analytics/Analytics.h"
+#include "account/AppUserAgent.h"
+#include "account/AuthUserIdHash.h"
+#include "frame/DF.h"
+#include "frame/Environment.h"
+#include "frame/FrameDriver.h"
+#include "storage/Preferences.h"
+
+#include <QRegularExpression>
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+const QStringList kTouched = {DF::PREFS_KEY_UUID, DF::PREFS_KEY_USER_AGENT, DF::PREFS_KEY_APP_VERSION,
+                              DF::PREFS_KEY_FIRST_LOGIN_DATE, DF::PREFS_KEY_TAPJOY_USER_ID, DF::PREFS_KEY_API_TOKEN};
+
+QList<std::pair<QString, QString>> userProperties()
+{
+    QList<std::pair<QString, QString>> out;
+    for (const Analytics::Event &e : Analytics::RecordedEvents())
+        if (e.name == QLatin1String("user_property"))
+            out.append({e.params.value(QStringLiteral("name")).toString(), e.params.value(QStringLiteral("value")).toString()});
+    return out;
+}
+}
+
+class TstAppUserAgent : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Never the user's real preferences. No QML engine: the controllers are made bare.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("CatchovaTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("CatchovaApiTest"));
+    }
+    void init()
+    {
+        for (const QString &k : kTouched)
+            Preferences::DeleteKey(k);
+        Analytics::ClearRecorded();
+        FrameDriver::instance().resetForTests();
+    }
+    void cleanup()
+    {
+        for (auto *o : {static_cast<QObject *>(AppUserAgent::HasInstance() ? AppUserAgent::Instance() : nullptr),
+                        static_cast<QObject *>(AuthUserIdHash::HasInstance() ? AuthUserIdHash::Instance() : nullptr),
+                        static_cast<QObject *>(Environment::HasInstance() ? Environment::Instance() : nullptr)})
+            delete o;
+    }
+
+    void userAgentFormat()
+    {
+        QVERIFY(!AppUserAgent::isCreatedUserAgent());
+        Environment::Instance()->m_AppUserAgent = QStringLiteral("CatchOva");
+        const QString web = QStringLiteral("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 QtWebEngine/6.4.2");
+        const QString agent = AppUserAgent::Instance()->CreateUserAgent(web);
+
+        const QRegularExpression shape(QStringLiteral("^catchova/(\\S+) (.+) UUID:([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})$"));
+        const QRegularExpressionMatch m = shape.match(agent);
+        QVERIFY2(m.hasMatch(), qPrintable(agent));
+        QCOMPARE(m.captured(1), AppUserAgent::GetBuildVersion());
+        QCOMPARE(m.captured(1), QStringLiteral(CATCHOVA_VERSION));
+        QCOMPARE(m.captured(2), web);
+        QVERIFY(!QUuid::fromString(m.captured(3)).isNull());
+
+        // Built once, kept: the agent, the install id it names and the version it was built with.
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_USER_AGENT), agent);
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID), m.captured(3));
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_APP_VERSION), AppUserAgent::GetBuildVersion());
+        QVERIFY(AppUserAgent::isCreatedUserAgent());
+        QCOMPARE(AppUserAgent::GetUuid(), m.captured(3));
+
+        // A rebuild keeps the install id; an emptied agent counts as none.
+        QCOMPARE(AppUserAgent::Instance()->CreateUserAgent(QStringLiteral("W")), QStringLiteral("catchova/") + AppUserAgent::GetBuildVersion()
+                     + QStringLiteral(" W UUID:") + m.captured(3));
+        Preferences::SetString(DF::PREFS_KEY_USER_AGENT, QString());
+        QVERIFY(!AppUserAgent::isCreatedUserAgent());
+    }
+
+    void storedInstallIdIsUsedAndAnEmptyOneReplaced()
+    {
+        Preferences::SetString(DF::PREFS_KEY_UUID, QStringLiteral("kept-id"));
+        QVERIFY(AppUserAgent::Instance()->CreateUserAgent(QStringLiteral("W")).endsWith(QStringLiteral(" W UUID:kept-id")));
+
+        Preferences::SetString(DF::PREFS_KEY_UUID, QString());
+        const QString made = AppUserAgent::GetUuid();
+        QCOMPARE(made.size(), 36);
+        QVERIFY(!made.startsWith(QLatin1Char('{')));
+        QCOMPARE(made, made.toLower());
+        QCOMPARE(AppUserAgent::GetUuid(), made);
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID), made);
+    }
+
+    void signInRecordsTheProfile()
+    {
+        AppUserAgent *ua = AppUserAgent::Instance();
+        QList<std::pair<QString, QVariant>> marketing;
+        ua->OnMarketingUserProfile = [&](const QString &n, const QVariant &v) { marketing.append({n, v}); };
+        const QDateTime when(QDate(2024, 3, 9), QTime(21, 5, 7));
+        ua->m_Now = [when] { return when; };
+
+        QVERIFY(!ua->IsLogin());
+        ua->SetIsLogin(true);
+        QVERIFY(ua->IsLogin());
+        const QList<std::pair<QString, QString>> expected = {{QStringLiteral("登録完了"), QStringLiteral("済")},
+                                                              {QStringLiteral("ゲーム開始日"), QStringLiteral("20240309")}};
+        QCOMPARE(userProperties(), expected);
+        QCOMPARE(marketing.size(), 2);
+        QCOMPARE(marketing[0].second.toString(), QStringLiteral("済"));
+        QCOMPARE(marketing[1].first, QStringLiteral("ゲーム開始日"));
+        QCOMPARE(marketing[1].second.toDateTime(), when);
+        QCOMPARE(QDateTime::fromString(Preferences::GetString(DF::PREFS_KEY_FIRST_LOGIN_DATE), Qt::ISODate), when);
+
+        // Every later sign-in records the registration again, never a new start date.
+        Analytics::ClearRecorded();
+        ua->m_Now = [] { return QDateTime(QDate(2025, 1, 1), QTime(0, 0)); };
+        ua->SetIsLogin(true);
+        QCOMPARE(userProperties(), (QList<std::pair<QString, QString>>{{QStringLiteral("登録完了"), QStringLiteral("済")}}));
+        QCOMPARE(QDateTime::fromString(Preferences::GetString(DF::PREFS_KEY_FIRST_LOGIN_DATE), Qt::ISODate), when);
+
+        // Signing out records nothing.
+        Analytics::ClearRecorded();
+        ua->SetIsLogin(false);
+        QVERIFY(!ua->IsLogin());
+        QVERIFY(Analytics::RecordedEvents().isEmpty());
+    }
+
+    void userIdHashIsHandedOn_data()
+    {
+        QTest::addColumn<bool>("debugBuild");
+        QTest::addColumn<QString>("marketingId");
+        QTest::newRow("release") << false << QStringLiteral("h-42");
+        QTest::newRow("debug") << true << QStringLiteral("debugUser");
+    }
+    void userIdHashIsHandedOn()
+    {
+        QFETCH(bool, debugBuild);
+        QFETCH(QString, marketingId);
+        Environment::Instance()->m_isDebugBuild = debugBuild;
+        AuthUserIdHash *a = AuthUserIdHash::Instance();
+        QStringList offerwall, analytics, marketing;
+        a->OnOfferwallUserId = [&](const QString &id) { offerwall << id; };
+        a->OnAnalyticsUserId = [&](const QString &id) { analytics << id; };
+        a->OnMarketingUserId = [&](const QString &id) { marketing << id; };
+
+        UserIdHashResult refused;
+        refused.data = QStringLiteral("ignored");
+        a->Apply(refused);
+        QVERIFY(offerwall.isEmpty() && analytics.isEmpty() && marketing.isEmpty());
+        QVERIFY(Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID).isEmpty());
+
+        UserIdHashResult ok;
+        ok.result = true;
+        ok.data = QStringLiteral("h-42");
+        a->Apply(ok);
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID), QStringLiteral("h-42"));
+        QCOMPARE(offerwall, QStringList{QStringLiteral("h-42")});
+        QCOMPARE(analytics, QStringList{QStringLiteral("h-42")});
+        QCOMPARE(marketing, QStringList{marketingId});
+    }
+
+    // The routine sends the user-id hash call, waits for the pipeline across frames, and
+    // clears Result at the start without filling it.
+    void userIdHashRoutine()
+    {
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("t0k"));
+        AuthUserIdHash *a = AuthUserIdHash::Instance();
+        a->Result.result = true;
+        RequestSpec sent;
+        int frames = 0;
+        a->m_Fetch = [&](ApiCall<UserIdHashResult> call) -> Routine<std::optional<UserIdHashResult>> {
+            sent = call.spec;
+            co_await nextFrame();
+            co_await nextFrame();
+            ++frames;
+            UserIdHashResult r;
+            r.result = true;
+            r.data = QStringLiteral("h-7");
+            co_return r;
+        };
+        RoutineOwner owner;
+        owner.start(a->GetUserIdHash());
+        QVERIFY(!a->Result.result);
+        QCOMPARE(int(sent.type), int(ApiTypes::AUTH_USER_ID_HASH));
+        QVERIFY(sent.url.endsWith(QStringLiteral("/?token=t0k")));
+        QVERIFY(!sent.opts.hideIndicator);
+        QVERIFY(Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID).isEmpty());
+        for (int i = 0; i < 3 && owner.runningCount() > 0; ++i)
+            FrameDriver::instance().step();
+        QCOMPARE(frames, 1);
+        QCOMPARE(owner.runningCount(), 0);
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID), QStringLiteral("h-7"));
+        QVERIFY(!a->Result.result);
+
+        // No answer (the pipeline gave no record): nothing changes.
+        Preferences::SetString(DF::PREFS_KEY_TAPJOY_USER_ID, QStringLiteral("before"));
+        a->m_Fetch = [](ApiCall<UserIdHashResult>) -> Routine<std::optional<UserIdHashResult>> {
+            co_return std::nullopt;
+        };
+        owner.start(a->GetUserIdHash());
+        QCOMPARE(owner.runningCount(), 0);
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID), QStringLiteral("before"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAppUserAgent)
+#include "tst_app_user_agent.moc"
