@@ -40,7 +40,7 @@ bool firstScreenUp()
 }
 
 // Runs `action` once, on the first frame where the first screen is up.
-void onceFirstScreenUp(FrameDriver &driver, std::function<void()> action)
+void onceFirstScreenUp(FrameDriver &driver, const std::function<void()> &action)
 {
     auto id = std::make_shared<int>(0);
     *id = driver.addFrameCallback([&driver, id, action] {

@@ -17,7 +17,7 @@ const QString kFirstPlayDate = QStringLiteral("ゲーム開始日");
 
 QString AppUserAgent::CreateUserAgent(const QString &webViewUserAgent)
 {
-    const QString agent = Environment::Instance()->GetAppUserAgent().toLower() + QLatin1Char('/') + GetBuildVersion()
+    QString agent = Environment::Instance()->GetAppUserAgent().toLower() + QLatin1Char('/') + GetBuildVersion()
         + QLatin1Char(' ') + webViewUserAgent + QStringLiteral(" UUID:") + GetUuid();
     Preferences::SetString(DF::PREFS_KEY_USER_AGENT, agent);
     Preferences::SetString(DF::PREFS_KEY_APP_VERSION, GetBuildVersion());

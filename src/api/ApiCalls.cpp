@@ -15,7 +15,7 @@ ApiCall<T> make(const ApiContext &ctx, ApiTypes type, HttpVerb verb, const QStri
     s.type = type;
     s.verb = verb;
     s.url = url;
-    s.opts = opts;
+    s.opts = std::move(opts);
     s.reportedType = reportedType < 0 ? int(type) : reportedType;
     s.record = &T::staticMetaObject;
     s.opts.requestHeader = ApiCalls::GetUserAuthHeader(ctx);
@@ -34,9 +34,9 @@ QByteArray form(std::initializer_list<std::pair<const char *, QString>> fields)
 }
 
 template <class T>
-ApiCall<T> withForm(ApiCall<T> call, QByteArray body)
+ApiCall<T> withForm(ApiCall<T> call, const QByteArray &body)
 {
-    call.spec.body = std::move(body);
+    call.spec.body = body;
     call.spec.bodyKind = BodyKind::Form;
     return call;
 }

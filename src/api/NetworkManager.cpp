@@ -65,13 +65,10 @@ void hideIndicator()
 // The end of a request: hide the indicator, or bring it back to how it was before.
 void restoreIndicator(bool hide, bool wasVisible)
 {
-    if (hide) {
+    if (hide || (!wasVisible && indicatorVisible()))
         hideIndicator();
-    } else if (wasVisible && !indicatorVisible()) {
+    else if (wasVisible && !indicatorVisible())
         showIndicator();
-    } else if (!wasVisible && indicatorVisible()) {
-        hideIndicator();
-    }
 }
 bool isServerError(int status)
 {

@@ -28,7 +28,7 @@ QVariant convertList(const QJsonArray &array, QMetaType listType)
     const QMetaType valueType = it.metaContainer().valueMetaType();
     if (!it.metaContainer().canAddValue())
         return {};
-    for (const QJsonValue &element : array) {
+    for (const auto &element : array) {
         QVariant value = convert(element, valueType);
         if (!value.isValid())
             value = QVariant(valueType); // keep positions: a bad element is a default one
@@ -63,7 +63,7 @@ QVariant convert(const QJsonValue &v, QMetaType t)
         if (!v.isArray())
             return {};
         QStringList out;
-        for (const QJsonValue &e : v.toArray())
+        for (const auto &e : v.toArray())
             out << (e.isString() ? e.toString() : QString());
         return out;
     }

@@ -21,7 +21,7 @@ LocalizedText UiText::Current()
 
 QString UiText::Get(const QString &key)
 {
-    const QString text = Current().Text(key);
+    QString text = Current().Text(key);
     if (!text.isNull())
         return text;
     static QSet<QString> warned;

@@ -25,7 +25,7 @@ QUrl streamOrigin(const QString &streamUrl)
     if (text.isEmpty() || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('?'))
         || text.contains(QLatin1Char('#')) || text.contains(QLatin1Char('@')) || text.contains(QLatin1Char('\\')))
         return {};
-    const QUrl url(QStringLiteral("https://") + text, QUrl::StrictMode);
+    QUrl url(QStringLiteral("https://") + text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return {};
     return url;

@@ -7,7 +7,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-SignInUrlOpener HeadlessConsent::Opener(QObject *context, std::function<QUrl(const QUrl &)> rewrite)
+SignInUrlOpener HeadlessConsent::Opener(QObject *context, const std::function<QUrl(const QUrl &)> &rewrite)
 {
     auto *net = new QNetworkAccessManager(context);
     return [net, rewrite](const QUrl &authorize) {

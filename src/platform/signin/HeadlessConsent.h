@@ -12,5 +12,5 @@ class QObject;
 
 namespace HeadlessConsent {
 // `rewrite` may change the loopback URL before it is followed (tests of a forged answer).
-SignInUrlOpener Opener(QObject *context, std::function<QUrl(const QUrl &)> rewrite = {});
+SignInUrlOpener Opener(QObject *context, const std::function<QUrl(const QUrl &)> &rewrite = {});
 }

@@ -5,7 +5,7 @@
 #include <QTcpSocket>
 
 namespace {
-constexpr qsizetype kMaxHead = 16 * 1024;
+constexpr qsizetype kMaxHead = qsizetype(16) * 1024;
 const QByteArray kPath = QByteArrayLiteral("/callback");
 }
 
@@ -112,7 +112,7 @@ void LoopbackRedirectListener::onReadyRead()
         deliver(false, {});
         return;
     }
-    const QByteArray target = parts[1];
+    const QByteArray &target = parts[1];
     const qsizetype q = target.indexOf('?');
     const QByteArray path = q < 0 ? target : target.left(q);
     if (path != kPath) {
