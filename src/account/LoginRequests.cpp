@@ -15,7 +15,7 @@ Routine<> AuthLogin::DoLogin()
     return Send(ApiCalls::AuthLogin());
 }
 
-Routine<> AuthSNSLogin::DoSNSLogin(QString provider)
+Routine<> AuthSNSLogin::DoSNSLogin(const QString &provider)
 {
     if (provider == QStringLiteral("line"))
         return Send(ApiCalls::AuthLoginLine(m_AccessToken, m_IdToken));

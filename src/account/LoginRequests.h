@@ -30,7 +30,7 @@ class AuthSNSLogin : public LoginRequest<LoginResult>
 public:
     AuthSNSLogin(QString access_token, QString id_token) : m_AccessToken(std::move(access_token)), m_IdToken(std::move(id_token)) {}
     // "line" sends the ID token too; any other provider only the access token.
-    Routine<> DoSNSLogin(QString provider);
+    Routine<> DoSNSLogin(const QString &provider);
 
     QString m_AccessToken;
     QString m_IdToken;

@@ -53,7 +53,7 @@ bool collectPlaceholders(const QJsonValue &v, QList<double> *nums, int depth)
     if (depth > 64)
         return false;
     if (v.isArray()) {
-        for (const QJsonValue &e : v.toArray())
+        for (const auto &e : v.toArray())
             if (!collectPlaceholders(e, nums, depth + 1))
                 return false;
     } else if (v.isObject()) {
@@ -187,7 +187,7 @@ std::optional<OpenInfo> parseOpen(const QByteArray &data, QString *error)
     const QJsonValue maxPayload = o.value(QLatin1String("maxPayload"));
     if (maxPayload.isDouble())
         info.maxPayload = qint64(maxPayload.toDouble());
-    for (const QJsonValue &u : o.value(QLatin1String("upgrades")).toArray())
+    for (const auto &u : o.value(QLatin1String("upgrades")).toArray())
         info.upgrades.append(u.toString());
     return info;
 }

@@ -20,9 +20,9 @@ enum class Revision { V3 = 3, V4 = 4 };
 
 // What a peer may make us hold. Frames beyond these are dropped, never buffered.
 struct Limits {
-    qsizetype maxFrameBytes = 16 * 1024 * 1024;
+    qsizetype maxFrameBytes = qsizetype(16) * 1024 * 1024;
     int maxAttachments = 64;
-    qsizetype maxPendingBinaryBytes = 32 * 1024 * 1024;
+    qsizetype maxPendingBinaryBytes = qsizetype(32) * 1024 * 1024;
     int maxNamespaceLength = 256;
 };
 
