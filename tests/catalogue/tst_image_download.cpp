@@ -1,5 +1,7 @@
 // Picture download against loopback servers: the cap on downloads in flight, the caches
 // (also across a restart), refusals and the placeholder, and the QML provider.
+#include "ArcadeControl.h"
+#include "frame/Environment.h"
 #include "AppHarness.h"
 #include "LoopbackHttpServer.h"
 #include "api/ImageDownloader.h"
@@ -543,20 +545,10 @@ private Q_SLOTS:
 
     void theArcadeServesPicturesOverVerifiedTls()
     {
-        QTemporaryDir data;
-        QProcess arcade;
-        arcade.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        arcade.start(QStringLiteral("node"), {qEnvironmentVariable("CATCHOVA_SOURCE_DIR") + QStringLiteral("/arcade/main.js"), QStringLiteral("--data"),
-                                             data.path(), QStringLiteral("--port"), QStringLiteral("0")});
-        QByteArray out;
-        while (!out.split('\n').contains("ready")) {
-            QVERIFY2(arcade.waitForReadyRead(30000), "the arcade did not start");
-            out += arcade.readAllStandardOutput();
-        }
-        QFile f(data.filePath(QStringLiteral("settings.json")));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QJsonObject settings = QJsonDocument::fromJson(f.readAll()).object();
-        const QString base = settings.value(QStringLiteral("m_UrlApi")).toString();
+        ArcadeControl arcade;
+        QString error;
+        QVERIFY2(arcade.start(&error), qPrintable(error));
+        const QString base = arcade.origin().toString();
         QVERIFY(base.startsWith(QStringLiteral("https://")));
 
         // Without the arcade's CA the peer is not trusted.
@@ -565,7 +557,7 @@ private Q_SLOTS:
         QVERIFY(waitDone({untrusted}, 10000));
         QVERIFY(untrusted->picture.image.isNull());
 
-        QVERIFY(TlsTrust::setExtraCaFile(settings.value(QStringLiteral("ca_file")).toString()));
+        QVERIFY(TlsTrust::setExtraCaFile(arcade.caFile()));
         restart(); // the trust is set at start-up; a refused peer is not asked again on old connections
         ResultPtr tile = get(base + QStringLiteral("/images/tiles/1.png"));
         ResultPtr badge = get(base + QStringLiteral("/images/badges/new.gif"));
@@ -574,8 +566,8 @@ private Q_SLOTS:
         QCOMPARE(tile->picture.image.size(), QSize(128, 128));
         QCOMPARE(badge->picture.image.size(), QSize(96, 40));
         QVERIFY(badge->picture.animated);
-        arcade.terminate();
-        arcade.waitForFinished(5000);
+        arcade.stop();
+        Environment::SetSettingsOverride({});
     }
 
     void remotePictureReportsItsState()

@@ -1,6 +1,7 @@
 // The desktop sign-in providers against the real local arcade: the PKCE code flow through a
 // headless consent, the credentials it yields opening Dave's account, cancel / error / time-out
 // as results, forged answers refused, the one-shot loopback listener, and the token checks.
+#include "ArcadeControl.h"
 #include "frame/FrameDriver.h"
 #include "platform/signin/HeadlessConsent.h"
 #include "platform/signin/LoopbackRedirectListener.h"
@@ -16,7 +17,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,8 +54,7 @@ QByteArray field(const char *name, const QString &value)
 class TstSignIn : public QObject
 {
     Q_OBJECT
-    QTemporaryDir data;
-    QProcess arcade;
+    ArcadeControl arcade;
     QUrl base;
     QNetworkAccessManager net;
     std::unique_ptr<QObject> owner;
@@ -176,25 +175,11 @@ class TstSignIn : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        arcade.setProcessChannelMode(QProcess::MergedChannels);
-        arcade.start(QStringLiteral("node"), {qEnvironmentVariable("CATCHOVA_SOURCE_DIR") + QStringLiteral("/arcade/main.js"),
-                                              QStringLiteral("--data"), data.path(), QStringLiteral("--port"), QStringLiteral("0")});
-        QVERIFY(arcade.waitForStarted(10000));
-        QByteArray log;
-        while (!log.contains("ready\n") && arcade.waitForReadyRead(30000))
-            log += arcade.readAll();
-        QVERIFY2(log.contains("ready"), log.constData());
-        QFile f(data.filePath(QStringLiteral("settings.json")));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QJsonObject settings = QJsonDocument::fromJson(f.readAll()).object();
-        base = QUrl(settings.value(QStringLiteral("m_UrlApi")).toString());
-        QVERIFY(TlsTrust::setExtraCaFile(settings.value(QStringLiteral("ca_file")).toString()));
+        QString error;
+        QVERIFY2(arcade.start(&error), qPrintable(error));
+        base = arcade.origin();
     }
-    void cleanupTestCase()
-    {
-        arcade.terminate();
-        arcade.waitForFinished(10000);
-    }
+    void cleanupTestCase() { arcade.stop(); }
     void init()
     {
         FrameDriver::instance().resetForTests();

@@ -20,7 +20,9 @@ bool ArcadeControl::start(QString *error)
             *error = QStringLiteral("no settings.json from the arcade");
         return false;
     }
-    const QUrl api(QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("m_UrlApi")).toString());
+    const QJsonObject settings = QJsonDocument::fromJson(f.readAll()).object();
+    const QUrl api(settings.value(QStringLiteral("m_UrlApi")).toString());
+    m_caFile = settings.value(QStringLiteral("ca_file")).toString();
     m_origin = QUrl(api.scheme() + QStringLiteral("://") + api.authority());
     applyToApp();
     return true;

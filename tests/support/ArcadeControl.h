@@ -20,6 +20,8 @@ public:
     QString settingsFile() const;
     // https://127.0.0.1:<port>
     QUrl origin() const { return m_origin; }
+    // The arcade's own CA, which the app trusts through its settings.
+    QString caFile() const { return m_caFile; }
     // Makes the app use this arcade: settings override, reloaded flavours, the arcade's CA.
     void applyToApp() const;
 
@@ -37,4 +39,5 @@ private:
     NodePeer m_peer;
     QTemporaryDir m_data;
     QUrl m_origin;
+    QString m_caFile;
 };
