@@ -33,13 +33,6 @@ class TstAppUserAgent : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Never the user's real preferences. No QML engine: the controllers are made bare.
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("CatchovaTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("CatchovaApiTest"));
-    }
     void init()
     {
         for (const QString &k : kTouched)

@@ -166,13 +166,6 @@ class TstApiCalls : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Never the user's real preferences. No QML engine: the controllers are made bare.
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("CatchovaTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("CatchovaApiTest"));
-    }
 
     void pathTable_data()
     {

@@ -45,9 +45,7 @@ class TstDialogs : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qmlRegisterType<TestSceneA>("CatchovaTest", 1, 0, "TestSceneA");
-        qmlRegisterType<TestSceneB>("CatchovaTest", 1, 0, "TestSceneB");
-        qmlRegisterType<TestSceneC>("CatchovaTest", 1, 0, "TestSceneC");
+        registerTestScenes();
     }
     void init()
     {

@@ -29,9 +29,7 @@ class TstSceneManager : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qmlRegisterType<TestSceneA>("CatchovaTest", 1, 0, "TestSceneA");
-        qmlRegisterType<TestSceneB>("CatchovaTest", 1, 0, "TestSceneB");
-        qmlRegisterType<TestSceneC>("CatchovaTest", 1, 0, "TestSceneC");
+        registerTestScenes();
     }
     void init()
     {

@@ -39,9 +39,6 @@ class TstLocalizedText : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("CatchovaTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("CatchovaI18nTest"));
         // The four descriptions differ, so a wrong table cannot pass for the right one.
         QSet<QString> seen;
         for (SystemLanguage l : TableFiles::languages())

@@ -1,4 +1,5 @@
 #pragma once
+#include <QQmlEngine>
 // Screens that record their life-cycle calls, and how long their asynchronous init takes.
 #include "frame/SceneBase.h"
 
@@ -51,3 +52,11 @@ private:
 class TestSceneA : public TestScene { Q_OBJECT public: using TestScene::TestScene; };
 class TestSceneB : public TestScene { Q_OBJECT public: using TestScene::TestScene; };
 class TestSceneC : public TestScene { Q_OBJECT public: using TestScene::TestScene; };
+
+// The test scenes as QML types, for the test assets that use them.
+inline void registerTestScenes()
+{
+    qmlRegisterType<TestSceneA>("CatchovaTest", 1, 0, "TestSceneA");
+    qmlRegisterType<TestSceneB>("CatchovaTest", 1, 0, "TestSceneB");
+    qmlRegisterType<TestSceneC>("CatchovaTest", 1, 0, "TestSceneC");
+}
