@@ -12,15 +12,19 @@
 #include "i18n/ApplicationLanguageUtil.h"
 #include "play/DevCovers.h"
 #include "platform/tls/TlsTrust.h"
+#include "startup/SceneSplash.h"
 #include "startup/SignInServices.h"
+#include "platform/webview/WebViewUserAgent.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -73,11 +77,12 @@ int main(int argc, char *argv[])
     QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG once the first screen is up, then quit."), QStringLiteral("FILE"));
     QCommandLineOption screenshotScreen(QStringLiteral("screenshot-screen"), QStringLiteral("With --screenshot: wait for this screen (e.g. SceneLogin)."), QStringLiteral("NAME"));
     QCommandLineOption screenshotFrames(QStringLiteral("screenshot-frames"), QStringLiteral("With --screenshot: frames to wait once the screen is up (default 30)."), QStringLiteral("N"), QStringLiteral("30"));
+    QCommandLineOption traceFrames(QStringLiteral("trace-first-frames"), QStringLiteral("Development: print when each screen's first frame is shown (ms since the epoch); quit after the first screen past the splash."));
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 450x975."), QStringLiteral("WxH"));
     QCommandLineOption showDialog(QStringLiteral("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DevFlags::DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME"));
     QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE"));
     QCommandLineOption showCover(QStringLiteral("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE"));
-    parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, size, showDialog, language, showCover});
+    parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, traceFrames, size, showDialog, language, showCover});
     parser.process(app);
 
     if (parser.isSet(settings))
@@ -103,6 +108,7 @@ int main(int argc, char *argv[])
     TokenCheck::Install();
     // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
     SignInServices::InstallSandbox(&app);
+    SceneSplash::s_WebViewUserAgent = [] { return WebViewUserAgent::Desktop(); };
 
     engine.load(QUrl(QStringLiteral("qrc:/Catchova/Main.qml")));
     if (engine.rootObjects().isEmpty())
@@ -148,6 +154,20 @@ int main(int argc, char *argv[])
                 app.exit(ok ? 0 : 2);
             }
         }, 1000);
+    }
+    if (parser.isSet(traceFrames) && window) {
+        // The start-up benchmark's clock: the first frame shown with each screen current.
+        auto traced = std::make_shared<QStringList>();
+        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [traced, &app] {
+            SceneBase *current = SceneManager::Instance()->CurrentScene();
+            if (!current || !current->isVisible() || traced->contains(current->Name()))
+                return;
+            traced->append(current->Name());
+            std::printf("first-frame %s %lld\n", qPrintable(current->Name()), QDateTime::currentMSecsSinceEpoch());
+            std::fflush(stdout);
+            if (current->Name() != QStringLiteral("SceneSplash") && current->Name() != QStringLiteral("SceneBootApp"))
+                app.exit(0);
+        });
     }
     driver.startAuto();
     const int rc = app.exec();

@@ -261,7 +261,9 @@ private Q_SLOTS:
             others << get(at(QStringLiteral("/fast/%1.png").arg(i)));
         QVERIFY(waitDone(others));
         QCOMPARE(slow->calls, 0);
-        QCOMPARE(server->heldCount(), 1);
+        // Under load the slow request may reach the server after the fast ones are done.
+        QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, 10000);
+        QCOMPARE(slow->calls, 0);
         server->release();
         QVERIFY(waitDone({slow}));
         QCOMPARE(slow->picture.image.size(), QSize(20, 10));
