@@ -2,7 +2,7 @@
 // Test and demo controls under "/__control/", answered only to loopback
 // peers. Bodies are JSON objects; answers are JSON.
 const { HttpError, parseJsonObject } = require('./http');
-const { DAY_MS, dayKey } = require('./util');
+const { DAY_MS, dayKey, own } = require('./util');
 
 const PREFIX = '/__control';
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
@@ -79,8 +79,9 @@ const ACCOUNT_FIELDS = {
 
 function applyFields(target, body, fields) {
   for (const [key, value] of Object.entries(body)) {
-    if (!fields[key]) throw bad(`unknown field "${key}"`);
-    if (!fields[key](value)) throw bad(`bad value for "${key}"`);
+    const check = own(fields, key);
+    if (!check) throw bad(`unknown field "${key}"`);
+    if (!check(value)) throw bad(`bad value for "${key}"`);
   }
   for (const [key, value] of Object.entries(body)) target[key] = value;
 }
@@ -163,7 +164,7 @@ function control(arcade, method, p, query, body) {
   }
   if (route === `GET ${PREFIX}/booths`) return { booths: [...state.booths.values()] };
   if (method === 'POST' && (m = /^\/__control\/booths\/(\d{1,9})$/.exec(p))) {
-    const booth = state.booths.get(Number(m[1]));
+    const booth = state.booths.get(Number(m[1])); // digits only: the pattern is strict
     if (!booth) throw new HttpError(404, 'NOT_FOUND', `no booth ${m[1]}`);
     applyFields(booth, body, BOOTH_FIELDS);
     if (arcade.play) arcade.play.boothChanged(booth);
@@ -315,8 +316,25 @@ function boothControl(arcade, method, p, body) {
   return null;
 }
 
+const JSON_TYPE = /^application\/json\s*(;|$)/i;
+
+// A loopback peer may still be a browser driven by a web page: a cross-site request carries an
+// Origin, a DNS-rebound one a foreign Host, a form post a form content type. Tests send none.
+// A body, if any, must say it is JSON.
+function refusal(arcade, req, body) {
+  if (!isLoopback(req)) return 'control is for loopback peers only';
+  if (req.headers.origin !== undefined) return 'control refuses requests from web pages (Origin)';
+  if (req.headers.host !== `127.0.0.1:${arcade.port}`) return `control answers only Host 127.0.0.1:${arcade.port}`;
+  const type = req.headers['content-type'];
+  if ((type !== undefined || body.length > 0) && !JSON_TYPE.test(type || '')) {
+    return 'control takes Content-Type application/json';
+  }
+  return null;
+}
+
 function handleControl(arcade, ctx) {
-  if (!isLoopback(ctx.req)) throw new HttpError(403, 'FORBIDDEN', 'control is for loopback peers only');
+  const refused = refusal(arcade, ctx.req, ctx.bodyBuffer);
+  if (refused) throw new HttpError(403, 'FORBIDDEN', refused);
   const text = ctx.bodyBuffer.toString('utf8');
   const body = ctx.req.method === 'POST' ? (text.trim() === '' ? {} : parseJsonObject(text)) : {};
   return control(arcade, ctx.req.method, ctx.target.path, ctx.target.query, body);
