@@ -102,7 +102,7 @@ function control(arcade, method, p, query, body) {
       knobs: ['POST reset', 'GET|DELETE requests', 'GET|POST|DELETE faults', 'GET|POST clock', 'GET|POST version',
         'GET booths', 'POST booths/:id', 'GET accounts', 'GET|POST accounts/:id', 'POST tokens', 'POST offerwall',
         'GET store', 'POST store/next', 'POST store/tokens/:token', 'POST sales', 'POST tutorial', 'POST uuids/stale',
-        'GET play/clients', 'POST play/drop', 'POST play/emit', 'GET streams', 'GET booths/:id/machine',
+        'GET play/clients', 'POST play/drop', 'POST play/emit', 'GET streams', 'POST streams/emit', 'GET booths/:id/machine',
         'POST booths/:id/maintenance', 'POST booths/:id/sold_out', 'POST booths/:id/refill', 'POST booths/:id/result',
         'POST booths/:id/assist', 'POST booths/:id/cameras/:n'],
     };
@@ -232,6 +232,23 @@ function control(arcade, method, p, query, body) {
   throw new HttpError(404, 'NOT_FOUND', `no control ${route}`);
 }
 
+const MAX_EMITS = 10000;
+
+// {event, data?, base64?} or {events: [...]}: `data` goes as JSON, `base64` as binary bytes.
+function emitList(body) {
+  const list = body.events === undefined ? [body] : body.events;
+  if (!Array.isArray(list) || list.length === 0 || list.length > MAX_EMITS) throw bad(`events must be a list of 1..${MAX_EMITS}`);
+  return list.map((e) => {
+    if (e === null || typeof e !== 'object') throw bad('each event must be an object');
+    if (typeof e.event !== 'string' || e.event === '' || e.event.length > 64) throw bad('event must be a name');
+    if (e.base64 !== undefined) {
+      if (typeof e.base64 !== 'string') throw bad('base64 must be a string');
+      return { event: e.event, args: [Buffer.from(e.base64, 'base64')] };
+    }
+    return { event: e.event, args: e.data === undefined ? [] : [e.data] };
+  });
+}
+
 // Controls of the play and video channels: the machine behind each booth.
 function boothControl(arcade, method, p, body) {
   const { play, video } = arcade;
@@ -249,23 +266,38 @@ function boothControl(arcade, method, p, body) {
     return { dropped };
   }
   if (method === 'POST' && p === `${PREFIX}/play/emit`) {
-    // Any event, to one client, one booth's room or everyone.
-    if (typeof body.event !== 'string' || body.event === '' || body.event.length > 64) throw bad('event must be a name');
-    const args = body.data === undefined ? [] : [body.data];
+    // Any event (or a list of them), to one client, one booth's room or everyone.
+    const events = emitList(body);
+    let to;
     if (typeof body.client === 'string') {
-      const s = play.io.sockets.sockets.get(body.client);
-      if (!s) throw new HttpError(404, 'NOT_FOUND', 'no such client');
-      s.emit(body.event, ...args);
+      to = play.io.sockets.sockets.get(body.client);
+      if (!to) throw new HttpError(404, 'NOT_FOUND', 'no such client');
     } else if (Number.isInteger(body.booth)) {
       const machine = play.machineById(body.booth);
       if (!machine) throw new HttpError(404, 'NOT_FOUND', `no booth ${body.booth}`);
-      play.io.to(machine.room).emit(body.event, ...args);
+      to = play.io.to(machine.room);
     } else {
-      play.io.emit(body.event, ...args);
+      to = play.io;
     }
-    return { result: true };
+    for (const e of events) to.emit(e.event, ...e.args);
+    return { result: true, sent: events.length };
   }
   if (method === 'GET' && p === `${PREFIX}/streams`) return { streams: video ? video.view() : [] };
+  if (method === 'POST' && p === `${PREFIX}/streams/emit`) {
+    // Any event (or a list) to the viewers of one station, or of every station.
+    if (!video) throw new HttpError(404, 'NOT_FOUND', 'no video channel');
+    if (body.station !== undefined && !Number.isInteger(body.station)) throw bad('station must be a whole number');
+    const events = emitList(body);
+    let viewers = 0;
+    for (const station of video.stations.values()) {
+      if (body.station !== undefined && station.stationNo !== body.station) continue;
+      for (const viewer of station.viewers) {
+        viewers += 1;
+        for (const e of events) viewer.socket.emit(e.event, ...e.args);
+      }
+    }
+    return { result: true, sent: events.length, viewers };
+  }
   if (!(m = /^\/__control\/booths\/(\d{1,9})\/([a-z_]+)(?:\/(\d{1,2}))?$/.exec(p))) return null;
   const machine = play.machineById(m[1]);
   if (!machine) throw new HttpError(404, 'NOT_FOUND', `no booth ${m[1]}`);

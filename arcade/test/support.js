@@ -55,9 +55,11 @@ class ArcadeClient {
     return new Promise((resolve, reject) => {
       const payload = body === undefined ? null : Buffer.from(typeof body === 'string' ? body : JSON.stringify(body));
       // The control API takes JSON only; Node sends Host 127.0.0.1:<port> itself.
-      const json = payload && target.startsWith('/__control') ? { 'Content-Type': 'application/json' } : {};
+      const typed = Object.keys(headers).some((k) => k.toLowerCase() === 'content-type');
+      const json = payload && !typed && target.startsWith('/__control') ? { 'Content-Type': 'application/json' } : {};
       const req = https.request({
         host: this.base.hostname, port: this.base.port, method, path: target, ca: this.ca, agent: false,
+        servername: this.base.hostname, // the certificate's name, whatever Host a test sends
         headers: { ...(payload ? { 'Content-Length': payload.length } : {}), ...json, ...headers },
       }, (res) => {
         const chunks = [];
