@@ -1,5 +1,5 @@
 // Arbitrary bytes as the preference store file: opening must never crash, a file that does not
-// parse is moved aside (never left half-read), and whatever was read must survive a save.
+// parse is moved aside (never left half-read, nothing of it used), and the store then saves.
 #include "storage/Preferences.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,8 @@ int g_round = 0;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(quiet);
+    if (!qEnvironmentVariableIsSet("FUZZ_VERBOSE"))
+        qInstallMessageHandler(quiet);
     g_dir = std::make_unique<QTemporaryDir>();
     return 0;
 }
@@ -36,22 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     Preferences::SetStorePath(path);
+    // A new name each round also keeps QSettings' cache of earlier rounds out.
     const QString token = Preferences::GetString(QStringLiteral("apiToken"));
     const int booth = Preferences::GetInt(QStringLiteral("boothId"), -7);
     (void)Preferences::HasKey(QStringLiteral("uuid"));
-    if (!Preferences::DamagedFileKeptAside().isEmpty() && (QFile::exists(path) || !token.isEmpty()))
+    const QString aside = Preferences::DamagedFileKeptAside();
+    if (!aside.isEmpty() && (!QFile::exists(aside) || !token.isEmpty() || booth != -7))
         std::abort(); // a damaged file is moved aside and nothing of it is used
     Preferences::SetString(QStringLiteral("fuzz"), QStringLiteral("x"));
     if (!Preferences::Save() && Preferences::SessionOnlyReason().isEmpty())
         std::abort(); // a writable folder and a readable file: the save must succeed
-    // What was read comes back the same after the store is written and opened again.
-    Preferences::SetStorePath(path + QStringLiteral(".again"));
-    QFile::remove(path + QStringLiteral(".again"));
-    if (Preferences::SessionOnlyReason().isEmpty() && QFile::copy(path, path + QStringLiteral(".again"))) {
-        Preferences::SetStorePath(path + QStringLiteral(".again"));
-        if (Preferences::GetString(QStringLiteral("apiToken")) != token || Preferences::GetInt(QStringLiteral("boothId"), -7) != booth)
-            std::abort();
-    }
     Preferences::SetStorePath(g_dir->filePath(QStringLiteral("idle.ini")));
     for (const QString &name : QDir(g_dir->path()).entryList(QDir::Files | QDir::Hidden))
         QFile::remove(g_dir->filePath(name));

@@ -72,6 +72,62 @@ std::unique_ptr<QSettings> openSettings(const QString &path)
     return settings;
 }
 
+// Far more than this store ever holds; a bigger file is not one it wrote.
+constexpr qint64 kMaxStoreBytes = 1024 * 1024;
+
+// QSettings turns "@Variant(…)" and "@DateTime(…)" values into objects through QDataStream, which
+// takes sizes from the file: a few bytes can ask for gigabytes and end the app at every start.
+// This store writes only strings and numbers (a leading "@" is written "@@"), so such a value,
+// however escaped or quoted, means a file it did not write.
+bool holdsEncodedObjects(const QByteArray &raw)
+{
+    QByteArray plain;
+    plain.reserve(raw.size());
+    auto hex = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); };
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char c = raw.at(i);
+        if (c == '"')
+            continue;
+        if (c != '\\' || i + 1 >= raw.size()) {
+            plain.append(c);
+            continue;
+        }
+        const char e = raw.at(++i);
+        if (e == '\n' || e == '\r')
+            continue; // a continued line
+        if (e == 'x') {
+            uint v = 0;
+            int n = 0;
+            while (n < 4 && i + 1 < raw.size() && hex(raw.at(i + 1))) {
+                v = v * 16 + uint(QByteArray(1, raw.at(++i)).toUInt(nullptr, 16));
+                ++n;
+            }
+            plain.append(v < 0x80 ? char(v) : '?');
+        } else if (e >= '0' && e <= '7') {
+            uint v = uint(e - '0');
+            for (int n = 0; n < 2 && i + 1 < raw.size() && raw.at(i + 1) >= '0' && raw.at(i + 1) <= '7'; ++n)
+                v = v * 8 + uint(raw.at(++i) - '0');
+            plain.append(v < 0x80 ? char(v) : '?');
+        } else {
+            plain.append(e);
+        }
+    }
+    return plain.contains("@Variant(") || plain.contains("@DateTime(");
+}
+
+// Why the existing store file must not be handed to QSettings, or empty.
+QString unsafeContent(const QString &path)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return {}; // missing or unreadable: QSettings reports it
+    if (f.size() > kMaxStoreBytes)
+        return QStringLiteral("it is %1 bytes long").arg(f.size());
+    if (holdsEncodedObjects(f.readAll()))
+        return QStringLiteral("it holds encoded objects");
+    return {};
+}
+
 void runForSession(Store &s, const QString &reason)
 {
     s.settings.reset();
@@ -98,9 +154,17 @@ void open()
         if (!probe.getLockInfo(&pid, &host, &app))
             QFile::remove(lockPath);
     }
-    s.settings = openSettings(s.path);
-    s.settings->value(QStringLiteral("-")); // forces the read
-    const QSettings::Status status = s.settings->status();
+    const QString unsafe = unsafeContent(s.path);
+    QSettings::Status status = QSettings::FormatError;
+    if (unsafe.isEmpty()) {
+        s.settings = openSettings(s.path);
+        // Forces the read of every section: QSettings parses them lazily, so a broken one would
+        // otherwise surface only at some later read or save.
+        s.settings->allKeys();
+        status = s.settings->status();
+    } else {
+        qWarning("preferences: %s is not a store this app wrote: %s", qPrintable(native(s.path)), qPrintable(unsafe));
+    }
     if (status == QSettings::AccessError && QFileInfo::exists(s.path)) {
         // Intact for all we know (the install id and token are in it): never move or overwrite it.
         runForSession(s, readProblem(s.path));
@@ -112,7 +176,14 @@ void open()
         if (damaged.rename(aside)) {
             s.damagedAside = aside;
             qWarning("preference store was damaged; kept aside as %s", qPrintable(native(aside)));
-            s.settings = openSettings(s.path);
+            // QSettings keeps what it parsed of a file by its name and forgets it only when it
+            // reads a non-empty file there: without a fresh file in its place, keys of the
+            // damaged one would show through and its unparsed sections fail every save.
+            QSaveFile fresh(s.path);
+            if (fresh.open(QIODevice::WriteOnly) && fresh.write("[General]\n") > 0 && fresh.commit())
+                s.settings = openSettings(s.path);
+            else
+                runForSession(s, QStringLiteral("%1 cannot be made anew: %2").arg(native(s.path), fresh.errorString()));
         } else {
             runForSession(s, QStringLiteral("%1 is damaged and could not be moved aside: %2").arg(native(s.path), damaged.errorString()));
         }

@@ -101,25 +101,46 @@ private Q_SLOTS:
         QCOMPARE(Preferences::GetInt(QStringLiteral("notNumber"), 7), 7);
     }
 
+    void damagedStoreIsKeptAsideAndStartsEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe[[[\x01", 7);
+        // Partly readable (found by the fuzzer): nothing of it may show through, and the fresh
+        // store must save.
+        QTest::newRow("readable keys, broken section")
+            << QByteArray("[Ge\xd8" "eral]\napiTok\nabbce=ntoohId=12\nuuid=1f0e\n");
+        QTest::newRow("readable keys, broken line") << QByteArray("[General]\napiToken=old\nuuid=1f0e\nbroken\n");
+        // A serialised object whose size field asks for 56 GB (found by the fuzzer): the app must
+        // not even try to read it.
+        QTest::newRow("object asking for gigabytes")
+            << QByteArray("[General]\napiToken=\"quoma\"\nboothId=@Variant(\\0\\0\\0\\thI0\\0\\[G4~nl]Gen\\0\\jf)\nuuid=1f0e\n");
+        QTest::newRow("escaped object") << QByteArray("[General]\nuuid=1f0e\nk=\"\\x40Vari\"ant(\\0\\0\\0\\x2\\0\\0\\0\\f)\n");
+        QTest::newRow("far too big") << (QByteArray("[General]\nuuid=1f0e\nk=") + QByteArray(2 * 1024 * 1024, 'x') + "\n");
+    }
     void damagedStoreIsKeptAsideAndStartsEmpty()
     {
-        const QString p = path(QStringLiteral("damaged.ini"));
+        QFETCH(QByteArray, content);
+        const QString p = path(QStringLiteral("damaged-%1.ini").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char(','))));
         QFile f(p);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\x00\xff\xfe[[[\x01", 7));
+        f.write(content);
         f.close();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("preference store was damaged")));
+        if (content.contains("Vari") || content.size() > 1024 * 1024)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("preferences: .* is not a store this app wrote")));
         Preferences::SetStorePath(p);
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_API_TOKEN), QString());
         const QString aside = Preferences::DamagedFileKeptAside();
         QVERIFY(!aside.isEmpty());
         QVERIFY(QFile::exists(aside));
         QCOMPARE(Preferences::SessionOnlyReason(), QString());
+        QCOMPARE(Preferences::GetString(QStringLiteral("uuid")), QString());
         Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("t"));
-        Preferences::Save();
+        QVERIFY(Preferences::Save());
         QSettings check(p, QSettings::IniFormat);
         QCOMPARE(check.status(), QSettings::NoError);
         QCOMPARE(check.value(DF::PREFS_KEY_API_TOKEN).toString(), QStringLiteral("t"));
+        QVERIFY(!onDisk(p).contains("1f0e"));
     }
 
     // Tests run as root, so permission bits stop nothing: each case blocks the write another
