@@ -88,7 +88,7 @@ test('hostile input', async (t) => {
   await t.test('a client that leaves mid-body is one log line, not an arcade fault', async () => {
     const before = arcade.stderr().length;
     await new Promise((resolve, reject) => {
-      const socket = tls.connect({ host: '127.0.0.1', port: Number(arcade.base.port), ca: arcade.ca, servername: '127.0.0.1' }, () => {
+      const socket = tls.connect({ host: '127.0.0.1', port: Number(arcade.base.port), ca: arcade.ca, servername: 'localhost' }, () => {
         socket.write(`POST /1.0/users/add HTTP/1.1\r\nHost: ${host}\r\nContent-Type: application/x-www-form-urlencoded\r\n` +
           'Content-Length: 1000\r\n\r\nlanguage=ja');
         setTimeout(() => { socket.destroy(); resolve(); }, 100);

@@ -59,7 +59,8 @@ class ArcadeClient {
       const json = payload && !typed && target.startsWith('/__control') ? { 'Content-Type': 'application/json' } : {};
       const req = https.request({
         host: this.base.hostname, port: this.base.port, method, path: target, ca: this.ca, agent: false,
-        servername: this.base.hostname, // the certificate's name, whatever Host a test sends
+        // A test that sends its own Host still checks the certificate, by its other name.
+        ...(Object.keys(headers).some((k) => k.toLowerCase() === 'host') ? { servername: 'localhost' } : {}),
         headers: { ...(payload ? { 'Content-Length': payload.length } : {}), ...json, ...headers },
       }, (res) => {
         const chunks = [];

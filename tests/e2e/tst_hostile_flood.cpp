@@ -318,11 +318,11 @@ private Q_SLOTS:
         options.retryCount = 0;
         options.errorRetry = false;
         const QString url = NetworkManager::ApiHost() + QStringLiteral("/flood");
+        // All at once: the pipeline sends them one at a time, as the app's callers would meet it.
         int records = 0, empty = 0, failed = 0;
+        auto gotRecord = [&](bool has) { has ? ++records : ++empty; };
+        auto fail = [&](long) { ++failed; };
         for (int i = 0; i < kAnswers; ++i) {
-            bool done = false;
-            auto gotRecord = [&](bool has) { done = true; has ? ++records : ++empty; };
-            auto fail = [&](long) { done = true; ++failed; };
             switch (i % 4) {
             case 0:
                 net->Routines().start(net->Get<BoothResult>(11, url, [&](std::optional<BoothResult> r) { gotRecord(bool(r)); }, fail, options));
@@ -336,8 +336,9 @@ private Q_SLOTS:
             default:
                 net->Routines().start(net->Get<FloodRecord>(11, url, [&](std::optional<FloodRecord> r) { gotRecord(bool(r)); }, fail, options));
             }
-            QVERIFY2(h.stepUntil([&] { return done; }, 30000), qPrintable(QStringLiteral("answer %1 never finished").arg(i)));
         }
+        QVERIFY2(h.stepUntil([&] { return records + empty + failed == kAnswers; }, 600000),
+                 qPrintable(QStringLiteral("%1 of %2 answers finished").arg(records + empty + failed).arg(kAnswers)));
         QCOMPARE(records + empty + failed, kAnswers);
         QCOMPARE(server.requests().size(), kAnswers);
         qInfo("pipeline: %d bad answers: %d records, %d empty, %d failed", kAnswers, records, empty, failed);
