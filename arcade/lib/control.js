@@ -2,7 +2,7 @@
 // Test and demo controls under "/__control/", answered only to loopback
 // peers. Bodies are JSON objects; answers are JSON.
 const { HttpError, parseJsonObject } = require('./http');
-const { DAY_MS, dayKey } = require('./util');
+const { DAY_MS, dayKey, own } = require('./util');
 
 const PREFIX = '/__control';
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
@@ -79,8 +79,9 @@ const ACCOUNT_FIELDS = {
 
 function applyFields(target, body, fields) {
   for (const [key, value] of Object.entries(body)) {
-    if (!fields[key]) throw bad(`unknown field "${key}"`);
-    if (!fields[key](value)) throw bad(`bad value for "${key}"`);
+    const check = own(fields, key);
+    if (!check) throw bad(`unknown field "${key}"`);
+    if (!check(value)) throw bad(`bad value for "${key}"`);
   }
   for (const [key, value] of Object.entries(body)) target[key] = value;
 }
@@ -101,7 +102,7 @@ function control(arcade, method, p, query, body) {
       knobs: ['POST reset', 'GET|DELETE requests', 'GET|POST|DELETE faults', 'GET|POST clock', 'GET|POST version',
         'GET booths', 'POST booths/:id', 'GET accounts', 'GET|POST accounts/:id', 'POST tokens', 'POST offerwall',
         'GET store', 'POST store/next', 'POST store/tokens/:token', 'POST sales', 'POST tutorial', 'POST uuids/stale',
-        'GET play/clients', 'POST play/drop', 'POST play/emit', 'GET streams', 'GET booths/:id/machine',
+        'GET play/clients', 'POST play/drop', 'POST play/emit', 'GET streams', 'POST streams/emit', 'GET booths/:id/machine',
         'POST booths/:id/maintenance', 'POST booths/:id/sold_out', 'POST booths/:id/refill', 'POST booths/:id/result',
         'POST booths/:id/assist', 'POST booths/:id/cameras/:n'],
     };
@@ -166,7 +167,7 @@ function control(arcade, method, p, query, body) {
   }
   if (route === `GET ${PREFIX}/booths`) return { booths: [...state.booths.values()] };
   if (method === 'POST' && (m = /^\/__control\/booths\/(\d{1,9})$/.exec(p))) {
-    const booth = state.booths.get(Number(m[1]));
+    const booth = state.booths.get(Number(m[1])); // digits only: the pattern is strict
     if (!booth) throw new HttpError(404, 'NOT_FOUND', `no booth ${m[1]}`);
     applyFields(booth, body, BOOTH_FIELDS);
     if (arcade.play) arcade.play.boothChanged(booth);
@@ -238,6 +239,23 @@ function control(arcade, method, p, query, body) {
   throw new HttpError(404, 'NOT_FOUND', `no control ${route}`);
 }
 
+const MAX_EMITS = 10000;
+
+// {event, data?, base64?} or {events: [...]}: `data` goes as JSON, `base64` as binary bytes.
+function emitList(body) {
+  const list = body.events === undefined ? [body] : body.events;
+  if (!Array.isArray(list) || list.length === 0 || list.length > MAX_EMITS) throw bad(`events must be a list of 1..${MAX_EMITS}`);
+  return list.map((e) => {
+    if (e === null || typeof e !== 'object') throw bad('each event must be an object');
+    if (typeof e.event !== 'string' || e.event === '' || e.event.length > 64) throw bad('event must be a name');
+    if (e.base64 !== undefined) {
+      if (typeof e.base64 !== 'string') throw bad('base64 must be a string');
+      return { event: e.event, args: [Buffer.from(e.base64, 'base64')] };
+    }
+    return { event: e.event, args: e.data === undefined ? [] : [e.data] };
+  });
+}
+
 // Controls of the play and video channels: the machine behind each booth.
 function boothControl(arcade, method, p, body) {
   const { play, video } = arcade;
@@ -255,23 +273,38 @@ function boothControl(arcade, method, p, body) {
     return { dropped };
   }
   if (method === 'POST' && p === `${PREFIX}/play/emit`) {
-    // Any event, to one client, one booth's room or everyone.
-    if (typeof body.event !== 'string' || body.event === '' || body.event.length > 64) throw bad('event must be a name');
-    const args = body.data === undefined ? [] : [body.data];
+    // Any event (or a list of them), to one client, one booth's room or everyone.
+    const events = emitList(body);
+    let to;
     if (typeof body.client === 'string') {
-      const s = play.io.sockets.sockets.get(body.client);
-      if (!s) throw new HttpError(404, 'NOT_FOUND', 'no such client');
-      s.emit(body.event, ...args);
+      to = play.io.sockets.sockets.get(body.client);
+      if (!to) throw new HttpError(404, 'NOT_FOUND', 'no such client');
     } else if (Number.isInteger(body.booth)) {
       const machine = play.machineById(body.booth);
       if (!machine) throw new HttpError(404, 'NOT_FOUND', `no booth ${body.booth}`);
-      play.io.to(machine.room).emit(body.event, ...args);
+      to = play.io.to(machine.room);
     } else {
-      play.io.emit(body.event, ...args);
+      to = play.io;
     }
-    return { result: true };
+    for (const e of events) to.emit(e.event, ...e.args);
+    return { result: true, sent: events.length };
   }
   if (method === 'GET' && p === `${PREFIX}/streams`) return { streams: video ? video.view() : [] };
+  if (method === 'POST' && p === `${PREFIX}/streams/emit`) {
+    // Any event (or a list) to the viewers of one station, or of every station.
+    if (!video) throw new HttpError(404, 'NOT_FOUND', 'no video channel');
+    if (body.station !== undefined && !Number.isInteger(body.station)) throw bad('station must be a whole number');
+    const events = emitList(body);
+    let viewers = 0;
+    for (const station of video.stations.values()) {
+      if (body.station !== undefined && station.stationNo !== body.station) continue;
+      for (const viewer of station.viewers) {
+        viewers += 1;
+        for (const e of events) viewer.socket.emit(e.event, ...e.args);
+      }
+    }
+    return { result: true, sent: events.length, viewers };
+  }
   if (!(m = /^\/__control\/booths\/(\d{1,9})\/([a-z_]+)(?:\/(\d{1,2}))?$/.exec(p))) return null;
   const machine = play.machineById(m[1]);
   if (!machine) throw new HttpError(404, 'NOT_FOUND', `no booth ${m[1]}`);
@@ -322,8 +355,25 @@ function boothControl(arcade, method, p, body) {
   return null;
 }
 
+const JSON_TYPE = /^application\/json\s*(;|$)/i;
+
+// A loopback peer may still be a browser driven by a web page: a cross-site request carries an
+// Origin, a DNS-rebound one a foreign Host, a form post a form content type. Tests send none.
+// A body, if any, must say it is JSON.
+function refusal(arcade, req, body) {
+  if (!isLoopback(req)) return 'control is for loopback peers only';
+  if (req.headers.origin !== undefined) return 'control refuses requests from web pages (Origin)';
+  if (req.headers.host !== `127.0.0.1:${arcade.port}`) return `control answers only Host 127.0.0.1:${arcade.port}`;
+  const type = req.headers['content-type'];
+  if ((type !== undefined || body.length > 0) && !JSON_TYPE.test(type || '')) {
+    return 'control takes Content-Type application/json';
+  }
+  return null;
+}
+
 function handleControl(arcade, ctx) {
-  if (!isLoopback(ctx.req)) throw new HttpError(403, 'FORBIDDEN', 'control is for loopback peers only');
+  const refused = refusal(arcade, ctx.req, ctx.bodyBuffer);
+  if (refused) throw new HttpError(403, 'FORBIDDEN', refused);
   const text = ctx.bodyBuffer.toString('utf8');
   const body = ctx.req.method === 'POST' ? (text.trim() === '' ? {} : parseJsonObject(text)) : {};
   return control(arcade, ctx.req.method, ctx.target.path, ctx.target.query, body);

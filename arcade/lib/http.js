@@ -52,21 +52,32 @@ function parseTarget(rawUrl) {
   return { rawPath, path: normalisePath(rawPath), rawQuery, query, uaTail, malformed };
 }
 
+// The client went away before its body ended: nothing to answer, nothing wrong here.
+class ClientGone extends Error {}
+
+// Over the limit the rest of the body is read and thrown away, so the 413 reaches a client
+// that is still sending; the answer then closes the connection.
 function readBody(req, limit = MAX_BODY) {
   return new Promise((resolve, reject) => {
     const chunks = [];
     let size = 0;
+    let over = false;
     req.on('data', (c) => {
       size += c.length;
+      if (over) return;
       if (size > limit) {
-        reject(new HttpError(413, 'BODY_TOO_LARGE', 'request body too large'));
-        req.destroy();
+        over = true;
+        chunks.length = 0;
+        const err = new HttpError(413, 'BODY_TOO_LARGE', 'request body too large');
+        err.closeConnection = true;
+        reject(err);
         return;
       }
       chunks.push(c);
     });
     req.on('end', () => resolve(Buffer.concat(chunks)));
-    req.on('error', reject);
+    req.on('aborted', () => reject(new ClientGone('client went away before its body ended')));
+    req.on('error', (e) => reject(req.aborted || e.code === 'ECONNRESET' ? new ClientGone(e.message) : e));
   });
 }
 
@@ -127,11 +138,11 @@ function sendJson(res, status, value, headers) {
   send(res, status, JSON.stringify(value), 'application/json; charset=utf-8', headers);
 }
 
-function sendError(res, status, code, message) {
-  sendJson(res, status, { result: false, error_code: code, error_message: message });
+function sendError(res, status, code, message, headers) {
+  sendJson(res, status, { result: false, error_code: code, error_message: message }, headers);
 }
 
 module.exports = {
-  HttpError, MAX_BODY, parseTarget, normalisePath, readBody, parseForm, parseJsonObject,
+  HttpError, ClientGone, MAX_BODY, parseTarget, normalisePath, readBody, parseForm, parseJsonObject,
   parseCookies, send, sendJson, sendError,
 };

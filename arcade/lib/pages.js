@@ -4,7 +4,7 @@
 // the same path. Every value put into HTML goes through escapeHtml.
 const fs = require('node:fs');
 const path = require('node:path');
-const { escapeHtml: h, formatJst, safeDecode } = require('./util');
+const { escapeHtml: h, formatJst, safeDecode, own } = require('./util');
 const { parseCookies, parseForm, send } = require('./http');
 const { SESSION_KEY } = require('./api/common');
 
@@ -192,7 +192,7 @@ ${form('/users/coupon_point', input('code', 'クーポンコード'), '使う')}
 
 function useCoupon({ account, form: f }) {
   const code = String(f.get('code') || '').trim().toUpperCase();
-  const points = COUPONS[code];
+  const points = own(COUPONS, code);
   account.coupons = account.coupons || [];
   if (!points || account.coupons.includes(code)) return fail('クーポン', 'このクーポンは使えません。');
   account.coupons.push(code);
@@ -326,7 +326,7 @@ const staticCache = new Map();
 
 async function handlePage(ctx) {
   const { req, res, state, target, bodyBuffer } = ctx;
-  const staticFile = STATIC_FILES[target.path];
+  const staticFile = own(STATIC_FILES, target.path);
   if (staticFile) {
     if (!staticCache.has(target.path)) {
       staticCache.set(target.path, fs.readFileSync(path.join(STATIC_DIR, staticFile.file)));

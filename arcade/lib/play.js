@@ -5,6 +5,7 @@
 const { Server } = require('socket.io');
 const EngineServer = require('engine.io').Server;
 const { modelFor, homeClaw, clawAt } = require('./machines');
+const { strictInt } = require('./util');
 
 const PATH = '/socketio';
 const MAX_QUEUE = 50;
@@ -21,9 +22,9 @@ function isObject(v) {
   return v !== null && typeof v === 'object' && !Array.isArray(v);
 }
 
+// Ids and buttons from the wire: plain whole numbers only ("101abc" is no booth 101); 0 otherwise.
 function intOf(v) {
-  const n = Number.parseInt(String(v ?? ''), 10);
-  return Number.isFinite(n) ? n : 0;
+  return strictInt(v) ?? 0;
 }
 
 function boothStatusWord(booth) {

@@ -9,7 +9,7 @@ const { ensureCertificates } = require('./tls');
 const { ArcadeState } = require('./state');
 const { RequestLog } = require('./reqlog');
 const { Faults } = require('./faults');
-const { HttpError, parseTarget, readBody, send, sendJson, sendError } = require('./http');
+const { HttpError, ClientGone, parseTarget, readBody, send, sendJson, sendError } = require('./http');
 const { API_PREFIX, handleApi } = require('./api');
 const { PREFIX: CONTROL_PREFIX, handleControl } = require('./control');
 const { handleSandbox } = require('./sandbox');
@@ -127,8 +127,16 @@ class Arcade {
       if (this.applyFault(req, res, target)) return;
       await this.route(req, res, target, body);
     } catch (err) {
-      if (err instanceof HttpError) {
-        sendError(res, err.status, err.code, err.message);
+      if (err instanceof ClientGone) {
+        process.stderr.write(`arcade: ${req.method} ${String(req.url).split('?')[0]}: ${err.message}\n`);
+      } else if (err instanceof HttpError) {
+        if (err.closeConnection) {
+          // Whatever the client still sends is read and dropped until the answer is out.
+          res.on('finish', () => setTimeout(() => req.socket.destroy(), 2000).unref());
+          sendError(res, err.status, err.code, err.message, { Connection: 'close' });
+        } else {
+          sendError(res, err.status, err.code, err.message);
+        }
       } else {
         // A fault of the arcade itself: answer 500, keep serving.
         process.stderr.write(`arcade: ${req.method} ${String(req.url).split('?')[0]}: ${err && err.stack}\n`);

@@ -6,7 +6,9 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const crypto = require('node:crypto');
-const { DAY_MS, randomHex, dayKey, monthKey, formatJst, deepCopy } = require('./util');
+const { DAY_MS, randomHex, dayKey, monthKey, formatJst, deepCopy, own } = require('./util');
+
+const GUEST_ACCOUNT_LIMIT = 1000;
 
 const SEED_DIR = path.join(__dirname, '..', 'seed');
 const HOUR_MS = 3600 * 1000;
@@ -77,6 +79,7 @@ class ArcadeState {
       this.tokens.set(t.token, { accountId: t.account, expiresAt: now + t.expires_in_hours * HOUR_MS });
     }
     this.sessions = new Map();
+    this.guestMade = [];
     this.bonuses = seed.bonuses;
     this.catalogue = seed.catalogue;
     this.events = seed.catalogue.events.map((e) => ({
@@ -128,8 +131,8 @@ class ArcadeState {
 
   // --- text ---------------------------------------------------------------
   text(lang, key) {
-    const table = this.strings[lang] || this.strings[String(lang || '').split('-')[0]] || this.strings.ja;
-    return table[key] || this.strings.ja[key] || key;
+    const table = own(this.strings, lang) || own(this.strings, String(lang || '').split('-')[0]) || this.strings.ja;
+    return own(table, key) || own(this.strings.ja, key) || key;
   }
 
   // --- accounts and tokens ------------------------------------------------
@@ -184,6 +187,22 @@ class ArcadeState {
     const g = this.bonuses.new_registration_tickets;
     if (g && g.num > 0) account.pending_grants.push(this.grantTickets(account, g));
     return account;
+  }
+
+  // Anyone may register (USERS_ADD takes no credential): the accounts made that way are capped,
+  // the oldest dropped with its tokens and sessions, so a flood of registrations cannot grow
+  // the arcade without end. Seeded accounts are never dropped.
+  createGuestAccount(options) {
+    const account = this.createAccount(options);
+    this.guestMade.push(account.id);
+    while (this.guestMade.length > GUEST_ACCOUNT_LIMIT) this.dropAccount(this.guestMade.shift());
+    return account;
+  }
+
+  dropAccount(id) {
+    this.accounts.delete(id);
+    for (const [token, t] of this.tokens) if (t.accountId === id) this.tokens.delete(token);
+    for (const [sid, accountId] of this.sessions) if (accountId === id) this.sessions.delete(sid);
   }
 
   nextAppKey() {
@@ -382,4 +401,4 @@ class ArcadeState {
   }
 }
 
-module.exports = { ArcadeState, loadSeed, SEED_DIR };
+module.exports = { GUEST_ACCOUNT_LIMIT, ArcadeState, loadSeed, SEED_DIR };

@@ -52,11 +52,24 @@ function safeDecode(text, plusIsSpace) {
   }
 }
 
+// A table entry the client names: own properties only, so "__proto__" or "toString" are
+// unknown names rather than the prototype's.
+function own(table, key) {
+  return table !== null && table !== undefined && Object.hasOwn(table, key) ? table[key] : undefined;
+}
+
+// A whole number written plainly ("101", not "101abc", "1e2" or " 7"); null otherwise.
+function strictInt(value) {
+  if (Number.isInteger(value)) return Number.isSafeInteger(value) ? value : null;
+  if (typeof value !== 'string' || !/^-?\d{1,15}$/.test(value)) return null;
+  return Number(value);
+}
+
 function deepCopy(value) {
   return JSON.parse(JSON.stringify(value));
 }
 
 module.exports = {
   DAY_MS, JST_OFFSET_MS, randomHex, dayKey, monthKey, formatJst, jstMinutesOfDay,
-  escapeHtml, safeDecode, deepCopy,
+  escapeHtml, safeDecode, deepCopy, own, strictInt,
 };

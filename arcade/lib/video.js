@@ -9,6 +9,7 @@ const { spawn } = require('node:child_process');
 const { Server } = require('socket.io');
 const EngineServer = require('engine.io').Server;
 const { Canvas, drawScene, prizesFor } = require('./scene');
+const { strictInt } = require('./util');
 
 const STREAM_PATH = /^\/stream\/(\d{1,9})\/?$/;
 const DEFAULTS = { width: 640, height: 480, fps: 15, ffmpeg: 'ffmpeg' };
@@ -303,9 +304,10 @@ class VideoChannel {
     station.join(viewer);
     socket.on('streaming', (msg) => {
       if (!msg || typeof msg !== 'object') return;
-      const cameraNo = Number.parseInt(String(msg.cameraNo ?? ''), 10);
-      const stNo = Number.parseInt(String(msg.stNo ?? ''), 10);
-      if (cameraNo >= 1 && cameraNo <= 3 && (Number.isNaN(stNo) || stNo === stationNo)) station.camera = cameraNo;
+      const cameraNo = strictInt(msg.cameraNo);
+      const stNo = msg.stNo == null ? null : strictInt(msg.stNo);
+      if (msg.stNo != null && stNo === null) return;
+      if (cameraNo >= 1 && cameraNo <= 3 && (stNo === null || stNo === stationNo)) station.camera = cameraNo;
     });
     socket.on('disconnect', () => station.leave(viewer));
   }

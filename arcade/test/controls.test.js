@@ -21,7 +21,8 @@ test('control API', async (t) => {
     const { requests } = await arcade.control('GET', '/requests');
     assert.equal(requests.length, 3, 'control calls are not logged');
     const [check, lang, handover] = requests;
-    assert.deepEqual([check.method, check.url], ['GET', target]);
+    // The token in the URL is masked; the rest of the URL is as sent.
+    assert.deepEqual([check.method, check.url], ['GET', target.replace('token=tok-alice', 'token=***')]);
     assert.equal(check.headers['user-agent'], UA);
     assert.equal(check.headers['accept-language'], 'ja');
     assert.deepEqual([lang.method, lang.body], ['POST', 'code=en']);

@@ -54,9 +54,14 @@ class ArcadeClient {
   request(method, target, { body, headers = {}, timeout = 5000 } = {}) {
     return new Promise((resolve, reject) => {
       const payload = body === undefined ? null : Buffer.from(typeof body === 'string' ? body : JSON.stringify(body));
+      // The control API takes JSON only; Node sends Host 127.0.0.1:<port> itself.
+      const typed = Object.keys(headers).some((k) => k.toLowerCase() === 'content-type');
+      const json = payload && !typed && target.startsWith('/__control') ? { 'Content-Type': 'application/json' } : {};
       const req = https.request({
         host: this.base.hostname, port: this.base.port, method, path: target, ca: this.ca, agent: false,
-        headers: { ...(payload ? { 'Content-Length': payload.length } : {}), ...headers },
+        // A test that sends its own Host still checks the certificate, by its other name.
+        ...(Object.keys(headers).some((k) => k.toLowerCase() === 'host') ? { servername: 'localhost' } : {}),
+        headers: { ...(payload ? { 'Content-Length': payload.length } : {}), ...json, ...headers },
       }, (res) => {
         const chunks = [];
         res.on('data', (c) => chunks.push(c));

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -14,7 +16,12 @@ namespace {
 struct Store {
     QString path;
     QString damagedAside;
+    QString sessionOnly;     // non-empty: the file is left alone, values live in `session`
+    QString saveError;       // why the last save failed
+    bool retryDue = false;   // the last save failed; the next one starts from a fresh handle
+    bool opened = false;
     std::unique_ptr<QSettings> settings;
+    QVariantMap session;
 };
 
 Store &state()
@@ -28,11 +35,114 @@ QString defaultPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
 }
 
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// Why the store file cannot be written; QSettings only says "access error".
+QString writeProblem(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString folder = fi.absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder %1 cannot be made").arg(native(folder));
+    if (fi.isSymLink() && !fi.exists())
+        return QStringLiteral("%1 links to %2, which cannot be reached").arg(native(path), native(fi.symLinkTarget()));
+    if (fi.isDir())
+        return QStringLiteral("%1 is a folder").arg(native(path));
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1 cannot be written: %2").arg(native(path), probe.errorString());
+    probe.cancelWriting();
+    return QStringLiteral("%1 could not be written").arg(native(path));
+}
+
+QString readProblem(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("%1 is a folder").arg(native(path));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read: %2").arg(native(path), f.errorString());
+    return QStringLiteral("%1 cannot be read").arg(native(path));
+}
+
+std::unique_ptr<QSettings> openSettings(const QString &path)
+{
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    settings->setAtomicSyncRequired(true);
+    return settings;
+}
+
+// Far more than this store ever holds; a bigger file is not one it wrote.
+constexpr qint64 kMaxStoreBytes = 1024 * 1024;
+
+// QSettings turns "@Variant(…)" and "@DateTime(…)" values into objects through QDataStream, which
+// takes sizes from the file: a few bytes can ask for gigabytes and end the app at every start.
+// This store writes only strings and numbers (a leading "@" is written "@@"), so such a value,
+// however escaped or quoted, means a file it did not write.
+bool holdsEncodedObjects(const QByteArray &raw)
+{
+    QByteArray plain;
+    plain.reserve(raw.size());
+    auto hex = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); };
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char c = raw.at(i);
+        if (c == '"')
+            continue;
+        if (c != '\\' || i + 1 >= raw.size()) {
+            plain.append(c);
+            continue;
+        }
+        const char e = raw.at(++i);
+        if (e == '\n' || e == '\r')
+            continue; // a continued line
+        if (e == 'x') {
+            uint v = 0;
+            int n = 0;
+            while (n < 4 && i + 1 < raw.size() && hex(raw.at(i + 1))) {
+                v = v * 16 + uint(QByteArray(1, raw.at(++i)).toUInt(nullptr, 16));
+                ++n;
+            }
+            plain.append(v < 0x80 ? char(v) : '?');
+        } else if (e >= '0' && e <= '7') {
+            uint v = uint(e - '0');
+            for (int n = 0; n < 2 && i + 1 < raw.size() && raw.at(i + 1) >= '0' && raw.at(i + 1) <= '7'; ++n)
+                v = v * 8 + uint(raw.at(++i) - '0');
+            plain.append(v < 0x80 ? char(v) : '?');
+        } else {
+            plain.append(e);
+        }
+    }
+    return plain.contains("@Variant(") || plain.contains("@DateTime(");
+}
+
+// Why the existing store file must not be handed to QSettings, or empty.
+QString unsafeContent(const QString &path)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return {}; // missing or unreadable: QSettings reports it
+    if (f.size() > kMaxStoreBytes)
+        return QStringLiteral("it is %1 bytes long").arg(f.size());
+    if (holdsEncodedObjects(f.readAll()))
+        return QStringLiteral("it holds encoded objects");
+    return {};
+}
+
+void runForSession(Store &s, const QString &reason)
+{
+    s.settings.reset();
+    s.session.clear();
+    s.sessionOnly = reason;
+    qWarning("preferences: %s; running on defaults for this session, changes will not be saved", qPrintable(reason));
+}
+
 void open()
 {
     Store &s = state();
+    s.opened = true;
     if (s.path.isEmpty())
         s.path = defaultPath();
+    // A folder that cannot be made shows at the first save, with its reason.
     QDir().mkpath(QFileInfo(s.path).absolutePath());
     // A writer killed while saving can leave an empty lock file, which QSettings cannot tell
     // from a live one: the first save would then hang for half a minute.
@@ -44,85 +154,167 @@ void open()
         if (!probe.getLockInfo(&pid, &host, &app))
             QFile::remove(lockPath);
     }
-    s.settings = std::make_unique<QSettings>(s.path, QSettings::IniFormat);
-    s.settings->value(QStringLiteral("-")); // forces the read
-    if (s.settings->status() != QSettings::NoError && QFile::exists(s.path)) {
-        // Keep what was there for a person to look at; start empty rather than crash or guess.
+    const QString unsafe = unsafeContent(s.path);
+    QSettings::Status status = QSettings::FormatError;
+    if (unsafe.isEmpty()) {
+        s.settings = openSettings(s.path);
+        // Forces the read of every section: QSettings parses them lazily, so a broken one would
+        // otherwise surface only at some later read or save.
+        s.settings->allKeys();
+        status = s.settings->status();
+    } else {
+        qWarning("preferences: %s is not a store this app wrote: %s", qPrintable(native(s.path)), qPrintable(unsafe));
+    }
+    if (status == QSettings::AccessError && QFileInfo::exists(s.path)) {
+        // Intact for all we know (the install id and token are in it): never move or overwrite it.
+        runForSession(s, readProblem(s.path));
+    } else if (status == QSettings::FormatError) {
+        // Read but not understood: keep it for a person to look at and start empty.
         s.settings.reset();
         const QString aside = s.path + QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-        if (QFile::rename(s.path, aside))
+        QFile damaged(s.path);
+        if (damaged.rename(aside)) {
             s.damagedAside = aside;
-        else
-            QFile::remove(s.path);
-        qWarning("preference store was damaged; kept aside as %s", qPrintable(aside));
-        s.settings = std::make_unique<QSettings>(s.path, QSettings::IniFormat);
+            qWarning("preference store was damaged; kept aside as %s", qPrintable(native(aside)));
+            // QSettings keeps what it parsed of a file by its name and forgets it only when it
+            // reads a non-empty file there: without a fresh file in its place, keys of the
+            // damaged one would show through and its unparsed sections fail every save.
+            QSaveFile fresh(s.path);
+            if (fresh.open(QIODevice::WriteOnly) && fresh.write("[General]\n") > 0 && fresh.commit())
+                s.settings = openSettings(s.path);
+            else
+                runForSession(s, QStringLiteral("%1 cannot be made anew: %2").arg(native(s.path), fresh.errorString()));
+        } else {
+            runForSession(s, QStringLiteral("%1 is damaged and could not be moved aside: %2").arg(native(s.path), damaged.errorString()));
+        }
     }
-    s.settings->setAtomicSyncRequired(true);
 }
 
-QSettings &store()
+void ensureOpen()
 {
-    if (!state().settings)
+    if (!state().opened)
         open();
-    return *state().settings;
+}
+
+QVariant value(const QString &key)
+{
+    ensureOpen();
+    Store &s = state();
+    return s.settings ? s.settings->value(key) : s.session.value(key);
 }
 }
 
 void Preferences::SetStorePath(const QString &path)
 {
-    if (state().settings)
-        state().settings->sync();
-    state().settings.reset();
-    state().path = path;
-    state().damagedAside.clear();
+    Store &s = state();
+    if (s.settings)
+        s.settings->sync();
+    s.settings.reset();
+    s.session.clear();
+    s.path = path;
+    s.damagedAside.clear();
+    s.sessionOnly.clear();
+    s.saveError.clear();
+    s.retryDue = false;
+    s.opened = false;
 }
 
 QString Preferences::StorePath()
 {
-    store();
+    ensureOpen();
     return state().path;
 }
 
 QString Preferences::DamagedFileKeptAside()
 {
-    store();
+    ensureOpen();
     return state().damagedAside;
+}
+
+QString Preferences::SessionOnlyReason()
+{
+    ensureOpen();
+    return state().sessionOnly;
+}
+
+QString Preferences::LastSaveError()
+{
+    return state().saveError;
 }
 
 QString Preferences::GetString(const QString &key, const QString &defaultValue)
 {
-    const QVariant v = store().value(key);
+    const QVariant v = value(key);
     return v.isValid() ? v.toString() : defaultValue;
 }
 
 int Preferences::GetInt(const QString &key, int defaultValue)
 {
     bool ok = false;
-    const int v = store().value(key).toInt(&ok);
+    const int v = value(key).toInt(&ok);
     return ok ? v : defaultValue;
 }
 
 void Preferences::SetString(const QString &key, const QString &value)
 {
-    store().setValue(key, value);
+    ensureOpen();
+    Store &s = state();
+    if (s.settings)
+        s.settings->setValue(key, value);
+    else
+        s.session.insert(key, value);
 }
 
 void Preferences::SetInt(const QString &key, int value)
 {
-    store().setValue(key, value);
+    ensureOpen();
+    Store &s = state();
+    if (s.settings)
+        s.settings->setValue(key, value);
+    else
+        s.session.insert(key, value);
 }
 
 bool Preferences::HasKey(const QString &key)
 {
-    return store().contains(key);
+    ensureOpen();
+    Store &s = state();
+    return s.settings ? s.settings->contains(key) : s.session.contains(key);
 }
 
 void Preferences::DeleteKey(const QString &key)
 {
-    store().remove(key);
+    ensureOpen();
+    Store &s = state();
+    if (s.settings)
+        s.settings->remove(key);
+    else
+        s.session.remove(key);
 }
 
-void Preferences::Save()
+bool Preferences::Save()
 {
-    store().sync();
+    ensureOpen();
+    Store &s = state();
+    if (!s.settings) {
+        s.saveError = s.sessionOnly;
+        return false;
+    }
+    if (s.retryDue) {
+        // QSettings keeps an error once it has one. A new handle made while the old one lives
+        // shares its unwritten values and writes them as it opens, with a status of its own.
+        s.settings = openSettings(s.path);
+        s.retryDue = false;
+    } else {
+        s.settings->sync();
+    }
+    if (s.settings->status() == QSettings::NoError) {
+        s.saveError.clear();
+        return true;
+    }
+    s.saveError = writeProblem(s.path);
+    s.retryDue = true;
+    qWarning("preferences: not saved, %s; the values are kept for this session and saving is tried again at the next save",
+             qPrintable(s.saveError));
+    return false;
 }

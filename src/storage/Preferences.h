@@ -1,7 +1,8 @@
 #pragma once
 // The key-value preference store: strings and 32-bit integers. Writers call Save() right
-// after writing. The store file is replaced atomically on save, and a damaged file found at
-// start is kept aside while the app starts with empty preferences.
+// after writing. The store file is replaced atomically on save. A file that was read and did
+// not parse is kept aside while the app starts with empty preferences; a file that cannot be
+// read at all is left where it is and the app runs on defaults for the session.
 #include <QString>
 
 namespace Preferences {
@@ -11,7 +12,11 @@ void SetString(const QString &key, const QString &value);
 void SetInt(const QString &key, int value);
 bool HasKey(const QString &key);
 void DeleteKey(const QString &key);
-void Save();
+// Writes the store; false (with a warning and LastSaveError() saying why) when the values
+// stay in memory only. What a failed save left unwritten is tried again at the next Save().
+bool Save();
+// Why the last Save() failed; empty when it succeeded or none was made.
+QString LastSaveError();
 
 // The store's file; by default "preferences.ini" in the app's config folder. Changing it
 // reopens the store (tests use their own file).
@@ -19,4 +24,7 @@ void SetStorePath(const QString &path);
 QString StorePath();
 // Where a damaged store file was moved at open, or empty.
 QString DamagedFileKeptAside();
+// Why the store runs on defaults for this session without touching its file (it could not be
+// read, or it is damaged and could not be moved aside), or empty.
+QString SessionOnlyReason();
 }

@@ -15,10 +15,44 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 const QString KEY = QStringLiteral("0123456789abcdef");
 const QString IV = QStringLiteral("fedcba9876543210");
+
+// The store file's text on disk. (A QSettings on the same path would share the store's
+// unsaved values in memory and prove nothing.)
+QByteArray onDisk(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A Unix socket at `path`: it exists, yet opening it for reading fails, even for root.
+bool makeSocketAt(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    if (p.size() >= qsizetype(sizeof(addr.sun_path))) {
+        ::close(fd);
+        return false;
+    }
+    memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
+    ::close(fd); // the socket file stays
+    return ok;
+}
+
+using PathSetup = std::function<QString(const QString &dir)>;
 
 // Child mode: writes numbered generations of two related values until it is killed.
 int runWriter(const QString &path)
@@ -34,6 +68,8 @@ int runWriter(const QString &path)
     }
 }
 }
+
+Q_DECLARE_METATYPE(PathSetup)
 
 class TstPreferences : public QObject
 {
@@ -51,7 +87,8 @@ private Q_SLOTS:
         Preferences::SetString(DF::PREFS_KEY_USER_ID, QStringLiteral("ユーザー@example.com"));
         Preferences::SetInt(DF::PREFS_KEY_BOOTH_ID, -1);
         Preferences::SetInt(QStringLiteral("big"), 2147483647);
-        Preferences::Save();
+        QVERIFY(Preferences::Save());
+        QCOMPARE(Preferences::LastSaveError(), QString());
         // A new process reads what was saved.
         Preferences::SetStorePath(path(QStringLiteral("a.ini")));
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_USER_ID), QStringLiteral("ユーザー@example.com"));
@@ -64,24 +101,149 @@ private Q_SLOTS:
         QCOMPARE(Preferences::GetInt(QStringLiteral("notNumber"), 7), 7);
     }
 
+    void damagedStoreIsKeptAsideAndStartsEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe[[[\x01", 7);
+        // Partly readable (found by the fuzzer): nothing of it may show through, and the fresh
+        // store must save.
+        QTest::newRow("readable keys, broken section")
+            << QByteArray("[Ge\xd8" "eral]\napiTok\nabbce=ntoohId=12\nuuid=1f0e\n");
+        QTest::newRow("readable keys, broken line") << QByteArray("[General]\napiToken=old\nuuid=1f0e\nbroken\n");
+        // A serialised object whose size field asks for 56 GB (found by the fuzzer): the app must
+        // not even try to read it.
+        QTest::newRow("object asking for gigabytes")
+            << QByteArray("[General]\napiToken=\"quoma\"\nboothId=@Variant(\\0\\0\\0\\thI0\\0\\[G4~nl]Gen\\0\\jf)\nuuid=1f0e\n");
+        QTest::newRow("escaped object") << QByteArray("[General]\nuuid=1f0e\nk=\"\\x40Vari\"ant(\\0\\0\\0\\x2\\0\\0\\0\\f)\n");
+        QTest::newRow("far too big") << (QByteArray("[General]\nuuid=1f0e\nk=") + QByteArray(2 * 1024 * 1024, 'x') + "\n");
+    }
     void damagedStoreIsKeptAsideAndStartsEmpty()
     {
-        const QString p = path(QStringLiteral("damaged.ini"));
+        QFETCH(QByteArray, content);
+        const QString p = path(QStringLiteral("damaged-%1.ini").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char(','))));
         QFile f(p);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\x00\xff\xfe[[[\x01", 7));
+        f.write(content);
         f.close();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("preference store was damaged")));
+        if (content.contains("Vari") || content.size() > 1024 * 1024)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("preferences: .* is not a store this app wrote")));
         Preferences::SetStorePath(p);
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_API_TOKEN), QString());
         const QString aside = Preferences::DamagedFileKeptAside();
         QVERIFY(!aside.isEmpty());
         QVERIFY(QFile::exists(aside));
+        QCOMPARE(Preferences::SessionOnlyReason(), QString());
+        QCOMPARE(Preferences::GetString(QStringLiteral("uuid")), QString());
         Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("t"));
-        Preferences::Save();
+        QVERIFY(Preferences::Save());
         QSettings check(p, QSettings::IniFormat);
         QCOMPARE(check.status(), QSettings::NoError);
         QCOMPARE(check.value(DF::PREFS_KEY_API_TOKEN).toString(), QStringLiteral("t"));
+        QVERIFY(!onDisk(p).contains("1f0e"));
+    }
+
+    // Tests run as root, so permission bits stop nothing: each case blocks the write another
+    // way that holds for root too. `fix` undoes it, and the next save must then write.
+    void failedSaveIsReportedAndRetried_data()
+    {
+        QTest::addColumn<PathSetup>("block");
+        QTest::addColumn<PathSetup>("fix");
+        QTest::addColumn<QString>("reason");
+        // A link into a folder that does not exist (a config folder moved or unmounted).
+        QTest::newRow("dangling symlink") << PathSetup([](const QString &d) -> QString {
+            QFile::link(d + QStringLiteral("/gone/prefs.ini"), d + QStringLiteral("/prefs.ini"));
+            return d + QStringLiteral("/prefs.ini");
+        }) << PathSetup([](const QString &d) -> QString { QDir().mkpath(d + QStringLiteral("/gone")); return QString(); })
+                                          << QStringLiteral("cannot be reached");
+        // A config folder that cannot be made: a regular file stands where a folder must be.
+        QTest::newRow("folder cannot be made") << PathSetup([](const QString &d) -> QString {
+            QFile f(d + QStringLiteral("/cfg"));
+            f.open(QIODevice::WriteOnly);
+            return d + QStringLiteral("/cfg/sub/prefs.ini");
+        }) << PathSetup([](const QString &d) -> QString { QFile::remove(d + QStringLiteral("/cfg")); return QString(); })
+                                               << QStringLiteral("cannot be made");
+        // Opened fine, then a folder takes the file's place (root cannot write over it either).
+        QTest::newRow("folder where the file goes") << PathSetup([](const QString &d) -> QString {
+            const QString p = d + QStringLiteral("/prefs.ini");
+            Preferences::SetStorePath(p);
+            Preferences::GetString(QStringLiteral("x"));
+            QDir().mkpath(p);
+            return p;
+        }) << PathSetup([](const QString &d) -> QString { QDir().rmdir(d + QStringLiteral("/prefs.ini")); return QString(); })
+                                                    << QStringLiteral("is a folder");
+    }
+    void failedSaveIsReportedAndRetried()
+    {
+        QFETCH(PathSetup, block);
+        QFETCH(PathSetup, fix);
+        QFETCH(QString, reason);
+        QTemporaryDir d;
+        const QString p = block(d.path());
+        if (Preferences::StorePath() != p)
+            Preferences::SetStorePath(p);
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("new-token"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved, .*") + reason));
+        QVERIFY(!Preferences::Save());
+        QVERIFY2(Preferences::LastSaveError().contains(reason), qPrintable(Preferences::LastSaveError()));
+        // The session keeps the value; nothing reached the disk.
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_API_TOKEN), QStringLiteral("new-token"));
+        QVERIFY(!onDisk(p).contains("new-token"));
+
+        fix(d.path());
+        QVERIFY(Preferences::Save());
+        QCOMPARE(Preferences::LastSaveError(), QString());
+        QVERIFY2(onDisk(p).contains("new-token"), onDisk(p).constData());
+        Preferences::SetString(DF::PREFS_KEY_USER_ID, QStringLiteral("later"));
+        QVERIFY(Preferences::Save());
+        QVERIFY(onDisk(p).contains("later"));
+        Preferences::SetStorePath(path(QStringLiteral("after-%1.ini").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    }
+
+    // A store that exists but cannot be read may be intact (install id, token): it stays where it
+    // is, untouched, and the app runs on defaults for the session.
+    void unreadableStoreIsLeftAlone_data()
+    {
+        QTest::addColumn<PathSetup>("make");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder in its place") << PathSetup([](const QString &d) -> QString {
+            const QString p = d + QStringLiteral("/prefs.ini");
+            QDir().mkpath(p);
+            QFile inside(p + QStringLiteral("/keep"));
+            inside.open(QIODevice::WriteOnly);
+            return p;
+        }) << QStringLiteral("is a folder");
+        QTest::newRow("socket in its place") << PathSetup([](const QString &d) -> QString {
+            const QString p = d + QStringLiteral("/prefs.ini");
+            return makeSocketAt(p) ? p : QString();
+        }) << QStringLiteral("cannot be read");
+    }
+    void unreadableStoreIsLeftAlone()
+    {
+        QFETCH(PathSetup, make);
+        QFETCH(QString, reason);
+        QTemporaryDir d;
+        const QString p = make(d.path());
+        QVERIFY(!p.isEmpty());
+        const QFileInfo before(p);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(reason + QStringLiteral(".*running on defaults for this session")));
+        Preferences::SetStorePath(p);
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID, QStringLiteral("default")), QStringLiteral("default"));
+        QVERIFY2(Preferences::SessionOnlyReason().contains(reason), qPrintable(Preferences::SessionOnlyReason()));
+        QCOMPARE(Preferences::DamagedFileKeptAside(), QString());
+        QCOMPARE(QDir(d.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System), QStringList{QStringLiteral("prefs.ini")});
+        // The session works; a save says it did not write and leaves the file as it was.
+        Preferences::SetInt(DF::PREFS_KEY_BOOTH_ID, 7);
+        QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_BOOTH_ID), 7);
+        QVERIFY(Preferences::HasKey(DF::PREFS_KEY_BOOTH_ID));
+        QVERIFY(!Preferences::Save());
+        QVERIFY(Preferences::LastSaveError().contains(reason));
+        const QFileInfo after(p);
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isFile(), before.isFile());
+        QVERIFY(after.exists());
+        QVERIFY(!QFileInfo::exists(p + QStringLiteral(".lock")));
+        Preferences::SetStorePath(path(QStringLiteral("after-unreadable.ini")));
     }
 
     void killedWriterLeavesOldOrNewNeverTorn()

@@ -2,6 +2,7 @@
 // Entering a booth, its cameras, and the checks before paying for a play.
 const { HttpError } = require('../http');
 const { intParam } = require('./common');
+const { own } = require('../util');
 
 function idParam(ctx, name) {
   const id = intParam(ctx.params[name]);
@@ -36,7 +37,7 @@ function boothRecord(state, booth, account) {
     is_payment_limited_user: state.spentTotal(account) > 0,
     is_assist_booth: booth.is_assist_booth,
     is_assist_user: booth.is_assist_booth && booth.assisted_user_id === account.id,
-    booth_play_status_id: { get: 2, mente: 3 }[booth.booth_play_status] || 1,
+    booth_play_status_id: own({ get: 2, mente: 3 }, booth.booth_play_status) || 1,
     booth_play_status: booth.booth_play_status,
     reserve_count: booth.reserve_count,
     side_button: booth.side_button,

@@ -13,7 +13,7 @@ module.exports = [
     name: 'USERS_ADD', type: 7, methods: ['POST'], path: '/users/add', body: 'form',
     handle(ctx) {
       const lang = LANGS.has(ctx.form.get('language')) ? ctx.form.get('language') : 'ja';
-      const account = ctx.state.createAccount({ uuid: ctx.uuid, lang });
+      const account = ctx.state.createGuestAccount({ uuid: ctx.uuid, lang });
       return { result: true, app_key: account.app_key, error_code: '', error_message: '' };
     },
   },

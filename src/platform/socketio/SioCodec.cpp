@@ -73,6 +73,28 @@ bool collectPlaceholders(const QJsonValue &v, QList<double> *nums, int depth)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A JSON number as a whole number within [lo, hi], checked before any conversion: casting a
+// double outside the target's range is undefined.
+std::optional<qint64> wholeNumber(double d, qint64 lo, qint64 hi)
+{
+    if (!(d >= double(lo) && d <= double(hi)))
+        return std::nullopt; // also NaN
+    const auto k = static_cast<qint64>(d);
+    if (double(k) != d)
+        return std::nullopt;
+    return k;
+}
+
+// Decimal digits already known to be short enough for qint64.
+std::optional<qint64> digitsValue(const QByteArray &digits)
+{
+    bool ok = false;
+    const qint64 v = digits.toLongLong(&ok);
+    if (!ok || v < 0)
+        return std::nullopt;
+    return v;
+}
+
 std::optional<QByteArray> encodeArgs(const QString *name, const QList<Arg> &args,
                                      QList<QByteArray> *attachments, QString *error)
 {
@@ -185,8 +207,15 @@ std::optional<OpenInfo> parseOpen(const QByteArray &data, QString *error)
     info.pingIntervalMs = clampMs(interval.toDouble());
     info.pingTimeoutMs = clampMs(timeout.toDouble());
     const QJsonValue maxPayload = o.value(QLatin1String("maxPayload"));
-    if (maxPayload.isDouble())
-        info.maxPayload = qint64(maxPayload.toDouble());
+    if (maxPayload.isDouble()) {
+        // Up to what a JavaScript peer can count exactly.
+        const auto limit = wholeNumber(maxPayload.toDouble(), 0, (qint64(1) << 53));
+        if (!limit) {
+            setError(error, QStringLiteral("open packet has a bad maxPayload"));
+            return std::nullopt;
+        }
+        info.maxPayload = *limit;
+    }
     for (const auto &u : o.value(QLatin1String("upgrades")).toArray())
         info.upgrades.append(u.toString());
     return info;
@@ -232,12 +261,12 @@ std::optional<SioPacket> decodeSio(const QByteArray &text, const Limits &limits,
             setError(error, QStringLiteral("binary packet without an attachment count"));
             return std::nullopt;
         }
-        const qint64 count = text.mid(start, i - start).toLongLong();
-        if (count > limits.maxAttachments) {
+        const auto count = digitsValue(text.mid(start, i - start));
+        if (!count || *count > limits.maxAttachments) {
             setError(error, QStringLiteral("too many attachments"));
             return std::nullopt;
         }
-        p.attachments = int(count);
+        p.attachments = int(*count);
         ++i;
     }
     if (i < n && text.at(i) == '/') {
@@ -273,7 +302,12 @@ std::optional<SioPacket> decodeSio(const QByteArray &text, const Limits &limits,
             setError(error, QStringLiteral("ack id too long"));
             return std::nullopt;
         }
-        p.id = text.mid(start, i - start).toLongLong();
+        const auto id = digitsValue(text.mid(start, i - start));
+        if (!id) {
+            setError(error, QStringLiteral("bad ack id"));
+            return std::nullopt;
+        }
+        p.id = *id;
     }
     const auto data = parseValue(QByteArrayView(text.constData() + i, n - i));
     if (!data) {
@@ -339,10 +373,10 @@ std::optional<QByteArray> resolvePlaceholder(const QJsonValue &v, const QList<QB
 {
     if (!v.isObject() || !isPlaceholderObject(v.toObject()))
         return std::nullopt;
-    const double num = v.toObject().value(QLatin1String("num")).toDouble();
-    if (num < 0 || num >= double(attachments.size()) || num != double(qint64(num)))
+    const auto num = wholeNumber(v.toObject().value(QLatin1String("num")).toDouble(), 0, attachments.size() - 1);
+    if (!num)
         return std::nullopt;
-    return attachments.at(qsizetype(num));
+    return attachments.at(qsizetype(*num));
 }
 
 void Decoder::reset()
@@ -361,12 +395,12 @@ Incoming Decoder::finish()
     if (ok) {
         QSet<qint64> seen;
         for (double d : nums) {
-            const qint64 k = qint64(d);
-            if (double(k) != d || k < 0 || k >= m_pending->attachments || seen.contains(k)) {
+            const auto k = wholeNumber(d, 0, m_pending->attachments - 1);
+            if (!k || seen.contains(*k)) {
                 ok = false;
                 break;
             }
-            seen.insert(k);
+            seen.insert(*k);
         }
     }
     if (ok) {

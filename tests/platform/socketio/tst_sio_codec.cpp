@@ -231,6 +231,13 @@ void TstSioCodec::decode_data()
         D("fewer placeholders than attachments", {text("452-[\"b\",{\"_placeholder\":true,\"num\":0}]"), bin(pfx + "x"), bin(pfx + "y")});
         D("placeholder not an integer", {text("451-[\"b\",{\"_placeholder\":true,\"num\":0.5}]"), bin(pfx + "x")});
         D("placeholder with extra keys", {text("451-[\"b\",{\"_placeholder\":true,\"num\":0,\"k\":1}]"), bin(pfx + "x")});
+        // Placeholder numbers far outside any integer: checked before they are converted.
+        D("placeholder 1e300", {text("451-[\"b\",{\"_placeholder\":true,\"num\":1e300}]"), bin(pfx + "x")});
+        D("placeholder -1e300", {text("451-[\"b\",{\"_placeholder\":true,\"num\":-1e300}]"), bin(pfx + "x")});
+        D("placeholder just past 2^63", {text("451-[\"b\",{\"_placeholder\":true,\"num\":9223372036854775808}]"), bin(pfx + "x")});
+        D("placeholder 2^64", {text("451-[\"b\",{\"_placeholder\":true,\"num\":18446744073709551616}]"), bin(pfx + "x")});
+        D("placeholder past int range", {text("451-[\"b\",{\"_placeholder\":true,\"num\":4294967296}]"), bin(pfx + "x")});
+        D("placeholder negative", {text("451-[\"b\",{\"_placeholder\":true,\"num\":-1}]"), bin(pfx + "x")});
         D("zero count with a placeholder", {text("450-[\"b\",{\"_placeholder\":true,\"num\":0}]")});
         D("second attachment after completion", {text("451-[\"b\",{\"_placeholder\":true,\"num\":0}]"), bin(pfx + "x"), bin(pfx + "y")});
     }
@@ -306,6 +313,10 @@ void TstSioCodec::openPacket_data()
     QTest::newRow("socket.io 2.x") << QByteArray("{\"sid\":\"a\",\"upgrades\":[],\"pingInterval\":25000,\"pingTimeout\":5000}") << true << 25000 << 5000 << qint64(-1);
     QTest::newRow("socket.io 4.x") << QByteArray("{\"sid\":\"a\",\"upgrades\":[],\"pingInterval\":300,\"pingTimeout\":200,\"maxPayload\":1000000}") << true << 300 << 200 << qint64(1000000);
     QTest::newRow("absurd interval clamped") << QByteArray("{\"sid\":\"a\",\"pingInterval\":1e300,\"pingTimeout\":-5}") << true << 3600000 << 1 << qint64(-1);
+    QTest::newRow("maxPayload 1e300") << QByteArray("{\"sid\":\"a\",\"pingInterval\":1,\"pingTimeout\":1,\"maxPayload\":1e300}") << false << 0 << 0 << qint64(-1);
+    QTest::newRow("maxPayload negative") << QByteArray("{\"sid\":\"a\",\"pingInterval\":1,\"pingTimeout\":1,\"maxPayload\":-1e300}") << false << 0 << 0 << qint64(-1);
+    QTest::newRow("maxPayload a fraction") << QByteArray("{\"sid\":\"a\",\"pingInterval\":1,\"pingTimeout\":1,\"maxPayload\":0.5}") << false << 0 << 0 << qint64(-1);
+    QTest::newRow("maxPayload 2^53") << QByteArray("{\"sid\":\"a\",\"pingInterval\":1,\"pingTimeout\":1,\"maxPayload\":9007199254740992}") << true << 1 << 1 << (qint64(1) << 53);
     QTest::newRow("no sid") << QByteArray("{\"pingInterval\":1,\"pingTimeout\":1}") << false << 0 << 0 << qint64(-1);
     QTest::newRow("interval a string") << QByteArray("{\"sid\":\"a\",\"pingInterval\":\"1\",\"pingTimeout\":1}") << false << 0 << 0 << qint64(-1);
     QTest::newRow("not json") << QByteArray("{\"sid\"") << false << 0 << 0 << qint64(-1);
