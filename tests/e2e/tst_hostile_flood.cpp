@@ -199,11 +199,8 @@ private Q_SLOTS:
     void videoFlood()
     {
         QFETCH(bool, startCodes);
-        // Start codes with garbage behind them, between the live stream's units, corrupt the heap
-        // on the decoder thread (glibc aborts in libavcodec's next allocation; ASan's allocator
-        // check fails). Kept out of the default run until the decoder is fixed.
-        if (startCodes && !qEnvironmentVariableIsSet("CATCHOVA_FLOOD_START_CODES"))
-            QSKIP("known heap corruption in the decoder path; CATCHOVA_FLOOD_START_CODES=1 runs it");
+        // Start codes with garbage behind them announce pictures of odd sizes; their conversion
+        // once wrote past the picture's buffer.
         const BoothResultData b = booth();
         QVERIFY(!b.stream.isEmpty());
         auto *view = new VideoFrameItem(h.screens());

@@ -6,6 +6,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
+
+namespace {
+constexpr int kBlockPixels = 32;
+constexpr size_t kTailBytes = 256;
+}
+
 YuvToRgba::~YuvToRgba()
 {
     sws_freeContext(m_sws);
@@ -54,8 +61,19 @@ bool YuvToRgba::convert(const AVFrame *frame, uint8_t *dst, int stride)
         m_space = frame->colorspace;
         m_range = frame->color_range;
     }
-    uint8_t *dstPlanes[4] = {dst, nullptr, nullptr, nullptr};
-    const int dstStrides[4] = {stride, 0, 0, 0};
+    // Its SIMD paths write rows in blocks and may run past a row's end, and past the picture at
+    // the last row: only a picture whose rows are whole blocks goes straight to `dst`.
+    const bool direct = frame->width % kBlockPixels == 0 && stride == frame->width * 4;
+    const int scratchStride = (frame->width + kBlockPixels) / kBlockPixels * kBlockPixels * 4;
+    if (!direct)
+        m_scratch.resize(size_t(scratchStride) * size_t(frame->height + 1) + kTailBytes);
+    uint8_t *dstPlanes[4] = {direct ? dst : m_scratch.data(), nullptr, nullptr, nullptr};
+    const int dstStrides[4] = {direct ? stride : scratchStride, 0, 0, 0};
     const int rows = sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, dstPlanes, dstStrides);
-    return rows == frame->height;
+    if (rows != frame->height)
+        return false;
+    if (!direct)
+        for (int y = 0; y < rows; ++y)
+            memcpy(dst + size_t(y) * size_t(stride), m_scratch.data() + size_t(y) * size_t(scratchStride), size_t(frame->width) * 4);
+    return true;
 }
