@@ -11,6 +11,7 @@
 #include "account/TokenCheck.h"
 #include "i18n/ApplicationLanguageUtil.h"
 #include "play/DevCovers.h"
+#include "play/SceneGame.h"
 #include "platform/tls/TlsTrust.h"
 #include "startup/SceneSplash.h"
 #include "startup/SignInServices.h"
@@ -78,11 +79,12 @@ int main(int argc, char *argv[])
     QCommandLineOption screenshotScreen(QStringLiteral("screenshot-screen"), QStringLiteral("With --screenshot: wait for this screen (e.g. SceneLogin)."), QStringLiteral("NAME"));
     QCommandLineOption screenshotFrames(QStringLiteral("screenshot-frames"), QStringLiteral("With --screenshot: frames to wait once the screen is up (default 30)."), QStringLiteral("N"), QStringLiteral("30"));
     QCommandLineOption traceFrames(QStringLiteral("trace-first-frames"), QStringLiteral("Development: print when each screen's first frame is shown (ms since the epoch); quit after the first screen past the splash."));
+    QCommandLineOption booth(QStringLiteral("booth"), QStringLiteral("Development: once the prize list is up, open this booth (its prize is the booth + 100, as the arcade seeds them)."), QStringLiteral("ID"));
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 450x975."), QStringLiteral("WxH"));
     QCommandLineOption showDialog(QStringLiteral("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DevFlags::DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME"));
     QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE"));
     QCommandLineOption showCover(QStringLiteral("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE"));
-    parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, traceFrames, size, showDialog, language, showCover});
+    parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, traceFrames, booth, size, showDialog, language, showCover});
     parser.process(app);
 
     if (parser.isSet(settings))
@@ -127,6 +129,21 @@ int main(int argc, char *argv[])
             if (!DevFlags::ShowDialog(name))
                 qCritical("unknown dialog %s", qPrintable(name));
         });
+    }
+    if (parser.isSet(booth)) {
+        const int id = parser.value(booth).toInt();
+        auto opened = std::make_shared<bool>(false);
+        driver.addFrameCallback([id, opened] {
+            SceneManager *sm = SceneManager::Instance();
+            if (*opened || !sm->CurrentScene() || sm->CurrentScene()->Name() != QStringLiteral("ScenePrizeList") || sm->IsTransition())
+                return;
+            *opened = true;
+            PrizesResultData prize;
+            prize.booth_id = id;
+            prize.prize_id = id + 100;
+            SceneGame::s_ChosenPrize = [prize] { return std::optional<PrizesResultData>(prize); };
+            sm->Transition(QStringLiteral("SceneGame"));
+        }, 998);
     }
     if (parser.isSet(showCover)) {
         const QString name = parser.value(showCover);

@@ -1,11 +1,187 @@
 #pragma once
+// The screen of one booth: its live video, the queue and audience, the price, the play button,
+// the crane controls, the camera switch, the assist button and the covers. It owns the booth's
+// play channel and video for the visit and closes both when the user leaves.
+#include "api/records/BoothRecords.h"
+#include "api/records/CatalogueRecords.h"
 #include "frame/SceneBase.h"
+#include "play/GameSocket.h"
+
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+class CameraController;
+class CountDownTimer;
+class CoverImage;
+class GameOrientation;
+class GameStreaming;
+class VideoFrameItem;
 
 class SceneGame : public SceneBase
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(VideoFrameItem *m_Video MEMBER m_Video)
+    Q_PROPERTY(CoverImage *m_Cover MEMBER m_Cover)
+    Q_PROPERTY(CameraController *m_CameraController MEMBER m_CameraController)
+    Q_PROPERTY(GameOrientation *m_GameOrientation MEMBER m_GameOrientation)
+    Q_PROPERTY(QString boothLabel READ BoothLabel NOTIFY boothChanged)
+    Q_PROPERTY(QString prizeTitle READ PrizeTitle NOTIFY boothChanged)
+    Q_PROPERTY(QString machineName READ MachineName NOTIFY boothChanged)
+    Q_PROPERTY(QString priceText READ PriceText NOTIFY boothChanged)
+    Q_PROPERTY(int ticketPrice READ TicketPrice NOTIFY boothChanged)
+    Q_PROPERTY(bool ticketShown READ TicketShown NOTIFY boothChanged)
+    Q_PROPERTY(QString prizeImage READ PrizeImage NOTIFY boothChanged)
+    Q_PROPERTY(int entries READ Entries NOTIFY countsChanged)
+    Q_PROPERTY(int audience READ Audience NOTIFY countsChanged)
+    Q_PROPERTY(int points READ Points NOTIFY countsChanged)
+    // 0 Play, 1 NowPlay, 2 Wait; with vipOnly the VIP sign stands where the play button would.
+    Q_PROPERTY(int playButtonState READ PlayButtonStateValue NOTIFY playButtonChanged)
+    Q_PROPERTY(bool vipOnly READ VipOnly NOTIFY playButtonChanged)
+    Q_PROPERTY(bool cameraError READ CameraErrorShown NOTIFY cameraChanged)
+    Q_PROPERTY(bool assistShown READ AssistShown NOTIFY boothChanged)
+    Q_PROPERTY(bool landscape READ Landscape NOTIFY layoutChanged)
 public:
-    using SceneBase::SceneBase;
+    enum class PlayButtonState { Play = 0, NowPlay = 1, Wait = 2 };
+
+    explicit SceneGame(QQuickItem *parent = nullptr);
+    ~SceneGame() override;
+
+    int BoothId() const;
+    const std::optional<BoothResult> &Booth() const { return m_BoothResult; }
+    GameSocket &Socket() { return m_GameSocket; }
+    GameStreaming *Streaming() const;
+    CountDownTimer *KickoutTimer() const;
+    PlayButtonState CurrentPlayButtonState() const { return m_CurrentPlayButtonState; }
+    bool IsPlay() const { return m_IsPlay; }
+    bool IsReserve() const { return m_IsReserve; }
+    bool IsMainte() const { return m_IsMainte; }
+    bool IsSoldOut() const { return m_IsSoldOut; }
+    bool IsVipUser() const { return m_IsVipUser; }
+    int RemainingCount() const { return m_RemainingCount; }
+
+    // The catalogue's chosen entry (bound at start-up to the catalogue's holder).
+    static inline std::function<std::optional<PrizesResultData>()> s_ChosenPrize;
+    // Where the payment check and the continue-or-keep decision plug in; without them a play
+    // is paid with points and a lost play ends the run.
+    std::function<void(SceneGame *)> m_StartPaymentCheck;
+    std::function<void(SceneGame *)> m_ContinueOrKeep;
+    // The crane controls of the machine model: made for a booth, told about echoes and starts.
+    std::function<void(SceneGame *, const BoothResultData &)> m_SetUpControls;
+    std::function<void(const QJsonObject &)> m_ControlsEcho;
+    std::function<void()> m_ControlsGameStart;
+    std::function<void()> m_ControlsReset;
+
+    // The run ends after a declined or failed continue or keep.
+    void LostRunOver(bool keepCancel, bool keepAssistState = false);
+    // A point play: reserve now.
+    void ReservePointPlay();
+
+    // Text forms shown by the layout.
+    QString BoothLabel() const;
+    QString PrizeTitle() const;
+    QString MachineName() const;
+    QString PriceText() const;
+    int TicketPrice() const;
+    bool TicketShown() const { return m_isEnableTicket; }
+    QString PrizeImage() const;
+    int Entries() const { return m_entries; }
+    int Audience() const { return m_audience; }
+    int Points() const { return m_points; }
+    int PlayButtonStateValue() const { return int(m_CurrentPlayButtonState); }
+    bool VipOnly() const;
+    bool CameraErrorShown() const { return m_IsCameraError; }
+    bool AssistShown() const { return m_IsAssistBooth; }
+    bool Landscape() const { return m_landscape; }
+
+    // Is this user the booth's VIP in a changed_status answer?
+    static bool IsVipIn(const QJsonObject &status, int userId, const QString &appName);
+
+public Q_SLOTS:
+    void onPlayButton();
+    void onCameraSelected(int cameraNo);
+
+Q_SIGNALS:
+    void boothChanged();
+    void countsChanged();
+    void playButtonChanged();
+    void cameraChanged();
+    void layoutChanged();
+
+protected:
+    Routine<> OnInitializeAsync() override;
+    void OnInitialize() override;
+    void DoVisible() override;
+    void OnVisibledNextScene() override;
+    void OnTransitionCompleted() override;
+    void OnOrientationChanged(DeviceOrientation orientation) override;
+    void OnPrevButtonClicked(bool isCalledByAndroidBackButton) override;
+    void OnCreated() override;
+
+private:
+    void ResetFlags();
+    void InstallSocketCallbacks();
+    void UpdatePlayButtonImage(PlayButtonState state);
+    PlayButtonState PlayableState() const;
+    void ApplyCameraFaultRule();
+    void ShowCover(int type, bool autoHide = false);
+    void PlayBegins();
+    void PlayEnds();
+    void OnVipState(const QJsonObject &status);
+    void RestartIdleTimer();
+    void LeaveBooth();
+    void DisconnectAll();
+    void ShowMessage(const QString &caption, const QString &text, const QString &button);
+    void Delay(double seconds, std::function<void()> action);
+    void UpdateLandscape();
+
+    std::optional<PrizesResultData> m_PrizeData;
+    std::optional<BoothResult> m_BoothResult;
+    int m_UserId = -1;
+    bool m_IsPlay = false;
+    bool m_IsReserve = false;
+    bool m_IsCompleteReserve = false;
+    bool m_IsGameOver = false;
+    bool m_IsMainte = false;
+    bool m_IsReplenish = false;
+    bool m_IsSoldOut = false;
+    bool m_IsSuccess = false;
+    bool m_IsAssistBooth = false;
+    bool m_IsAssistUser = false;
+    bool m_IsVipBooth = false;
+    bool m_IsVipUser = false;
+    bool m_IsKeep = false;
+    bool m_isEnablePoint = false;
+    bool m_isEnableTicket = false;
+    bool m_isUseTicket = false;
+    bool m_wonMark = false;
+    int m_LimitCount = 0;
+    int m_RemainingCount = 0;
+    float m_continueTime = 20.0f;
+    float m_boothKeepTime = 180.0f;
+    double m_WaitBackTime = 0.6;
+    bool m_IsWaitBack = false;
+    bool m_IsCameraError = false;
+    std::set<int> m_faultyCameras;
+    int m_selectedCamera = 1;
+    PlayButtonState m_CurrentPlayButtonState = PlayButtonState::Wait;
+    int m_entries = 0;
+    int m_audience = 0;
+    int m_points = 0;
+    bool m_landscape = false;
+    bool m_initialized = false;
+
+    GameSocket m_GameSocket;
+    QPointer<GameStreaming> m_GameStreaming;
+    QPointer<CountDownTimer> m_KickoutTimer;
+    QPointer<VideoFrameItem> m_Video;
+    QPointer<CoverImage> m_Cover;
+    QPointer<CameraController> m_CameraController;
+    QPointer<GameOrientation> m_GameOrientation;
+    RoutineOwner m_delays;
 };

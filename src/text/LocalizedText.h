@@ -282,6 +282,14 @@ struct LocalizedText {
     Q_PROPERTY(QString cover_replenish_subtitle MEMBER cover_replenish_subtitle)
     Q_PROPERTY(QString splash_tagline MEMBER splash_tagline)
     Q_PROPERTY(QString charge_dialog_store_charge MEMBER charge_dialog_store_charge)
+    Q_PROPERTY(QString game_queue MEMBER game_queue)
+    Q_PROPERTY(QString game_play_button MEMBER game_play_button)
+    Q_PROPERTY(QString game_now_playing MEMBER game_now_playing)
+    Q_PROPERTY(QString game_waiting MEMBER game_waiting)
+    Q_PROPERTY(QString game_vip_only MEMBER game_vip_only)
+    Q_PROPERTY(QString game_camera_error MEMBER game_camera_error)
+    Q_PROPERTY(QString game_back MEMBER game_back)
+    Q_PROPERTY(QString game_prize_info MEMBER game_prize_info)
 public:
     LocalizedText(); // generated
 
@@ -548,6 +556,14 @@ public:
     QString cover_replenish_subtitle;
     QString splash_tagline;
     QString charge_dialog_store_charge;
+    QString game_queue;
+    QString game_play_button;
+    QString game_now_playing;
+    QString game_waiting;
+    QString game_vip_only;
+    QString game_camera_error;
+    QString game_back;
+    QString game_prize_info;
 
     // The text of a string key; a null string for an unknown key or for tutorial_description.
     Q_INVOKABLE QString Text(const QString &key) const;

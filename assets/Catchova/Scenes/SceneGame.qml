@@ -1,14 +1,271 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Catchova
 
-// Placeholder until this screen is built.
+// One booth: the live video first and large, the play button and controls in thumb reach
+// (bottom third in portrait, the right side in landscape), counts, price and the prize above.
 SceneGame {
+    id: root
     anchors.fill: parent
-    Rectangle { anchors.fill: parent; color: "white" }
-    Text {
-        anchors.centerIn: parent
-        text: "SceneGame"
-        font.pixelSize: Theme.placeholderSize
-        color: Theme.brand
+    m_Video: cameraView.video
+    m_Cover: cover
+    m_CameraController: cameraView.cameraSwitch
+
+    readonly property bool wide: width > height
+    readonly property real videoWidth: wide ? Math.min(width * 0.56, (height - 40) * 4 / 3) : width
+    readonly property real videoHeight: videoWidth * 3 / 4
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Theme.playBackgroundTop }
+            GradientStop { position: 1.0; color: Theme.playBackgroundBottom }
+        }
+    }
+
+    // The header: back, the booth, the balance.
+    Item {
+        id: header
+        x: root.wide ? 0 : 0
+        width: root.wide ? (root.width - root.videoWidth) / 2 : root.width
+        height: 190
+        Rectangle {
+            id: backButton
+            objectName: "gameBackButton"
+            anchors.left: parent.left
+            anchors.leftMargin: 36
+            anchors.verticalCenter: parent.verticalCenter
+            width: 132; height: 132; radius: 66
+            color: backArea.pressed ? Theme.brandPressed : Theme.brand
+            Accessible.role: Accessible.Button
+            Accessible.name: UiText.table.game_back
+            Text { anchors.centerIn: parent; text: "‹"; color: Theme.textOnBrand; font.pixelSize: 110; font.bold: true }
+            MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
+        }
+        Column {
+            anchors.left: backButton.right
+            anchors.leftMargin: 28
+            anchors.right: parent.right
+            anchors.rightMargin: root.wide ? 24 : 330
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            Text {
+                objectName: "boothLabel"
+                width: parent.width
+                text: root.boothLabel
+                color: Theme.textOnBrand
+                font.pixelSize: 58
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Text {
+                width: parent.width
+                text: root.machineName
+                visible: text !== ""
+                color: Theme.playTextSoft
+                font.pixelSize: 38
+                elide: Text.ElideRight
+            }
+        }
+    }
+    Rectangle {
+        id: balance
+        objectName: "pointBalance"
+        x: root.wide ? 36 : root.width - width - 36
+        y: root.wide ? header.height + 10 : (header.height - height) / 2
+        width: balanceText.implicitWidth + 80
+        height: 100
+        radius: 50
+        color: Theme.playChip
+        Text {
+            id: balanceText
+            anchors.centerIn: parent
+            text: root.points + " " + UiText.table.icp
+            color: Theme.textOnBrand
+            font.pixelSize: 46
+            font.bold: true
+        }
+    }
+
+    // The live video with the camera switch, the cover and the camera fault notice.
+    Item {
+        id: stage
+        x: root.wide ? (root.width - root.videoWidth) / 2 : 0
+        y: root.wide ? (root.height - root.videoHeight) / 2 : header.height
+        width: root.videoWidth
+        height: root.videoHeight
+        CameraView {
+            id: cameraView
+            anchors.fill: parent
+        }
+        Rectangle {
+            objectName: "cameraErrorNotice"
+            anchors.fill: parent
+            visible: root.cameraError
+            color: Theme.scrim
+            Text {
+                anchors.centerIn: parent
+                width: parent.width - 120
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: UiText.table.game_camera_error
+                color: Theme.textOnBrand
+                font.pixelSize: 60
+                font.bold: true
+            }
+        }
+        GameCover {
+            id: cover
+            objectName: "gameCover"
+        }
+    }
+
+    // The booth's facts: prize, queue, audience, price.
+    Column {
+        id: info
+        x: root.wide ? 36 : 40
+        y: root.wide ? balance.y + balance.height + 40 : stage.y + stage.height + 36
+        width: root.wide ? (root.width - root.videoWidth) / 2 - 72 : root.width - 80
+        spacing: 28
+
+        Rectangle {
+            width: parent.width
+            height: 120
+            radius: 60
+            color: Theme.playPanel
+            clip: true
+            Text {
+                id: title
+                objectName: "prizeTitle"
+                anchors.centerIn: parent
+                width: parent.width - 80
+                horizontalAlignment: Text.AlignHCenter
+                text: root.prizeTitle
+                color: Theme.textOnBrand
+                font.pixelSize: 48
+                font.bold: true
+                elide: Text.ElideRight
+            }
+        }
+        Flow {
+            width: parent.width
+            spacing: 24
+            Rectangle {
+                width: queueRow.implicitWidth + 60; height: 96; radius: 48
+                color: Theme.playChip
+                Row {
+                    id: queueRow
+                    anchors.centerIn: parent
+                    spacing: 16
+                    Text { text: UiText.table.game_queue; color: Theme.playTextSoft; font.pixelSize: 40 }
+                    Text { objectName: "entryCount"; text: root.entries; color: Theme.textOnBrand; font.pixelSize: 44; font.bold: true }
+                }
+            }
+            Rectangle {
+                width: audienceRow.implicitWidth + 60; height: 96; radius: 48
+                color: Theme.playChip
+                Row {
+                    id: audienceRow
+                    anchors.centerIn: parent
+                    spacing: 16
+                    Text { text: UiText.table.audience; color: Theme.playTextSoft; font.pixelSize: 40 }
+                    Text { objectName: "audienceCount"; text: root.audience; color: Theme.textOnBrand; font.pixelSize: 44; font.bold: true }
+                }
+            }
+        }
+        Flow {
+            width: parent.width
+            spacing: 24
+            Rectangle {
+                objectName: "priceBadge"
+                width: priceRow.implicitWidth + 70; height: 110; radius: 55
+                color: Theme.surface
+                Row {
+                    id: priceRow
+                    anchors.centerIn: parent
+                    spacing: 14
+                    Text { text: root.priceText; color: Theme.brand; font.pixelSize: 56; font.bold: true }
+                    Text { text: UiText.table.one_play; color: Theme.textSoft; font.pixelSize: 38; anchors.baseline: parent.children[0].baseline }
+                }
+            }
+            Rectangle {
+                visible: root.ticketShown
+                width: ticketRow.implicitWidth + 70; height: 110; radius: 55
+                color: Theme.ticketGold
+                Row {
+                    id: ticketRow
+                    anchors.centerIn: parent
+                    spacing: 14
+                    // A drawn ticket: a stub with a perforation.
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 70; height: 46; radius: 8
+                        color: Theme.brand
+                        Rectangle { x: 46; y: 6; width: 4; height: 34; color: Theme.ticketGold }
+                    }
+                    Text { text: "× " + root.ticketPrice; color: Theme.textStrong; font.pixelSize: 52; font.bold: true }
+                }
+            }
+        }
+    }
+
+    // The controls' area: the play button until a play runs, then the crane controls.
+    Item {
+        id: controlsArea
+        objectName: "controlsArea"
+        x: root.wide ? stage.x + stage.width : 0
+        y: root.wide ? 0 : info.y + info.height + 20
+        width: root.wide ? root.width - x : root.width
+        height: root.wide ? root.height : root.height - y - 40
+
+        Item {
+            id: controlsSlot
+            objectName: "controlsSlot"
+            anchors.fill: parent
+            visible: root.playButtonState === 1
+        }
+
+        Rectangle {
+            id: playButton
+            objectName: "playButton"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 120, 760)
+            height: 230
+            radius: height / 2
+            visible: root.playButtonState !== 1
+            readonly property bool ready: root.playButtonState === 0 && !root.vipOnly
+            color: !ready ? Theme.playDisabled : (playArea.pressed ? Theme.brandPressed : Theme.brand)
+            border.width: 8
+            border.color: ready ? Theme.brandPale : "transparent"
+            scale: playArea.pressed && ready ? 0.96 : 1.0
+            Behavior on scale { NumberAnimation { duration: 80 } }
+            Accessible.role: Accessible.Button
+            Accessible.name: playLabel.text
+            Text {
+                id: playLabel
+                anchors.centerIn: parent
+                width: parent.width - 80
+                horizontalAlignment: Text.AlignHCenter
+                text: root.vipOnly ? UiText.table.game_vip_only
+                                   : (root.playButtonState === 0 ? UiText.table.game_play_button : UiText.table.game_waiting)
+                color: Theme.textOnBrand
+                font.pixelSize: root.playButtonState === 0 && !root.vipOnly ? 84 : 56
+                font.bold: true
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 36
+            }
+            MouseArea { id: playArea; anchors.fill: parent; onClicked: root.onPlayButton() }
+        }
+        Text {
+            objectName: "nowPlaying"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.top
+            anchors.topMargin: 10
+            visible: root.playButtonState === 1
+            text: UiText.table.game_now_playing
+            color: Theme.brandPale
+            font.pixelSize: 48
+            font.bold: true
+        }
     }
 }

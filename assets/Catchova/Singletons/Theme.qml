@@ -22,6 +22,15 @@ QtObject {
     readonly property color textSoft: "#444444"
     readonly property color textMuted: "#555555"
 
+    // The play screen: a dark stage so the video stands out.
+    readonly property color playBackgroundTop: "#1d1030"
+    readonly property color playBackgroundBottom: "#3a0f2a"
+    readonly property color playPanel: "#33ffffff"
+    readonly property color playChip: "#26ffffff"
+    readonly property color playTextSoft: "#d8c8e0"
+    readonly property color playDisabled: "#6b5f73"
+    readonly property color ticketGold: "#ffd34d"
+
     // Surfaces.
     readonly property color surface: "white"
     readonly property color scrim: "#80000000"

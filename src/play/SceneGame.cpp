@@ -1,0 +1,698 @@
+#include "play/SceneGame.h"
+
+#include "analytics/ReproEvent.h"
+#include "api/ApiCalls.h"
+#include "api/NetworkManager.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/MultiButtonDialog.h"
+#include "frame/DF.h"
+#include "frame/DfSound.h"
+#include "frame/SceneManager.h"
+#include "frame/UiText.h"
+#include "platform/video/VideoFrameItem.h"
+#include "play/CameraController.h"
+#include "play/CountDownTimer.h"
+#include "play/CoverImage.h"
+#include "play/GameOrientation.h"
+#include "play/GameStreaming.h"
+#include "play/PlayHistoryDialog.h"
+#include "sound/SoundManager.h"
+#include "storage/Preferences.h"
+
+#include <QJsonArray>
+
+namespace {
+constexpr double kIdleSeconds = 180.0;
+constexpr double kAfterCover = 1.5;
+
+QString text(const char *key)
+{
+    return UiText::Get(QString::fromLatin1(key));
+}
+}
+
+SceneGame::SceneGame(QQuickItem *parent) : SceneBase(parent)
+{
+    m_GameStreaming = new GameStreaming(this);
+}
+
+SceneGame::~SceneGame()
+{
+    m_delays.stopAll();
+    m_GameSocket.Disconnect();
+    if (m_GameStreaming)
+        m_GameStreaming->Disconnect();
+}
+
+void SceneGame::OnCreated()
+{
+    m_KickoutTimer = CountDownTimer::CreateTimer(this, kIdleSeconds);
+    // Left alone too long, the user leaves the booth as the back action does, unasked.
+    connect(m_KickoutTimer, &CountDownTimer::timeOut, this, [this] {
+        m_KickoutTimer->StopTimer();
+        SoundManager::Instance()->StopAll();
+        m_IsPlay = false;
+        LeaveBooth();
+    });
+    if (m_Video) {
+        m_GameStreaming->setView(m_Video);
+        // A camera chosen before the stream connected is applied once pictures arrive.
+        connect(m_Video, &VideoFrameItem::hasFrameChanged, this, [this] {
+            if (m_Video && m_Video->hasFrame())
+                ApplyCameraFaultRule();
+        });
+    }
+    if (m_CameraController) {
+        m_CameraController->OnSelectedChanged = [this](CameraController::CameraType type) { onCameraSelected(int(type)); };
+    }
+    UpdateLandscape();
+}
+
+GameStreaming *SceneGame::Streaming() const
+{
+    return m_GameStreaming;
+}
+
+CountDownTimer *SceneGame::KickoutTimer() const
+{
+    return m_KickoutTimer;
+}
+
+int SceneGame::BoothId() const
+{
+    return m_PrizeData ? m_PrizeData->booth_id : 1;
+}
+
+void SceneGame::ResetFlags()
+{
+    m_IsPlay = m_IsReserve = m_IsCompleteReserve = m_IsGameOver = false;
+    m_IsMainte = m_IsReplenish = m_IsSoldOut = m_IsSuccess = false;
+    m_IsAssistBooth = m_IsAssistUser = m_IsVipBooth = m_IsVipUser = false;
+    m_IsKeep = m_isEnablePoint = m_isEnableTicket = m_isUseTicket = m_wonMark = false;
+    m_IsWaitBack = m_IsCameraError = false;
+    m_faultyCameras.clear();
+    m_selectedCamera = 1;
+    m_LimitCount = m_RemainingCount = 0;
+    m_continueTime = 20.0f;
+    m_boothKeepTime = 180.0f;
+    m_entries = m_audience = 0;
+}
+
+void SceneGame::Delay(double seconds, std::function<void()> action)
+{
+    m_delays.start([](double s, std::function<void()> act) -> Routine<> {
+        co_await waitSeconds(s);
+        act();
+    }(seconds, std::move(action)));
+}
+
+Routine<> SceneGame::OnInitializeAsync()
+{
+    m_delays.stopAll();
+    // 2.
+    m_PrizeData = s_ChosenPrize ? s_ChosenPrize() : std::nullopt;
+    m_BoothResult.reset();
+    ResetFlags();
+    UpdatePlayButtonImage(PlayButtonState::Wait);
+    if (m_KickoutTimer) {
+        m_KickoutTimer->SetTime(kIdleSeconds);
+        m_KickoutTimer->StopTimer();
+    }
+    if (m_Cover)
+        m_Cover->HideCover();
+    // 3.
+    const int boothId = m_PrizeData ? m_PrizeData->booth_id : 1;
+    const int prizeId = m_PrizeData ? m_PrizeData->prize_id : 1;
+    if (m_PrizeData) {
+        Preferences::SetInt(DF::PREFS_KEY_BOOTH_ID, boothId);
+        Preferences::SetInt(DF::PREFS_KEY_PRIZE_ID, prizeId);
+        Preferences::SetString(DF::PREFS_KEY_BOOTH_BRANCH, m_PrizeData->branch_num);
+        Preferences::Save();
+    }
+    // 4.
+    bool numeric = false;
+    const int uid = Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID).remove(QStringLiteral("test_")).toInt(&numeric);
+    m_UserId = numeric ? uid : 0;
+    Q_EMIT boothChanged();
+    Q_EMIT countsChanged();
+    // 5.
+    QPointer<SceneGame> self(this);
+    const ApiReply<BoothResult> reply = co_await NetworkManager::Instance()->Run(ApiCalls::BoothsIndex(boothId, prizeId));
+    if (!self)
+        co_return;
+    if (!reply.record || !reply.record->Result()) {
+        ShowCover(int(CoverTypes::DISCONNECT));
+        co_return;
+    }
+    // 6.
+    m_BoothResult = reply.record;
+    const BoothResultData b = m_BoothResult->BoothData();
+    m_LimitCount = m_RemainingCount = b.continue_limit;
+    m_IsAssistBooth = b.is_assist_booth;
+    m_IsAssistUser = b.is_assist_user;
+    m_IsVipBooth = b.is_limited_booth;
+    m_IsVipUser = b.is_limited_user;
+    m_isEnablePoint = b.play_payments.contains(QStringLiteral("point"));
+    m_isEnableTicket = b.play_payments.contains(QStringLiteral("ticket"));
+    m_points = b.user_point;
+    Q_EMIT boothChanged();
+    Q_EMIT countsChanged();
+    // 7.
+    if (b.booth_play_status == QStringLiteral("get")) {
+        m_IsMainte = m_IsReplenish = true;
+        ShowCover(int(CoverTypes::REPLENISH));
+    } else if (b.booth_play_status == QStringLiteral("mente")) {
+        m_IsMainte = true;
+        ShowCover(int(CoverTypes::MAINTE));
+    }
+    // 8.
+    InstallSocketCallbacks();
+    m_GameSocket.Initialize(b);
+    const int station = b.data_booth > 0 ? b.data_booth : boothId;
+    if (m_Video)
+        m_GameStreaming->setView(m_Video);
+    m_GameStreaming->Initialize(b.stream, station, 1);
+    if (m_CameraController) {
+        m_CameraController->Initialize(b.hide_top_button);
+        m_CameraController->InitializeCameraErrors();
+    }
+    m_IsCameraError = false;
+    Q_EMIT cameraChanged();
+    // 9.
+    const ApiReply<BoothCameraStatusResult> cameras = co_await NetworkManager::Instance()->Run(ApiCalls::BoothsCameraStatus(boothId));
+    if (!self)
+        co_return;
+    if (cameras.record) {
+        for (const CameraStatus &c : cameras.record->CameraData()) {
+            if (!c.status && c.cameraNo >= 1 && c.cameraNo <= 3) {
+                m_faultyCameras.insert(c.cameraNo);
+                if (m_CameraController)
+                    m_CameraController->SetCameraStatus(true, c.cameraNo);
+            }
+        }
+    }
+    ApplyCameraFaultRule();
+    // 10.
+    if (m_SetUpControls)
+        m_SetUpControls(this, b);
+    // 11.
+    SoundManager::Instance()->PlayBgmByName(DfSound::DF_BGM_UFO7);
+    ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_TAP_GAME);
+    m_initialized = true;
+}
+
+void SceneGame::OnInitialize()
+{
+    SceneBase::OnInitialize();
+}
+
+void SceneGame::InstallSocketCallbacks()
+{
+    GameSocket &s = m_GameSocket;
+    s.OnDisconnect = [this] {
+        ShowCover(int(CoverTypes::DISCONNECT));
+        UpdatePlayButtonImage(PlayButtonState::Wait);
+    };
+    s.OnEntryEvent = [this](int n) {
+        m_entries = n;
+        Q_EMIT countsChanged();
+    };
+    s.OnAudienceEvent = [this](int n) {
+        m_audience = n;
+        Q_EMIT countsChanged();
+    };
+    s.OnPointEvent = [this](int p) {
+        m_points = p;
+        Q_EMIT countsChanged();
+    };
+    s.OnStateEvent = [this](GameState state) {
+        if (m_IsSoldOut)
+            return;
+        m_IsMainte = m_IsSoldOut = m_IsReplenish = false;
+        switch (state) {
+        case GameState::MAINTENANCE:
+            m_IsMainte = true;
+            m_IsReserve = m_IsCompleteReserve = m_IsSuccess = false;
+            ShowCover(int(CoverTypes::MAINTE));
+            UpdatePlayButtonImage(PlayButtonState::Wait);
+            break;
+        case GameState::REPLENISH:
+            m_IsMainte = m_IsReplenish = true;
+            m_IsReserve = m_IsCompleteReserve = m_IsSoldOut = m_IsSuccess = false;
+            ShowCover(int(CoverTypes::REPLENISH));
+            UpdatePlayButtonImage(PlayButtonState::Wait);
+            break;
+        case GameState::SOLD_OUT:
+            m_IsMainte = m_IsSoldOut = true;
+            m_IsReserve = m_IsCompleteReserve = m_IsSuccess = false;
+            ShowCover(int(CoverTypes::SOLD_OUT));
+            UpdatePlayButtonImage(PlayButtonState::Wait);
+            break;
+        default:
+            ShowCover(int(CoverTypes::None));
+            UpdatePlayButtonImage(PlayButtonState::Play);
+            break;
+        }
+    };
+    s.OnContinueTimeEvent = [this](float ms) { m_continueTime = ms / 1000.0f; };
+    s.OnBoothKeepTimeEvent = [this](float ms) { m_boothKeepTime = ms / 1000.0f; };
+    s.OnStockEvent = [this](int n) {
+        if (n > 0 || m_IsPlay)
+            return;
+        m_IsMainte = m_IsSoldOut = true;
+        m_IsReplenish = m_IsSuccess = false;
+        ShowCover(int(CoverTypes::SOLD_OUT));
+        UpdatePlayButtonImage(PlayButtonState::Wait);
+    };
+    s.OnReserveChanged = [this](bool ok) {
+        if (ok) {
+            UpdatePlayButtonImage(PlayButtonState::Wait);
+        } else {
+            RestartIdleTimer();
+            m_IsReserve = m_IsCompleteReserve = false;
+            UpdatePlayButtonImage(PlayButtonState::Play);
+        }
+        if (m_IsReserve && !m_IsCompleteReserve) {
+            ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_RESERVE);
+            m_IsCompleteReserve = true;
+        }
+    };
+    s.OnAlertEvent = [this](const QString &message) {
+        ShowMessage(QString(), message, text("dialog_close"));
+        UpdatePlayButtonImage(PlayableState());
+        m_IsPlay = m_IsReserve = m_IsCompleteReserve = m_IsKeep = false;
+    };
+    s.OnPlayStartEvent = [this](bool ok) {
+        m_IsReserve = m_IsCompleteReserve = false;
+        m_GameSocket.EmitContinueTime();
+        m_GameSocket.EmitBoothKeepTime();
+        if (!ok) {
+            RestartIdleTimer();
+            UpdatePlayButtonImage(PlayableState());
+        }
+    };
+    s.OnPlayStartingErrorEvent = [this] {
+        if (auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PlayHistoryDialog>()) {
+            dialog->SetErrorMsg();
+            dialog->ShowDialog(false);
+        }
+        m_IsReserve = m_IsCompleteReserve = m_IsPlay = m_IsKeep = false;
+        RestartIdleTimer();
+        UpdatePlayButtonImage(PlayButtonState::Wait);
+    };
+    s.OnPlayStartingEvent = [this](bool ok) {
+        if (ok) {
+            PlayBegins();
+            return;
+        }
+        m_IsReserve = m_IsCompleteReserve = m_IsPlay = m_IsKeep = false;
+        RestartIdleTimer();
+        UpdatePlayButtonImage(PlayButtonState::Play);
+    };
+    s.OnSuccessEvent = [this] {
+        m_wonMark = m_IsPlay;
+        if (!m_IsPlay) {
+            // Someone else won: the machine is being refilled.
+            m_IsMainte = m_IsReplenish = true;
+            ShowCover(int(CoverTypes::REPLENISH));
+            UpdatePlayButtonImage(PlayButtonState::Wait);
+        }
+    };
+    s.OnEndEvent = [this] {
+        if (m_IsPlay)
+            PlayEnds();
+    };
+    s.OnTimeoutEvent = [this] {
+        if (m_ControlsReset)
+            m_ControlsReset();
+        if (m_IsPlay) {
+            ShowCover(int(CoverTypes::TIMER_OVER), true);
+            Delay(kAfterCover, [this] {
+                if (m_CameraController)
+                    m_CameraController->SetSelectCamera(CameraController::CameraType::Front);
+            });
+        }
+    };
+    s.OnButtonEvent = [this](const QJsonObject &echo) {
+        if (m_ControlsEcho)
+            m_ControlsEcho(echo);
+    };
+    s.OnVipStateEvent = [this](const QJsonObject &status) { OnVipState(status); };
+    s.OnCameraErrorEvent = [this](int n) {
+        if (n < 1 || n > 3)
+            return;
+        m_faultyCameras.insert(n);
+        if (m_CameraController)
+            m_CameraController->SetCameraStatus(true, n);
+        ApplyCameraFaultRule();
+    };
+    s.OnCameraSuccessEvent = [this](int n) {
+        if (n < 1 || n > 3)
+            return;
+        m_faultyCameras.erase(n);
+        if (m_CameraController)
+            m_CameraController->SetCameraStatus(false, n);
+        ApplyCameraFaultRule();
+    };
+}
+
+void SceneGame::PlayBegins()
+{
+    m_IsPlay = true;
+    m_IsGameOver = m_IsReserve = m_IsCompleteReserve = m_IsKeep = false;
+    m_IsMainte = m_IsSoldOut = m_IsSuccess = m_IsReplenish = false;
+    if (m_KickoutTimer) {
+        m_KickoutTimer->ResetTimer();
+        m_KickoutTimer->StopTimer();
+    }
+    ShowCover(int(CoverTypes::GAME_START), true);
+    UpdatePlayButtonImage(PlayButtonState::NowPlay);
+    Delay(kAfterCover, [this] {
+        if (m_ControlsGameStart)
+            m_ControlsGameStart();
+    });
+    if (m_IsAssistBooth)
+        m_GameSocket.EmitAssistRatio();
+    if (m_LimitCount > 0)
+        m_RemainingCount = m_RemainingCount <= 0 ? m_LimitCount : m_RemainingCount - 1;
+    if (m_isUseTicket && Preferences::GetInt(DF::PREFS_KEY_FIRST_TICKET_PLAY) == 0) {
+        ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_FIRST_TICKET_USE);
+        Preferences::SetInt(DF::PREFS_KEY_FIRST_TICKET_PLAY, 1);
+        Preferences::Save();
+    }
+    ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_GAMESTART);
+    SoundManager::Instance()->PlaySeByName(DfSound::DF_SE_COIN);
+}
+
+void SceneGame::PlayEnds()
+{
+    m_IsPlay = false;
+    if (m_ControlsReset)
+        m_ControlsReset();
+    ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_GAMEEND);
+    if (m_wonMark) {
+        m_IsSuccess = true;
+        m_IsSoldOut = false;
+        ShowCover(int(CoverTypes::WIN));
+        ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_GAMESUCCESS);
+        ReproUtil::SendEvent(m_isUseTicket ? ReproUtil::Repro_Event::PLAY_COMPLETE_GAMESUCCESS_TICKET
+                                           : ReproUtil::Repro_Event::PLAY_COMPLETE_GAMESUCCESS_POINT);
+        SoundManager::Instance()->PlaySeByName(DfSound::DF_SE_FANFARE);
+        UpdatePlayButtonImage(PlayButtonState::Wait);
+        if (m_IsAssistBooth)
+            m_IsAssistUser = false;
+        m_wonMark = false;
+        m_isUseTicket = false;
+        return;
+    }
+    m_isUseTicket = false;
+    if (m_LimitCount <= 0 || m_RemainingCount != 0) {
+        if (m_ContinueOrKeep) {
+            m_ContinueOrKeep(this);
+            return;
+        }
+        // No continue offer is wired here: the run ends.
+        LostRunOver(false);
+        return;
+    }
+    ShowCover(int(CoverTypes::LOSE), true);
+    Delay(kAfterCover, [this] { UpdatePlayButtonImage(PlayButtonState::Play); });
+    m_RemainingCount = m_LimitCount;
+    RestartIdleTimer();
+    m_GameSocket.ContinueCancel();
+}
+
+void SceneGame::LostRunOver(bool keepCancel, bool keepAssistState)
+{
+    Q_UNUSED(keepAssistState);
+    m_IsGameOver = true;
+    m_IsPlay = false;
+    if (keepCancel)
+        m_GameSocket.KeepCancel();
+    else
+        m_GameSocket.ContinueCancel();
+    ShowCover(int(CoverTypes::LOSE), true);
+    Delay(kAfterCover, [this] {
+        UpdatePlayButtonImage(PlayButtonState::Play);
+        m_IsGameOver = false;
+    });
+    m_RemainingCount = m_LimitCount;
+    RestartIdleTimer();
+}
+
+bool SceneGame::IsVipIn(const QJsonObject &status, int userId, const QString &appName)
+{
+    const QJsonValue ids = status.value(QStringLiteral("vip_user_id"));
+    const QJsonArray list = ids.isArray() ? ids.toArray() : QJsonArray{ids};
+    for (const auto &v : list) {
+        QString entry;
+        if (v.isDouble())
+            entry = QString::number(qint64(v.toDouble()));
+        else if (v.isString())
+            entry = v.toString();
+        else
+            continue;
+        bool numeric = false;
+        const int id = entry.toInt(&numeric);
+        if (numeric ? id == userId : entry == QString::number(userId) + QLatin1Char('_') + appName)
+            return true;
+    }
+    return false;
+}
+
+void SceneGame::OnVipState(const QJsonObject &status)
+{
+    const bool vipBooth = status.value(QStringLiteral("vip_booth_status")).toBool();
+    const bool vipUser = IsVipIn(status, m_UserId, text("app_name"));
+    if (vipBooth != m_IsVipBooth || vipUser != m_IsVipUser) {
+        m_IsVipBooth = vipBooth;
+        m_IsVipUser = vipUser;
+        if (m_IsReserve && m_IsVipBooth && !m_IsVipUser && !m_IsMainte && !m_IsSoldOut && !m_IsSuccess && !m_IsReplenish) {
+            // The booth is now someone else's: the wait is dropped here, the server knows.
+            m_CurrentPlayButtonState = PlayButtonState::Play;
+            m_IsReserve = m_IsCompleteReserve = false;
+            m_GameSocket.SetReserveCancel();
+            RestartIdleTimer();
+        }
+        UpdatePlayButtonImage(m_CurrentPlayButtonState);
+    }
+    if (m_IsAssistUser && (!m_IsVipUser || !status.value(QStringLiteral("assist_booth_status")).toBool()))
+        m_IsAssistUser = false;
+}
+
+SceneGame::PlayButtonState SceneGame::PlayableState() const
+{
+    return m_IsMainte || m_IsSoldOut || m_IsReplenish ? PlayButtonState::Wait : PlayButtonState::Play;
+}
+
+bool SceneGame::VipOnly() const
+{
+    if (!m_BoothResult || m_CurrentPlayButtonState != PlayButtonState::Play)
+        return false;
+    const BoothResultData b = m_BoothResult->BoothData();
+    return (m_IsVipBooth && !m_IsVipUser) || (b.is_payment_limited_booth && !b.is_payment_limited_user);
+}
+
+void SceneGame::UpdatePlayButtonImage(PlayButtonState state)
+{
+    m_CurrentPlayButtonState = m_BoothResult ? state : PlayButtonState::Wait;
+    Q_EMIT playButtonChanged();
+}
+
+void SceneGame::ApplyCameraFaultRule()
+{
+    const int selected = m_CameraController && m_CameraController->currentCameraType() > 0 ? m_CameraController->currentCameraType()
+                                                                                          : m_selectedCamera;
+    m_selectedCamera = selected;
+    m_IsCameraError = m_faultyCameras.count(selected) > 0;
+    if (!m_IsCameraError && m_GameStreaming)
+        m_GameStreaming->ChangeCamera(selected);
+    Q_EMIT cameraChanged();
+}
+
+void SceneGame::onCameraSelected(int cameraNo)
+{
+    if (cameraNo < 1 || cameraNo > 3)
+        return;
+    m_selectedCamera = cameraNo;
+    ApplyCameraFaultRule();
+}
+
+void SceneGame::ShowCover(int type, bool autoHide)
+{
+    if (!m_Cover)
+        return;
+    if (type == int(CoverTypes::None))
+        m_Cover->HideCover();
+    else
+        m_Cover->UpdateCover(CoverTypes(type), autoHide, m_IsSoldOut);
+}
+
+void SceneGame::RestartIdleTimer()
+{
+    if (m_KickoutTimer)
+        m_KickoutTimer->RestartTimer();
+}
+
+void SceneGame::onPlayButton()
+{
+    if (SceneManager::Instance()->IsTransition() || !m_BoothResult || m_CurrentPlayButtonState != PlayButtonState::Play || VipOnly())
+        return;
+    m_IsWaitBack = true;
+    Delay(m_WaitBackTime, [this] { m_IsWaitBack = false; });
+    if (m_KickoutTimer)
+        m_KickoutTimer->StopTimer();
+    UpdatePlayButtonImage(PlayButtonState::Wait);
+    if (m_isEnableTicket && m_StartPaymentCheck)
+        m_StartPaymentCheck(this);
+    else if (m_isEnablePoint)
+        ReservePointPlay();
+}
+
+void SceneGame::ReservePointPlay()
+{
+    m_IsReserve = true;
+    m_isUseTicket = false;
+    m_GameSocket.GameReserve();
+}
+
+void SceneGame::ShowMessage(const QString &caption, const QString &message, const QString &button)
+{
+    auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("GameMessage"));
+    if (!dialog)
+        return;
+    dialog->Initialize(caption, message, button, true);
+    dialog->ShowDialog(false);
+}
+
+void SceneGame::OnPrevButtonClicked(bool isCalledByAndroidBackButton)
+{
+    if (SceneManager::Instance()->IsTransition() || m_IsWaitBack)
+        return;
+    if (isCalledByAndroidBackButton) {
+        ShowMessage(QString(), text("alert_game_back_button"), text("ok"));
+        return;
+    }
+    if (m_IsPlay) {
+        auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("GameLeaveWhilePlaying"));
+        if (!dialog)
+            return;
+        dialog->OkCancelInitialize(text("alert_game_back_button_nowplaying_caption"), text("alert_game_back_button_nowplaying"),
+                                   text("alert_game_back_button_nowplaying_ok"), text("alert_game_back_button_nowplaying_cancel"));
+        QPointer<SceneGame> self(this);
+        dialog->ShowDialog(false, [self](bool ok) {
+            if (!self || !ok)
+                return;
+            self->m_IsPlay = false;
+            SoundManager::Instance()->StopAll();
+            self->OnPrevButtonClicked(false);
+        });
+        return;
+    }
+    LeaveBooth();
+}
+
+void SceneGame::DisconnectAll()
+{
+    m_GameSocket.Disconnect();
+    if (m_GameStreaming)
+        m_GameStreaming->Disconnect();
+}
+
+void SceneGame::LeaveBooth()
+{
+    if (auto *visible = DialogManager::Instance()->VisibleDialog())
+        visible->CloseDialog(false);
+    m_delays.stopAll();
+    DisconnectAll();
+    SoundManager::Instance()->StopAll();
+    Preferences::SetInt(DF::PREFS_KEY_BOOTH_ID, -1);
+    Preferences::SetInt(DF::PREFS_KEY_PRIZE_ID, -1);
+    Preferences::SetString(DF::PREFS_KEY_BOOTH_BRANCH, QString());
+    Preferences::Save();
+    if (m_KickoutTimer)
+        m_KickoutTimer->StopTimer();
+    SceneManager::Instance()->ReturnToPrevScene();
+}
+
+void SceneGame::DoVisible()
+{
+    SceneBase::DoVisible();
+    if (!m_IsPlay && !m_IsReserve && !m_IsKeep)
+        RestartIdleTimer();
+    UpdateLandscape();
+}
+
+void SceneGame::OnVisibledNextScene()
+{
+    if (m_KickoutTimer)
+        m_KickoutTimer->StopTimer();
+    SceneBase *next = SceneManager::Instance()->NextScene();
+    const QString name = next ? next->Name() : QString();
+    // Over a web page the booth stays open; the login screen means the session is over.
+    if (name != QStringLiteral("SceneCustomWebView") && name == QStringLiteral("SceneLogin"))
+        m_GameSocket.Disconnect();
+    SceneBase::OnVisibledNextScene();
+}
+
+void SceneGame::OnTransitionCompleted()
+{
+    SceneBase::OnTransitionCompleted();
+}
+
+void SceneGame::OnOrientationChanged(DeviceOrientation orientation)
+{
+    SceneBase::OnOrientationChanged(orientation);
+    const bool was = m_landscape;
+    UpdateLandscape();
+    if (m_landscape && !was)
+        ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_SHOW_GAME_LANDSCAPE);
+}
+
+void SceneGame::UpdateLandscape()
+{
+    const bool landscape = width() >= height() && width() > 0;
+    if (landscape != m_landscape) {
+        m_landscape = landscape;
+        if (m_GameOrientation)
+            m_GameOrientation->UpdateLayout(landscape);
+        Q_EMIT layoutChanged();
+    }
+}
+
+QString SceneGame::BoothLabel() const
+{
+    if (!m_BoothResult)
+        return m_PrizeData ? text("st").replace(QStringLiteral("{0}"), QString::number(m_PrizeData->booth_id)) : QString();
+    const BoothResultData b = m_BoothResult->BoothData();
+    QString id = QString::number(b.booth_id);
+    if (!b.branch_num.isEmpty())
+        id += QLatin1Char('-') + b.branch_num;
+    return text("st").replace(QStringLiteral("{0}"), id);
+}
+
+QString SceneGame::PrizeTitle() const
+{
+    QString name = m_BoothResult ? m_BoothResult->BoothData().prize_name : (m_PrizeData ? m_PrizeData->prize_name : QString());
+    return name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+}
+
+QString SceneGame::MachineName() const
+{
+    return m_BoothResult ? m_BoothResult->BoothData().machine_name : QString();
+}
+
+QString SceneGame::PriceText() const
+{
+    return m_BoothResult ? QString::number(m_BoothResult->BoothData().play_point) + text("icp") : QString();
+}
+
+int SceneGame::TicketPrice() const
+{
+    return m_BoothResult ? m_BoothResult->BoothData().play_ticket : 0;
+}
+
+QString SceneGame::PrizeImage() const
+{
+    return m_BoothResult ? m_BoothResult->BoothData().prize_image_path : QString();
+}
