@@ -44,16 +44,7 @@ class TstNetwork : public QObject
     QList<QUrl> opened;
     int quits = 0;
 
-    void useApiHost(const QString &base)
-    {
-        const QString path = dir.filePath(QStringLiteral("settings.json"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("{\"m_UrlApi\":\"%1\",\"m_BaseApiVersion\":\"1.0\",\"m_UrlWWW\":\"https://www.example.test\",\"m_SessionKey\":\"catchova_session\"}").arg(base).toUtf8());
-        f.close();
-        Environment::SetSettingsOverride(path);
-        Environment::Instance()->GetProductFlavors(true);
-    }
+    void useApiHost(const QString &base) { QVERIFY(server->serveAsApiHost(dir.filePath(QStringLiteral("settings.json")), base)); }
     static Answer ok(const QByteArray &body = "{\"result\":true,\"message\":\"fine\"}") { Answer a; a.body = body; return a; }
     static Answer status(int code) { Answer a; a.status = code; a.body = "{}"; return a; }
     MultiButtonDialog *plainDialog() { return DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(); }

@@ -1,5 +1,9 @@
 // Dialogs, the click guard and the busy indicator, stepped in virtual frames.
 #include "AppHarness.h"
+#include "LoopbackHttpServer.h"
+#include "frame/Environment.h"
+
+#include <QTemporaryDir>
 #include "TestScenes.h"
 #include "frame/DF.h"
 #include "dialogs/DialogManager.h"
@@ -175,6 +179,11 @@ private Q_SLOTS:
 
     void playScreenShowsOneDialogAtATime()
     {
+        // The play screen asks for its booth on entry: an API host that refuses it, quickly.
+        LoopbackHttpServer api;
+        QTemporaryDir dir;
+        QVERIFY(api.serveAsApiHost(dir.filePath(QStringLiteral("settings.json"))));
+        api.setDefault({200, "{\"result\":false}", {}, false, false});
         enter(QStringLiteral("SceneGame"));
         QCOMPARE(sm()->CurrentScene()->Name(), QStringLiteral("SceneGame"));
         MultiButtonDialog *first = twoButtons();
@@ -190,6 +199,7 @@ private Q_SLOTS:
         QVERIFY(!first->IsActive());
         QVERIFY(second->IsActive());
         QCOMPARE(dm()->VisibleDialogs(), QList<DialogBase *>{second});
+        Environment::SetSettingsOverride({});
     }
 
     void elsewhereDialogsStackAndCloseInAnyOrder()

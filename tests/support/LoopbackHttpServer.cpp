@@ -1,5 +1,9 @@
 #include "LoopbackHttpServer.h"
 
+#include "frame/Environment.h"
+
+#include <QFile>
+
 LoopbackHttpServer::LoopbackHttpServer(QObject *parent) : QObject(parent)
 {
     m_server.listen(QHostAddress::LocalHost, 0);
@@ -104,4 +108,18 @@ void LoopbackHttpServer::release()
     m_held.clear();
     for (const auto &[socket, answer] : held)
         respond(socket, answer);
+}
+
+bool LoopbackHttpServer::serveAsApiHost(const QString &settingsPath, const QString &base) const
+{
+    QFile f(settingsPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write(QStringLiteral("{\"m_UrlApi\":\"%1\",\"m_BaseApiVersion\":\"1.0\",\"m_UrlWWW\":\"https://www.example.test\",\"m_SessionKey\":\"catchova_session\"}")
+                .arg(base.isEmpty() ? baseUrl() : base)
+                .toUtf8());
+    f.close();
+    Environment::SetSettingsOverride(settingsPath);
+    Environment::Instance()->GetProductFlavors(true);
+    return true;
 }

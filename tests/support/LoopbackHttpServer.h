@@ -33,6 +33,9 @@ public:
     ~LoopbackHttpServer() override;
     quint16 port() const { return m_server.serverPort(); }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+    // Makes this server the app's API host: a settings file at `settingsPath` naming `base`
+    // (default: this server), loaded as the environment's settings.
+    bool serveAsApiHost(const QString &settingsPath, const QString &base = QString()) const;
 
     // Answers for requests whose path (before "?") is `path`, in order; then the default.
     void script(const QByteArray &path, const QList<Answer> &answers);

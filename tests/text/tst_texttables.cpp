@@ -73,7 +73,8 @@ private Q_SLOTS:
         QVERIFY2(!table.isEmpty(), qPrintable(TableFiles::path(language)));
 
         const QStringList keys = LocalizedText::Keys();
-        QCOMPARE(keys.size(), 261); // 260 texts and the tutorial list
+        // The record has exactly the source table's keys (the Japanese table is the source).
+        QCOMPARE(keys.size(), TableFiles::object(SystemLanguage::Japanese).size());
         const QSet<QString> expected(keys.begin(), keys.end());
         const QStringList tableKeys = table.keys();
         const QSet<QString> actual(tableKeys.begin(), tableKeys.end());
