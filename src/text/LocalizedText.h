@@ -282,6 +282,15 @@ struct LocalizedText {
     Q_PROPERTY(QString cover_replenish_subtitle MEMBER cover_replenish_subtitle)
     Q_PROPERTY(QString splash_tagline MEMBER splash_tagline)
     Q_PROPERTY(QString charge_dialog_store_charge MEMBER charge_dialog_store_charge)
+    Q_PROPERTY(QString crane_move_right MEMBER crane_move_right)
+    Q_PROPERTY(QString crane_move_left MEMBER crane_move_left)
+    Q_PROPERTY(QString crane_move_back MEMBER crane_move_back)
+    Q_PROPERTY(QString crane_open_left_arm MEMBER crane_open_left_arm)
+    Q_PROPERTY(QString crane_open_right_arm MEMBER crane_open_right_arm)
+    Q_PROPERTY(QString crane_lever MEMBER crane_lever)
+    Q_PROPERTY(QString crane_catch MEMBER crane_catch)
+    Q_PROPERTY(QString crane_scoop MEMBER crane_scoop)
+    Q_PROPERTY(QString crane_drop MEMBER crane_drop)
 public:
     LocalizedText(); // generated
 
@@ -548,6 +557,15 @@ public:
     QString cover_replenish_subtitle;
     QString splash_tagline;
     QString charge_dialog_store_charge;
+    QString crane_move_right;
+    QString crane_move_left;
+    QString crane_move_back;
+    QString crane_open_left_arm;
+    QString crane_open_right_arm;
+    QString crane_lever;
+    QString crane_catch;
+    QString crane_scoop;
+    QString crane_drop;
 
     // The text of a string key; a null string for an unknown key or for tutorial_description.
     Q_INVOKABLE QString Text(const QString &key) const;
