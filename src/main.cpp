@@ -59,6 +59,10 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QUICK_BACKEND", "software");
     }
+    // Touch moves are delivered as they come, not held for the next frame: a new lever
+    // direction goes out on the play channel from inside the touch handler.
+    if (!qEnvironmentVariableIsSet("QML_NO_TOUCH_COMPRESSION"))
+        qputenv("QML_NO_TOUCH_COMPRESSION", "1");
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Catchova"));
     QCoreApplication::setApplicationName(QStringLiteral("Catchova"));

@@ -1,4 +1,5 @@
 import QtQuick
+import Catchova
 
 // Seconds left, outlined so it reads over any picture.
 Text {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Catchova
 
 // The drawn symbol of a crane button, in a 100 × 100 box scaled to the item.
 Item {
