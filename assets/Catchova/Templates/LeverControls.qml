@@ -42,21 +42,6 @@ LeverController {
             color: Theme.craneLeverBase
             border.color: Theme.craneRing
             border.width: Theme.craneRingWidth
-            opacity: lever.isActive && !lever.isPressed ? 0.55 + 0.45 * lever.activeColor.a : 1
-        }
-        Repeater {
-            // Direction marks around the base; the one the lever sends is lit.
-            model: [["up", 0.5, 0.13], ["right", 0.87, 0.5], ["down", 0.5, 0.87], ["left", 0.13, 0.5]]
-            CraneGlyph {
-                required property var modelData
-                width: lever.width * 0.2
-                height: width
-                x: lever.width * modelData[1] - width / 2
-                y: lever.height * modelData[2] - height / 2
-                name: modelData[0]
-                color: lever.direction === modelData[0] ? Theme.craneFacePressed
-                       : (lever.isActive ? Theme.craneGlyph : Theme.craneLeverMark)
-            }
         }
         Rectangle {
             id: knob
@@ -65,9 +50,25 @@ LeverController {
             radius: width / 2
             x: (lever.width - width) / 2 + lever.dx * lever.clamp
             y: (lever.height - height) / 2 + lever.dy * lever.clamp
-            color: lever.isPressed ? Theme.craneFacePressed : (lever.isActive ? Theme.craneFace : Theme.craneFaceIdle)
-            border.color: Theme.craneRing
+            color: lever.isActive || lever.isPressed ? Theme.craneFace : Theme.craneFaceIdle
+            opacity: lever.isActive && !lever.isPressed ? lever.activeColor.a : 1
+            border.color: lever.isPressed ? Theme.craneGlyph : Theme.craneRing
             border.width: Theme.craneRingWidth
+        }
+        Repeater {
+            // Direction marks around the base, over the knob; the one the lever sends is lit.
+            model: [["up", 0.5, 0.13], ["right", 0.87, 0.5], ["down", 0.5, 0.87], ["left", 0.13, 0.5]]
+            CraneGlyph {
+                required property var modelData
+                width: lever.width * 0.2
+                height: width
+                x: lever.width * modelData[1] - width / 2
+                y: lever.height * modelData[2] - height / 2
+                name: modelData[0]
+                scale: lever.direction === modelData[0] ? 1.35 : 1
+                color: lever.direction === modelData[0] ? Theme.craneFacePressed
+                       : (lever.isActive ? Theme.craneGlyph : Theme.craneLeverMark)
+            }
         }
     }
 
