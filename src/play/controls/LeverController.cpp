@@ -71,31 +71,45 @@ int LeverController::DirectionOf(QPointF p)
 
 void LeverController::leverDown(const CraneTouch &touch)
 {
+    // The move goes out first; the looks and the sound follow.
+    steer(touch);
     m_ArmMove->Press();
-    evaluate(touch);
+    showDirection();
     SetCurrentIndex(0);
 }
 
 void LeverController::evaluate(const CraneTouch &touch)
 {
+    if (steer(touch))
+        showDirection();
+}
+
+bool LeverController::steer(const CraneTouch &touch)
+{
     // The lever's pivot is its centre; the wire's "up" is the screen's.
     const QPointF pivot(m_ArmMove->width() / 2, m_ArmMove->height() / 2);
     const QPointF p(touch.position.x() - pivot.x(), pivot.y() - touch.position.y());
+    const int id = DirectionOf(p);
+    const bool changed = id != m_CurrentPressedEventId;
+    if (changed) {
+        if (m_CurrentPressedEventId != 0)
+            SendStop(m_CurrentPressedEventId);
+        setDirection(id);
+        SendMove(id);
+    }
     if (!SoundManager::Instance()->IsSEPlaying())
         PlaySe(DfSound::DF_SE_ARM_MOVE_TRIPLE);
-    const int id = DirectionOf(p);
-    if (id == m_CurrentPressedEventId)
-        return;
-    if (m_CurrentPressedEventId != 0)
-        SendStop(m_CurrentPressedEventId);
-    setDirection(id);
+    return changed;
+}
+
+void LeverController::showDirection()
+{
     for (const EventIdAndSprite &s : m_SpriteList) {
-        if (s.EventId == id) {
+        if (s.EventId == m_CurrentPressedEventId) {
             m_ArmMove->Press(s.PressSprite);
             break;
         }
     }
-    SendMove(id);
 }
 
 void LeverController::leverUp()

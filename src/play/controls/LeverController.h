@@ -52,6 +52,10 @@ private:
     void setDirection(int id);
     void leverDown(const CraneTouch &touch);
     void evaluate(const CraneTouch &touch);
+    // Sends the stop and move of a new direction; true when it changed.
+    bool steer(const CraneTouch &touch);
+    // The pressed picture of the current direction.
+    void showDirection();
     void leverUp();
     void armDownPressed();
 
