@@ -73,7 +73,7 @@ private Q_SLOTS:
         QVERIFY2(!table.isEmpty(), qPrintable(TableFiles::path(language)));
 
         const QStringList keys = LocalizedText::Keys();
-        QCOMPARE(keys.size(), 261); // 260 texts and the tutorial list
+        QCOMPARE(keys.size(), 270); // 269 texts and the tutorial list
         const QSet<QString> expected(keys.begin(), keys.end());
         const QStringList tableKeys = table.keys();
         const QSet<QString> actual(tableKeys.begin(), tableKeys.end());
