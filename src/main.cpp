@@ -11,6 +11,7 @@
 #include "account/TokenCheck.h"
 #include "i18n/ApplicationLanguageUtil.h"
 #include "play/DevCovers.h"
+#include "play/controls/DevControls.h"
 #include "platform/tls/TlsTrust.h"
 #include "startup/SignInServices.h"
 
@@ -81,7 +82,8 @@ int main(int argc, char *argv[])
     QCommandLineOption showDialog(QStringLiteral("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DevFlags::DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME"));
     QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE"));
     QCommandLineOption showCover(QStringLiteral("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE"));
-    parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, size, showDialog, language, showCover});
+    QCommandLineOption showControls(QStringLiteral("show-controls"), QStringLiteral("Development: show a crane control set (%1).").arg(DevControls::Names().join(QStringLiteral(", "))), QStringLiteral("NAME"));
+    parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, size, showDialog, language, showCover, showControls});
     parser.process(app);
 
     if (parser.isSet(settings))
@@ -131,6 +133,13 @@ int main(int argc, char *argv[])
         onceFirstScreenUp(driver, [name] {
             if (!DevCovers::Show(name))
                 qCritical("unknown cover %s", qPrintable(name));
+        });
+    }
+    if (parser.isSet(showControls)) {
+        const QString name = parser.value(showControls);
+        onceFirstScreenUp(driver, [name] {
+            if (!DevControls::Show(name))
+                qCritical("unknown control set %s", qPrintable(name));
         });
     }
     if (parser.isSet(screenshot) && window) {
