@@ -356,6 +356,16 @@ private Q_SLOTS:
             "down L 120 0 => pr=L(right) tx=[move 3]",
             "up L => tx=[stop 3] pr=-",
         });
+        QTest::newRow("lever: a play that ended during the drop") << 4 << QString() << QString() << S({
+            "start => on=L,C",
+            "down C => pr=C tx=[move catch]",
+            "up C => pr=-",
+            "echo move catch true => on=C",
+            // The connection ends the play before the arm is back.
+            "reset => on=-",
+            "start => on=L,C",
+            "down C => pr=C tx=[move catch]",
+        });
         QTest::newRow("sweetland: free mode scoops again") << 7 << QString() << QStringLiteral("free") << S({
             "start => on=1",
             "echo time - true 9 => cd=9",

@@ -54,8 +54,10 @@ void LeverController::Initialize(CameraController *cameraController)
 
 void LeverController::GameStart()
 {
-    // A lever held through the end of the last play left its direction behind.
+    // A lever held through the end of the last play left its direction behind, and a play
+    // that ended during the drop its catch.
     setDirection(0);
+    m_CatchStart = false;
     if (m_ArmMove)
         m_ArmMove->SetButtonActive(true);
     if (m_ArmDown)
