@@ -12,6 +12,7 @@
 #include "i18n/ApplicationLanguageUtil.h"
 #include "play/DevCovers.h"
 #include "play/SceneGame.h"
+#include "play/controls/DevControls.h"
 #include "platform/tls/TlsTrust.h"
 #include "startup/SceneSplash.h"
 #include "startup/SignInServices.h"
@@ -64,6 +65,10 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QUICK_BACKEND", "software");
     }
+    // Touch moves are delivered as they come, not held for the next frame: a new lever
+    // direction goes out on the play channel from inside the touch handler.
+    if (!qEnvironmentVariableIsSet("QML_NO_TOUCH_COMPRESSION"))
+        qputenv("QML_NO_TOUCH_COMPRESSION", "1");
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Catchova"));
     QCoreApplication::setApplicationName(QStringLiteral("Catchova"));
@@ -84,7 +89,8 @@ int main(int argc, char *argv[])
     QCommandLineOption showDialog(QStringLiteral("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DevFlags::DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME"));
     QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE"));
     QCommandLineOption showCover(QStringLiteral("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE"));
-    parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, traceFrames, booth, size, showDialog, language, showCover});
+    QCommandLineOption showControls(QStringLiteral("show-controls"), QStringLiteral("Development: show a crane control set (%1).").arg(DevControls::Names().join(QStringLiteral(", "))), QStringLiteral("NAME"));
+    parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, traceFrames, booth, size, showDialog, language, showCover, showControls});
     parser.process(app);
 
     if (parser.isSet(settings))
@@ -150,6 +156,13 @@ int main(int argc, char *argv[])
         onceFirstScreenUp(driver, [name] {
             if (!DevCovers::Show(name))
                 qCritical("unknown cover %s", qPrintable(name));
+        });
+    }
+    if (parser.isSet(showControls)) {
+        const QString name = parser.value(showControls);
+        onceFirstScreenUp(driver, [name] {
+            if (!DevControls::Show(name))
+                qCritical("unknown control set %s", qPrintable(name));
         });
     }
     if (parser.isSet(screenshot) && window) {

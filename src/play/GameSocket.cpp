@@ -5,6 +5,7 @@
 #include "frame/MyExtensions.h"
 #include "frame/SceneManager.h"
 #include "platform/socketio/SocketIoClient.h"
+#include "play/controls/CraneGameType.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -341,7 +342,7 @@ struct GameSocketHandlers {
         QString dataBranch;
         QString stream;
         QString service;
-        bool readsMode = false;
+        bool readsMode = false; // SweetLand: the one model whose plays carry a mode
     };
     using Action = void (*)(const Link &, const GameSocketPayload &);
     struct Entry {
@@ -353,7 +354,7 @@ struct GameSocketHandlers {
                             const BoothResultData &b, int dataBooth, int dataPrize, const QString &dataBranch)
     {
         auto link = std::make_shared<const Link>(Link{c, weak, b.token, dataBooth, dataPrize, dataBranch, b.stream,
-                                                      b.data_service, b.machine_id == GameSocket::SWEET_LAND_MACHINE_ID});
+                                                      b.data_service, IsCraneGameType(b.machine_id, CraneGameType::SweetLand)});
         for (const QString &name : GameSocket::IncomingEvents()) {
             client.On(name, [link, name](const SioEvent &e) {
                 const GameSocketMessage m = GameSocket::Decode(name, e.arg(0), link->dataBranch);

@@ -81,8 +81,6 @@ public:
     static inline const QString SOCKET_PATH = QStringLiteral("/socketio");
     // `platform` in get_init: the desktop build speaks as the Android one.
     static constexpr int PLATFORM = 2;
-    // machine_id of SweetLand, the one model whose plays carry a mode.
-    static constexpr int SWEET_LAND_MACHINE_ID = 7;
     // Delay of the point balance poll, seconds.
     static constexpr double POINT_POLL_SECONDS = 2.0;
 

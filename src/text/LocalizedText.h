@@ -290,6 +290,15 @@ struct LocalizedText {
     Q_PROPERTY(QString game_camera_error MEMBER game_camera_error)
     Q_PROPERTY(QString game_back MEMBER game_back)
     Q_PROPERTY(QString game_prize_info MEMBER game_prize_info)
+    Q_PROPERTY(QString crane_move_right MEMBER crane_move_right)
+    Q_PROPERTY(QString crane_move_left MEMBER crane_move_left)
+    Q_PROPERTY(QString crane_move_back MEMBER crane_move_back)
+    Q_PROPERTY(QString crane_open_left_arm MEMBER crane_open_left_arm)
+    Q_PROPERTY(QString crane_open_right_arm MEMBER crane_open_right_arm)
+    Q_PROPERTY(QString crane_lever MEMBER crane_lever)
+    Q_PROPERTY(QString crane_catch MEMBER crane_catch)
+    Q_PROPERTY(QString crane_scoop MEMBER crane_scoop)
+    Q_PROPERTY(QString crane_drop MEMBER crane_drop)
 public:
     LocalizedText(); // generated
 
@@ -564,6 +573,15 @@ public:
     QString game_camera_error;
     QString game_back;
     QString game_prize_info;
+    QString crane_move_right;
+    QString crane_move_left;
+    QString crane_move_back;
+    QString crane_open_left_arm;
+    QString crane_open_right_arm;
+    QString crane_lever;
+    QString crane_catch;
+    QString crane_scoop;
+    QString crane_drop;
 
     // The text of a string key; a null string for an unknown key or for tutorial_description.
     Q_INVOKABLE QString Text(const QString &key) const;

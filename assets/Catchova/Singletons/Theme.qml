@@ -48,4 +48,20 @@ QtObject {
     readonly property int fieldRadius: 28
     readonly property int closeButtonSize: 110
     readonly property int closeGlyphSize: 54
+
+    // Crane controls over the live video: a dark ring keeps every state readable on any picture.
+    readonly property color craneFace: "#ff215d"
+    readonly property color craneFacePressed: "#ffb000"
+    readonly property color craneFaceIdle: "#8a8a8a"
+    readonly property color craneRing: "#cc1a1a1a"
+    readonly property color craneGlyph: "white"
+    readonly property color craneGlyphIdle: "#dddddd"
+    readonly property color craneLeverBase: "#99000000"
+    readonly property color craneLeverMark: "#66ffffff"
+    readonly property int craneButtonSize: 250
+    readonly property int craneLeverSize: 460
+    readonly property int craneKnobSize: 190
+    readonly property int craneRingWidth: 14
+    readonly property int craneMargin: 70
+    readonly property int craneCountdownSize: 56
 }

@@ -1,0 +1,110 @@
+#include "play/controls/CraneController.h"
+
+#include "frame/MyExtensions.h"
+#include "frame/UiText.h"
+#include "sound/SoundManager.h"
+
+namespace {
+Routine<> later(double seconds, std::function<void()> action)
+{
+    co_await waitSeconds(seconds);
+    action();
+}
+}
+
+CraneController::CraneController(QQuickItem *parent) : QQuickItem(parent) {}
+
+void CraneController::Initialize(CameraController *cameraController)
+{
+    m_CameraController = cameraController;
+}
+
+CraneButton *CraneController::CurrentPressedButton() const
+{
+    if (CurrentPressedButtonIndex < 0 || CurrentPressedButtonIndex >= m_CraneButtons.size())
+        return nullptr;
+    return m_CraneButtons[CurrentPressedButtonIndex];
+}
+
+CraneButton *CraneController::ButtonOf(int id) const
+{
+    if (id < 1 || id > m_CraneButtons.size())
+        return nullptr;
+    return m_CraneButtons[id - 1];
+}
+
+void CraneController::ResetButtons()
+{
+    for (const QPointer<CraneButton> &b : m_CraneButtons) {
+        if (!b)
+            continue;
+        b->Release(true);
+        b->SetButtonActive(false);
+        b->ClearMarks();
+    }
+}
+
+void CraneController::SetControlActive(bool active)
+{
+    setVisible(active);
+    setEnabled(active);
+    if (m_controlActive == active)
+        return;
+    m_controlActive = active;
+    Q_EMIT controlActiveChanged();
+}
+
+void CraneController::SetCurrentIndex(int index)
+{
+    if (CurrentPressedButtonIndex == index)
+        return;
+    CurrentPressedButtonIndex = index;
+    Q_EMIT currentPressedButtonIndexChanged();
+}
+
+void CraneController::SendMove(const QJsonValue &button)
+{
+    if (OnMoveEvent)
+        OnMoveEvent(button);
+}
+
+void CraneController::SendStop(const QJsonValue &button)
+{
+    if (OnStopEvent)
+        OnStopEvent(button);
+}
+
+void CraneController::SelectCamera(CameraController::CameraType type)
+{
+    if (m_CameraController)
+        m_CameraController->SetSelectCamera(type);
+}
+
+void CraneController::SelectCameraLater(CameraController::CameraType type, double seconds)
+{
+    QPointer<CraneController> self(this);
+    m_routines.start(later(seconds, [self, type] {
+        if (self)
+            self->SelectCamera(type);
+    }));
+}
+
+void CraneController::PlaySe(const QString &name)
+{
+    SoundManager::Instance()->PlaySeByName(name);
+}
+
+QString CraneController::Event(const QJsonObject &json)
+{
+    return MyExtensions::GetString(json, QStringLiteral("event"));
+}
+
+bool CraneController::Result(const QJsonObject &json)
+{
+    return MyExtensions::GetBool(json, QStringLiteral("result"));
+}
+
+QString CraneController::CountdownText(int seconds)
+{
+    return UiText::Get(QStringLiteral("m_game_play_countdown")).replace(QStringLiteral("{0}"), QString::number(seconds));
+}

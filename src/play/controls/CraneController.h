@@ -1,0 +1,83 @@
+#pragma once
+// Base of the crane control sets. A set turns touches into move / stop events for the play
+// screen to send, and the server's echoes into the buttons' looks, sounds and enabling; it
+// also switches the camera at the fixed points of a play. Nothing moves on a touch alone.
+#include "frame/Routine.h"
+#include "play/CameraController.h"
+#include "play/controls/CraneButton.h"
+#include "play/controls/CraneGameType.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class CraneController : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A control set is one of NormalController, TripleController, LeverController, SweetLandController.")
+    Q_PROPERTY(bool controlActive READ controlActive NOTIFY controlActiveChanged)
+    Q_PROPERTY(int currentPressedButtonIndex READ currentPressedButtonIndex NOTIFY currentPressedButtonIndexChanged)
+public:
+    explicit CraneController(QQuickItem *parent = nullptr);
+
+    // A button went down / up; the token is the button id (a number, or "catch").
+    std::function<void(const QJsonValue &)> OnMoveEvent;
+    std::function<void(const QJsonValue &)> OnStopEvent;
+    QString GameMode;   // play mode (SweetLand), set at play start
+    QString SideButton; // the booth record's side_button
+    CraneGameType GameType = CraneGameType::None;
+
+    virtual void Initialize(CameraController *cameraController);
+    virtual void GameStart() {}
+    // One play echo: "move", "stop", "time" or "move_timeout".
+    virtual void ReceiveEventData(const QJsonObject &json) { Q_UNUSED(json); }
+    // Every button released (sounds keep playing), disabled and its marks cleared.
+    void ResetButtons();
+    void SetGameType(CraneGameType type) { GameType = type; }
+
+    int CurrentPressedButtonIndex = -1;
+    CraneButton *CurrentPressedButton() const;
+    // Button id n is entry n-1.
+    QList<QPointer<CraneButton>> m_CraneButtons;
+    QPointer<CameraController> m_CameraController;
+
+    // The chosen set is shown and takes touches; the others do neither.
+    void SetControlActive(bool active);
+    bool controlActive() const { return m_controlActive; }
+    int currentPressedButtonIndex() const { return CurrentPressedButtonIndex; }
+
+    // Delay between one step's stop and the next button's enabling, and of the camera switch.
+    static constexpr double NextButtonDelay = 0.6;
+    static constexpr double CameraDelay = 1.5;
+
+Q_SIGNALS:
+    void controlActiveChanged();
+    void currentPressedButtonIndexChanged();
+    void buttonsChanged();
+
+protected:
+    void SetCurrentIndex(int index);
+    void SendMove(const QJsonValue &button);
+    void SendStop(const QJsonValue &button);
+    void SelectCamera(CameraController::CameraType type);
+    void SelectCameraLater(CameraController::CameraType type, double seconds = CameraDelay);
+    static void PlaySe(const QString &name);
+    // The button with id n (1-based), or null.
+    CraneButton *ButtonOf(int id) const;
+    static QString Event(const QJsonObject &json);
+    static bool Result(const QJsonObject &json);
+    // The countdown text for `seconds` left.
+    static QString CountdownText(int seconds);
+
+    RoutineOwner m_routines;
+
+private:
+    bool m_controlActive = true;
+};
