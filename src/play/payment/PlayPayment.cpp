@@ -92,6 +92,13 @@ void PlayPayment::SetAssistButton(AssistButton *button)
     m_assist->OnClickSendAssistButton = [this] { m_assistRoutines.start(AskAssist()); };
 }
 
+void PlayPayment::SetTicketPopUp(UseTicketPopUp *popUp)
+{
+    m_popUp = popUp;
+    if (m_popUp)
+        m_popUp->hide();
+}
+
 void PlayPayment::Stop()
 {
     m_routines.stopAll();

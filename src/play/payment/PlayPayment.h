@@ -56,7 +56,7 @@ public:
     void SetWire(Wire wire) { m_wire = std::move(wire); }
     void Install(GameSocket &socket);
     void SetAssistButton(AssistButton *button);
-    void SetTicketPopUp(UseTicketPopUp *popUp) { m_popUp = popUp; }
+    void SetTicketPopUp(UseTicketPopUp *popUp);
     // Ends every flow of this booth visit (the dialogs they wait on close as refused).
     void Stop();
 
