@@ -5,9 +5,13 @@ import Catchova
 AssistDialog {
     id: root
     anchors.fill: parent
+    // Landscape: a wider card with the buttons side by side; never taller than the screen.
+    readonly property bool landscape: width > height
 
     Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
+        width: root.landscape ? Math.min(root.width - 200, 1500) : Math.min(root.width - 120, 960)
+        scale: Math.min(1, (root.height - 40) / Math.max(1, height))
         Column {
             width: parent.width
             spacing: 50
@@ -33,8 +37,16 @@ AssistDialog {
                 font.pixelSize: 42
                 color: Theme.textSoft
             }
-            DialogButton { objectName: "okButton"; width: parent.width; text: root.okText; buttonColor: Theme.brand; textColor: Theme.textOnBrand; onClicked: root.onOk() }
-            DialogButton { objectName: "cancelButton"; width: parent.width; text: root.cancelText; outlineWidth: 3; onClicked: root.onCancel() }
+            Grid {
+                id: buttons
+                width: parent.width
+                columns: root.landscape ? 2 : 1
+                columnSpacing: 40
+                rowSpacing: 40
+                readonly property real cell: (width - columnSpacing * (columns - 1)) / columns
+                DialogButton { objectName: "okButton"; width: buttons.cell; text: root.okText; buttonColor: Theme.brand; textColor: Theme.textOnBrand; onClicked: root.onOk() }
+                DialogButton { objectName: "cancelButton"; width: buttons.cell; text: root.cancelText; outlineWidth: 3; onClicked: root.onCancel() }
+            }
         }
         Rectangle {
             objectName: "headerCancelButton"

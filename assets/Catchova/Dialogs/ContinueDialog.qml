@@ -5,6 +5,8 @@ import Catchova
 ContinueDialog {
     id: root
     anchors.fill: parent
+    // Landscape: a wider card with the buttons side by side; never taller than the screen.
+    readonly property bool landscape: width > height
     m_ViewObject: view
 
     Item {
@@ -13,6 +15,8 @@ ContinueDialog {
         anchors.fill: parent
         Rectangle { anchors.fill: parent; color: Theme.scrim }
         DialogCard {
+            width: root.landscape ? Math.min(root.width - 200, 1500) : Math.min(root.width - 120, 960)
+            scale: Math.min(1, (root.height - 40) / Math.max(1, height))
             Column {
                 width: parent.width
                 spacing: 50
@@ -28,8 +32,16 @@ ContinueDialog {
                     font.bold: true
                     color: Theme.brand
                 }
-                DialogButton { objectName: "okButton"; width: parent.width; text: root.okText; buttonColor: Theme.brand; textColor: Theme.textOnBrand; onClicked: root.onOk() }
-                DialogButton { objectName: "cancelButton"; width: parent.width; text: root.cancelText; outlineWidth: 3; onClicked: root.onCancel() }
+                Grid {
+                    id: buttons
+                    width: parent.width
+                    columns: root.landscape ? 2 : 1
+                    columnSpacing: 40
+                    rowSpacing: 40
+                    readonly property real cell: (width - columnSpacing * (columns - 1)) / columns
+                    DialogButton { objectName: "okButton"; width: buttons.cell; text: root.okText; buttonColor: Theme.brand; textColor: Theme.textOnBrand; onClicked: root.onOk() }
+                    DialogButton { objectName: "cancelButton"; width: buttons.cell; text: root.cancelText; outlineWidth: 3; onClicked: root.onCancel() }
+                }
             }
         }
     }
