@@ -603,6 +603,41 @@ private Q_SLOTS:
         QCOMPARE(wire, (QStringList{QStringLiteral("keep"), QStringLiteral("keepCancel")}));
     }
 
+    // Leaving the booth takes the offers down without answering them.
+    void leavingTakesOffersDown_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("continue offer on screen") << false;
+        QTest::newRow("kept booth under the charge dialog") << true;
+    }
+    void leavingTakesOffersDown()
+    {
+        QFETCH(bool, kept);
+        makePayment({QStringLiteral("point")});
+        server->script(CHECK_POINT_TICKET, {answer(enough(true, !kept, false, 1))});
+        pay->OnPlayLost();
+        settle();
+        PlayCountdownDialog *d = kept ? static_cast<PlayCountdownDialog *>(PlayPayment::keepDialog())
+                                      : static_cast<PlayCountdownDialog *>(PlayPayment::continueDialog());
+        if (kept) {
+            PlayPayment::keepDialog()->onOk();
+            pay->OnBoothKeep(true);
+            h.stepFor(300);
+            QVERIFY(d->IsPauseDialog());
+        }
+        QVERIFY(d->IsWaitingForAnswer());
+        const QStringList before = wire;
+        pay->Stop();
+        h.stepFor(300);
+        QVERIFY(!d->IsWaitingForAnswer() && !d->IsActive() && !d->IsPauseDialog());
+        QCOMPARE(wire, before);
+        // Nothing answers later either.
+        pay->OnStoreWindowClosed();
+        h.stepFor(200000, 100);
+        QCOMPARE(wire, before);
+        QVERIFY(!DialogManager::Instance()->IsAnyDialogVisible());
+    }
+
     // "Points bought": the charge check plays on the kept booth, or goes back to charging.
     void keepCharge_data()
     {

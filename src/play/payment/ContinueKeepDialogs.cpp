@@ -78,6 +78,20 @@ void PlayCountdownDialog::PauseDialog()
         DialogBase::CloseDialog(false); // on screen only: the caller's answer is still open
 }
 
+void PlayCountdownDialog::Abandon()
+{
+    Routines().stopAll();
+    m_OnCloseAction = {};
+    m_IsPauseDialog = false;
+    DoPauseDialog = false;
+    pauseTime = -1;
+    m_appPausedAt = -1;
+    if (m_ViewObject)
+        m_ViewObject->setVisible(true);
+    if (isVisible())
+        DialogBase::CloseDialog(false);
+}
+
 void PlayCountdownDialog::ResumeDialog()
 {
     if (!m_OnCloseAction)

@@ -47,6 +47,8 @@ public:
     bool IsViewVisible() const { return !m_ViewObject || m_ViewObject->isVisible(); }
     bool IsPauseDialog() const { return m_IsPauseDialog; }
     bool IsWaitingForAnswer() const { return bool(m_OnCloseAction); }
+    // Forgets the caller without answering and closes (the screen is being left).
+    void Abandon();
     // Takes off the real time since the OK press or the last pause (the time not yet counted).
     void ConsumeTimeSinceOk() { ConsumePausedTime(); RefreshTexts(); }
     // The app went to the background / came back (ignored while paused by the rules above).

@@ -104,6 +104,31 @@ void PlayPayment::Stop()
     m_routines.stopAll();
     m_keepRoutine.stopAll();
     m_assistRoutines.stopAll();
+    if (m_continueDialog)
+        m_continueDialog->Abandon();
+    if (m_keepDialog)
+        m_keepDialog->Abandon();
+}
+
+void PlayPayment::ApplyAssistRestState(bool force)
+{
+    if (!m_IsAssistBooth || !m_assist)
+        return;
+    const auto rest = m_IsAssistUser ? AssistButton::AssistButtonState::NowAssist : AssistButton::AssistButtonState::Wait;
+    if (force || m_assist->CurrentState() != rest)
+        m_assist->UpdateAssistButtonState(rest);
+}
+
+ContinueDialog *PlayPayment::openContinueDialog()
+{
+    m_continueDialog = continueDialog();
+    return m_continueDialog;
+}
+
+BoothKeepDialog *PlayPayment::openKeepDialog()
+{
+    m_keepDialog = keepDialog();
+    return m_keepDialog;
 }
 
 QString PlayPayment::PriceText() const
@@ -286,7 +311,7 @@ Routine<> PlayPayment::DoCheckBoothKeep()
     const bool pausedUnderStore = m_IsStoreWindowOpen && dm->VisibleDialog();
     if (CanPay(*reply.record)) {
         m_IsKeepConfirm = false;
-        const QPointer<ContinueDialog> dialog = continueDialog();
+        const QPointer<ContinueDialog> dialog = openContinueDialog();
         if (!dialog) {
             EndLostRun(RunEnd::ContinueCancel);
             co_return;
@@ -311,7 +336,7 @@ Routine<> PlayPayment::DoCheckBoothKeep()
         co_return;
     }
     m_IsKeepConfirm = true;
-    BoothKeepDialog *const dialog = keepDialog();
+    BoothKeepDialog *const dialog = openKeepDialog();
     if (!dialog) {
         EndLostRun(RunEnd::ContinueCancel);
         co_return;
@@ -371,7 +396,7 @@ void PlayPayment::OpenChargeForKeep()
 
 Routine<> PlayPayment::KeepWindow()
 {
-    const QPointer<BoothKeepDialog> dialog = keepDialog();
+    const QPointer<BoothKeepDialog> dialog = openKeepDialog();
     if (!dialog) {
         EndLostRun(RunEnd::KeepCancel);
         co_return;

@@ -57,8 +57,11 @@ public:
     void Install(GameSocket &socket);
     void SetAssistButton(AssistButton *button);
     void SetTicketPopUp(UseTicketPopUp *popUp);
-    // Ends every flow of this booth visit (the dialogs they wait on close as refused).
+    // Ends every flow of this booth visit; the dialogs they wait on close without answering.
     void Stop();
+    // The assist button at rest: NowAssist while assisted, else Wait; only on assist booths,
+    // and only when it differs unless forced.
+    void ApplyAssistRestState(bool force = false);
 
     // Play button pressed: the payment check (ticket booths), the reserve (point booths) or
     // nothing. True when something started.
@@ -119,6 +122,9 @@ public:
 
     static ContinueDialog *continueDialog();
     static BoothKeepDialog *keepDialog();
+    // The same, remembered so Stop can take them down.
+    ContinueDialog *openContinueDialog();
+    BoothKeepDialog *openKeepDialog();
 
 private:
     Routine<> KeepWindow();
@@ -137,6 +143,8 @@ private:
     int m_prizeId = 0;
     QPointer<AssistButton> m_assist;
     QPointer<UseTicketPopUp> m_popUp;
+    QPointer<ContinueDialog> m_continueDialog;
+    QPointer<BoothKeepDialog> m_keepDialog;
     RoutineOwner m_routines;
     RoutineRef m_newPlayCheck;
     RoutineOwner m_keepRoutine;
