@@ -222,9 +222,9 @@ void BoothKeepDialog::RefreshTexts()
     t.caption = text("booth_keep_dialog_caption");
     if (m_IsKeepDialog) {
         t.title = text("booth_keep_after_dialog_description_title");
-        // The price is a number from the server, escaped like any text.
+        // The price is the play's points and unit; the markup pass escapes it like any text.
         t.description = ToQtRichText(UiText::Get(QStringLiteral("booth_keep_after_dialog_description"))
-                                         .replace(QStringLiteral("{0}"), m_PlayPoint.toHtmlEscaped()));
+                                         .replace(QStringLiteral("{0}"), m_PlayPoint));
         t.notice = text("booth_keep_after_dialog_description_message");
         t.okText = text("booth_keep_dialog_ok");
     } else {
