@@ -6,10 +6,16 @@
 #include "dialogs/MultiButtonDialog.h"
 #include "dialogs/SimpleDialogs.h"
 #include "i18n/SelectLanguageDialog.h"
+#include "play/payment/Assist.h"
+#include "play/payment/ContinueKeepDialogs.h"
+#include "play/payment/PlayPaymentDialog.h"
 
 QStringList DevFlags::DialogNames()
 {
-    return {QStringLiteral("demo"), QStringLiteral("ok-cancel"), QStringLiteral("retry"), QStringLiteral("select-language")};
+    return {QStringLiteral("demo"), QStringLiteral("ok-cancel"), QStringLiteral("retry"), QStringLiteral("select-language"),
+            // Play payment, continue, keep and assist.
+            QStringLiteral("play-payment"), QStringLiteral("play-payment-continue"), QStringLiteral("continue"),
+            QStringLiteral("booth-keep-offer"), QStringLiteral("booth-keep"), QStringLiteral("assist")};
 }
 
 bool DevFlags::ShowDialog(const QString &name)
@@ -49,6 +55,50 @@ bool DevFlags::ShowDialog(const QString &name)
         if (!d)
             return false;
         d->Initialize(true);
+        d->ShowDialog(true);
+        return true;
+    }
+    // Play payment, continue, keep and assist, with sample tickets of every kind.
+    if (name == QStringLiteral("play-payment") || name == QStringLiteral("play-payment-continue")) {
+        auto *d = dm->GetOrCreateDialog<PlayPaymentDialog>();
+        if (!d)
+            return false;
+        CheckPlayPaymentResult sample;
+        sample.result = true;
+        const char *kinds[] = {"login", "event", "new", "hoten", "subscription"};
+        for (int i = 0; i < 5; ++i) {
+            TicketData t;
+            t.id = 100 + i;
+            t.kind = QString::fromLatin1(kinds[i]);
+            t.limitDate = QStringLiteral("2027/01/%1 23:59").arg(10 + i);
+            sample.listData.append(t);
+        }
+        const bool isContinue = name == QStringLiteral("play-payment-continue");
+        d->Initialize(sample, !isContinue, isContinue ? std::optional<double>(12.0) : std::nullopt);
+        d->ShowDialog(true);
+        return true;
+    }
+    if (name == QStringLiteral("continue")) {
+        auto *d = dm->GetOrCreateDialog<ContinueDialog>();
+        if (!d)
+            return false;
+        d->setContinueTime(20);
+        d->ShowDialog(true, [](bool) {});
+        return true;
+    }
+    if (name == QStringLiteral("booth-keep-offer") || name == QStringLiteral("booth-keep")) {
+        auto *d = dm->GetOrCreateDialog<BoothKeepDialog>();
+        if (!d)
+            return false;
+        const bool keep = name == QStringLiteral("booth-keep");
+        d->ModeChangeDialog(keep ? 180 : 20, keep, QStringLiteral("100") + UiText::Get(QStringLiteral("icp")));
+        d->ShowDialog(true, [](bool) {});
+        return true;
+    }
+    if (name == QStringLiteral("assist")) {
+        auto *d = dm->GetOrCreateDialog<AssistDialog>();
+        if (!d)
+            return false;
         d->ShowDialog(true);
         return true;
     }

@@ -64,4 +64,20 @@ QtObject {
     readonly property int craneRingWidth: 14
     readonly property int craneMargin: 70
     readonly property int craneCountdownSize: 56
+    // Ticket pictures by kind, the play-payment choice and the assist gauge.
+    readonly property color ticketNew: "#ff8a00"
+    readonly property color ticketLogin: "#2fa8e0"
+    readonly property color ticketEvent: "#ff215d"
+    readonly property color ticketSubscription: "#8a4fd8"
+    readonly property color ticketHoten: "#19a974"
+    readonly property color ticketEmblem: "white"
+    readonly property color ticketShade: "#33000000"
+    readonly property color pointButton: "#ffb400"
+    readonly property color checkBoxOff: "#bbbbbb"
+    readonly property color gaugeTrack: "#dddddd"
+    readonly property color gaugeFill: "#ffb400"
+    readonly property color assistWait: "#9e9e9e"
+    readonly property color assistNow: "#19a974"
+    readonly property color popUpBack: "#e6ffffff"
+    readonly property int countdownSize: 120
 }

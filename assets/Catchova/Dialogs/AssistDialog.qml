@@ -1,0 +1,64 @@
+import QtQuick
+import Catchova
+
+// What asking the staff for help does, before asking.
+AssistDialog {
+    id: root
+    anchors.fill: parent
+    // Landscape: a wider card with the buttons side by side; never taller than the screen.
+    readonly property bool landscape: width > height
+
+    Rectangle { anchors.fill: parent; color: Theme.scrim }
+    DialogCard {
+        width: root.landscape ? Math.min(root.width - 200, 1500) : Math.min(root.width - 120, 960)
+        scale: Math.min(1, (root.height - 40) / Math.max(1, height))
+        Column {
+            width: parent.width
+            spacing: 50
+            Text {
+                objectName: "caption"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.RichText
+                text: root.caption
+                font.pixelSize: Theme.captionSize
+                font.bold: true
+                color: Theme.textStrong
+            }
+            Rectangle { width: parent.width; height: 3; color: Theme.divider }
+            Text {
+                objectName: "description"
+                width: parent.width
+                wrapMode: Text.Wrap
+                textFormat: Text.RichText
+                text: root.description
+                lineHeight: 1.25
+                font.pixelSize: 42
+                color: Theme.textSoft
+            }
+            Grid {
+                id: buttons
+                width: parent.width
+                columns: root.landscape ? 2 : 1
+                columnSpacing: 40
+                rowSpacing: 40
+                readonly property real cell: (width - columnSpacing * (columns - 1)) / columns
+                DialogButton { objectName: "okButton"; width: buttons.cell; text: root.okText; buttonColor: Theme.brand; textColor: Theme.textOnBrand; onClicked: root.onOk() }
+                DialogButton { objectName: "cancelButton"; width: buttons.cell; text: root.cancelText; outlineWidth: 3; onClicked: root.onCancel() }
+            }
+        }
+        Rectangle {
+            objectName: "headerCancelButton"
+            width: Theme.closeButtonSize; height: width; radius: width / 2
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: -30
+            color: Theme.brand
+            border.color: Theme.surface; border.width: 6
+            Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: 45; color: Theme.textOnBrand }
+            Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: -45; color: Theme.textOnBrand }
+            MouseArea { anchors.fill: parent; onClicked: root.onCancel() }
+        }
+    }
+}
