@@ -16,6 +16,10 @@
 #include "play/GameOrientation.h"
 #include "play/GameStreaming.h"
 #include "play/PlayHistoryDialog.h"
+#include "play/controls/CraneController.h"
+#include "play/controls/CraneControllers.h"
+#include "play/payment/PlayPayment.h"
+#include "play/payment/UseTicketPopUp.h"
 #include "sound/SoundManager.h"
 #include "storage/Preferences.h"
 
@@ -34,11 +38,39 @@ QString text(const char *key)
 SceneGame::SceneGame(QQuickItem *parent) : SceneBase(parent)
 {
     m_GameStreaming = new GameStreaming(this);
+    m_Payment = new PlayPayment(this);
+    m_Payment->OnNewPlayCancelled = [this] {
+        m_IsReserve = false;
+        UpdatePlayButtonImage(PlayButtonState::Play);
+        RestartIdleTimer();
+    };
+    m_Payment->OnLostRunOver = [this](bool keepAssistState) { LostRunOverShown(keepAssistState); };
+    m_Payment->OnKeepGranted = [this] {
+        m_IsKeep = true;
+        if (m_KickoutTimer) {
+            m_KickoutTimer->ResetTimer();
+            m_KickoutTimer->StopTimer();
+        }
+        UpdatePlayButtonImage(PlayButtonState::NowPlay);
+    };
+}
+
+CraneControllers *SceneGame::Controllers() const
+{
+    return m_Controllers;
+}
+
+void SceneGame::ResetControls()
+{
+    if (m_Controllers && m_Controllers->current())
+        m_Controllers->current()->ResetButtons();
 }
 
 SceneGame::~SceneGame()
 {
     m_delays.stopAll();
+    if (m_Controllers)
+        m_Controllers->ConnectSocket(nullptr);
     m_GameSocket.Disconnect();
     if (m_GameStreaming)
         m_GameStreaming->Disconnect();
@@ -165,8 +197,14 @@ Routine<> SceneGame::OnInitializeAsync()
         m_IsMainte = true;
         ShowCover(int(CoverTypes::MAINTE));
     }
+    m_Payment->Setup(&m_GameSocket, b, boothId, m_UserId, prizeId);
+    if (m_AssistButton)
+        m_Payment->SetAssistButton(m_AssistButton);
+    if (m_TicketPopUp)
+        m_Payment->SetTicketPopUp(m_TicketPopUp);
     // 8.
     InstallSocketCallbacks();
+    m_Payment->Install(m_GameSocket);
     m_GameSocket.Initialize(b);
     const int station = b.data_booth > 0 ? b.data_booth : boothId;
     if (m_Video)
@@ -193,8 +231,13 @@ Routine<> SceneGame::OnInitializeAsync()
     }
     ApplyCameraFaultRule();
     // 10.
-    if (m_SetUpControls)
-        m_SetUpControls(this, b);
+    if (m_Controllers) {
+        if (CraneController *controls = m_Controllers->GetControllerFromId(b.machine_id)) {
+            controls->SideButton = b.side_button;
+            controls->Initialize(m_CameraController);
+        }
+        m_Controllers->ConnectSocket(&m_GameSocket);
+    }
     // 11.
     SoundManager::Instance()->PlayBgmByName(DfSound::DF_BGM_UFO7);
     ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_TAP_GAME);
@@ -254,8 +297,6 @@ void SceneGame::InstallSocketCallbacks()
             break;
         }
     };
-    s.OnContinueTimeEvent = [this](float ms) { m_continueTime = ms / 1000.0f; };
-    s.OnBoothKeepTimeEvent = [this](float ms) { m_boothKeepTime = ms / 1000.0f; };
     s.OnStockEvent = [this](int n) {
         if (n > 0 || m_IsPlay)
             return;
@@ -281,6 +322,8 @@ void SceneGame::InstallSocketCallbacks()
         ShowMessage(QString(), message, text("dialog_close"));
         UpdatePlayButtonImage(PlayableState());
         m_IsPlay = m_IsReserve = m_IsCompleteReserve = m_IsKeep = false;
+        m_Payment->m_IsPlay = m_Payment->m_IsReserve = m_Payment->m_IsKeep = false;
+        m_Payment->ApplyAssistRestState(true);
     };
     s.OnPlayStartEvent = [this](bool ok) {
         m_IsReserve = m_IsCompleteReserve = false;
@@ -323,8 +366,7 @@ void SceneGame::InstallSocketCallbacks()
             PlayEnds();
     };
     s.OnTimeoutEvent = [this] {
-        if (m_ControlsReset)
-            m_ControlsReset();
+        ResetControls();
         if (m_IsPlay) {
             ShowCover(int(CoverTypes::TIMER_OVER), true);
             Delay(kAfterCover, [this] {
@@ -332,10 +374,6 @@ void SceneGame::InstallSocketCallbacks()
                     m_CameraController->SetSelectCamera(CameraController::CameraType::Front);
             });
         }
-    };
-    s.OnButtonEvent = [this](const QJsonObject &echo) {
-        if (m_ControlsEcho)
-            m_ControlsEcho(echo);
     };
     s.OnVipStateEvent = [this](const QJsonObject &status) { OnVipState(status); };
     s.OnCameraErrorEvent = [this](int n) {
@@ -367,14 +405,17 @@ void SceneGame::PlayBegins()
     }
     ShowCover(int(CoverTypes::GAME_START), true);
     UpdatePlayButtonImage(PlayButtonState::NowPlay);
+    if (m_Controllers && m_Controllers->current())
+        m_Controllers->current()->GameMode = m_GameSocket.GameMode;
     Delay(kAfterCover, [this] {
-        if (m_ControlsGameStart)
-            m_ControlsGameStart();
+        if (m_Controllers && m_Controllers->current())
+            m_Controllers->current()->GameStart();
     });
-    if (m_IsAssistBooth)
-        m_GameSocket.EmitAssistRatio();
-    if (m_LimitCount > 0)
-        m_RemainingCount = m_RemainingCount <= 0 ? m_LimitCount : m_RemainingCount - 1;
+    // The payment side counts the continue limit, asks for the assist gauge and shows the
+    // ticket pop-up.
+    m_isUseTicket = m_Payment->IsUseTicket();
+    m_Payment->OnPlayBegins();
+    m_RemainingCount = m_Payment->m_RemainingCount;
     if (m_isUseTicket && Preferences::GetInt(DF::PREFS_KEY_FIRST_TICKET_PLAY) == 0) {
         ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_FIRST_TICKET_USE);
         Preferences::SetInt(DF::PREFS_KEY_FIRST_TICKET_PLAY, 1);
@@ -387,8 +428,7 @@ void SceneGame::PlayBegins()
 void SceneGame::PlayEnds()
 {
     m_IsPlay = false;
-    if (m_ControlsReset)
-        m_ControlsReset();
+    ResetControls();
     ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_GAMEEND);
     if (m_wonMark) {
         m_IsSuccess = true;
@@ -403,41 +443,30 @@ void SceneGame::PlayEnds()
             m_IsAssistUser = false;
         m_wonMark = false;
         m_isUseTicket = false;
+        m_Payment->OnPlayWon();
         return;
     }
     m_isUseTicket = false;
-    if (m_LimitCount <= 0 || m_RemainingCount != 0) {
-        if (m_ContinueOrKeep) {
-            m_ContinueOrKeep(this);
-            return;
-        }
-        // No continue offer is wired here: the run ends.
-        LostRunOver(false);
-        return;
-    }
-    ShowCover(int(CoverTypes::LOSE), true);
-    Delay(kAfterCover, [this] { UpdatePlayButtonImage(PlayButtonState::Play); });
-    m_RemainingCount = m_LimitCount;
-    RestartIdleTimer();
-    m_GameSocket.ContinueCancel();
+    // A lost play: the continue-or-keep offer when the limit allows, else the run is over
+    // (the payment side tells the server and calls back into LostRunOverShown).
+    if (auto *visible = DialogManager::Instance()->VisibleDialog())
+        visible->CloseDialog(false);
+    m_Payment->OnPlayLost();
 }
 
-void SceneGame::LostRunOver(bool keepCancel, bool keepAssistState)
+void SceneGame::LostRunOverShown(bool keepAssistState)
 {
-    Q_UNUSED(keepAssistState);
     m_IsGameOver = true;
-    m_IsPlay = false;
-    if (keepCancel)
-        m_GameSocket.KeepCancel();
-    else
-        m_GameSocket.ContinueCancel();
+    m_IsPlay = m_IsKeep = false;
     ShowCover(int(CoverTypes::LOSE), true);
     Delay(kAfterCover, [this] {
         UpdatePlayButtonImage(PlayButtonState::Play);
         m_IsGameOver = false;
     });
-    m_RemainingCount = m_LimitCount;
+    m_RemainingCount = m_LimitCount = m_Payment->m_LimitCount;
     RestartIdleTimer();
+    if (!keepAssistState)
+        m_Payment->ApplyAssistRestState(true);
 }
 
 bool SceneGame::IsVipIn(const QJsonObject &status, int userId, const QString &appName)
@@ -543,17 +572,8 @@ void SceneGame::onPlayButton()
     if (m_KickoutTimer)
         m_KickoutTimer->StopTimer();
     UpdatePlayButtonImage(PlayButtonState::Wait);
-    if (m_isEnableTicket && m_StartPaymentCheck)
-        m_StartPaymentCheck(this);
-    else if (m_isEnablePoint)
-        ReservePointPlay();
-}
-
-void SceneGame::ReservePointPlay()
-{
-    m_IsReserve = true;
-    m_isUseTicket = false;
-    m_GameSocket.GameReserve();
+    // Points, a ticket or the payment choice: the payment side decides what is sent.
+    m_IsReserve = m_Payment->PressPlay();
 }
 
 void SceneGame::ShowMessage(const QString &caption, const QString &message, const QString &button)
@@ -604,6 +624,7 @@ void SceneGame::LeaveBooth()
     if (auto *visible = DialogManager::Instance()->VisibleDialog())
         visible->CloseDialog(false);
     m_delays.stopAll();
+    m_Payment->Stop();
     DisconnectAll();
     SoundManager::Instance()->StopAll();
     Preferences::SetInt(DF::PREFS_KEY_BOOTH_ID, -1);

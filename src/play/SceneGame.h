@@ -6,6 +6,9 @@
 #include "api/records/CatalogueRecords.h"
 #include "frame/SceneBase.h"
 #include "play/GameSocket.h"
+#include "play/controls/CraneControllers.h"
+#include "play/payment/Assist.h"
+#include "play/payment/UseTicketPopUp.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -16,6 +19,7 @@
 #include <set>
 
 class CameraController;
+class PlayPayment;
 class CountDownTimer;
 class CoverImage;
 class GameOrientation;
@@ -30,6 +34,9 @@ class SceneGame : public SceneBase
     Q_PROPERTY(CoverImage *m_Cover MEMBER m_Cover)
     Q_PROPERTY(CameraController *m_CameraController MEMBER m_CameraController)
     Q_PROPERTY(GameOrientation *m_GameOrientation MEMBER m_GameOrientation)
+    Q_PROPERTY(CraneControllers *m_Controllers MEMBER m_Controllers)
+    Q_PROPERTY(AssistButton *m_AssistButton MEMBER m_AssistButton)
+    Q_PROPERTY(UseTicketPopUp *m_TicketPopUp MEMBER m_TicketPopUp)
     Q_PROPERTY(QString boothLabel READ BoothLabel NOTIFY boothChanged)
     Q_PROPERTY(QString prizeTitle READ PrizeTitle NOTIFY boothChanged)
     Q_PROPERTY(QString machineName READ MachineName NOTIFY boothChanged)
@@ -67,20 +74,8 @@ public:
 
     // The catalogue's chosen entry (bound at start-up to the catalogue's holder).
     static inline std::function<std::optional<PrizesResultData>()> s_ChosenPrize;
-    // Where the payment check and the continue-or-keep decision plug in; without them a play
-    // is paid with points and a lost play ends the run.
-    std::function<void(SceneGame *)> m_StartPaymentCheck;
-    std::function<void(SceneGame *)> m_ContinueOrKeep;
-    // The crane controls of the machine model: made for a booth, told about echoes and starts.
-    std::function<void(SceneGame *, const BoothResultData &)> m_SetUpControls;
-    std::function<void(const QJsonObject &)> m_ControlsEcho;
-    std::function<void()> m_ControlsGameStart;
-    std::function<void()> m_ControlsReset;
-
-    // The run ends after a declined or failed continue or keep.
-    void LostRunOver(bool keepCancel, bool keepAssistState = false);
-    // A point play: reserve now.
-    void ReservePointPlay();
+    PlayPayment *Payment() const { return m_Payment; }
+    CraneControllers *Controllers() const;
 
     // Text forms shown by the layout.
     QString BoothLabel() const;
@@ -132,6 +127,8 @@ private:
     void ShowCover(int type, bool autoHide = false);
     void PlayBegins();
     void PlayEnds();
+    void LostRunOverShown(bool keepAssistState);
+    void ResetControls();
     void OnVipState(const QJsonObject &status);
     void RestartIdleTimer();
     void LeaveBooth();
@@ -183,5 +180,9 @@ private:
     QPointer<CoverImage> m_Cover;
     QPointer<CameraController> m_CameraController;
     QPointer<GameOrientation> m_GameOrientation;
+    QPointer<CraneControllers> m_Controllers;
+    QPointer<AssistButton> m_AssistButton;
+    QPointer<UseTicketPopUp> m_TicketPopUp;
+    PlayPayment *m_Payment = nullptr;
     RoutineOwner m_delays;
 };

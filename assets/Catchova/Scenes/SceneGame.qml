@@ -10,6 +10,9 @@ SceneGame {
     m_Video: cameraView.video
     m_Cover: cover
     m_CameraController: cameraView.cameraSwitch
+    m_Controllers: controls
+    m_AssistButton: assist
+    m_TicketPopUp: ticketPopUp
 
     readonly property bool wide: width > height
     readonly property real videoWidth: wide ? Math.min(width * 0.56, (height - 40) * 4 / 3) : width
@@ -118,6 +121,19 @@ SceneGame {
             id: cover
             objectName: "gameCover"
         }
+        UseTicketPopUpView {
+            id: ticketPopUp
+            objectName: "ticketPopUp"
+            anchors.centerIn: parent
+        }
+    }
+    // Staff assistance, on assist booths only.
+    AssistControl {
+        id: assist
+        objectName: "assistButton"
+        visible: root.assistShown
+        x: root.wide ? stage.x - width - 30 : root.width - width - 36
+        y: root.wide ? root.height - height - 36 : stage.y + stage.height + 36
     }
 
     // The booth's facts: prize, queue, audience, price.
@@ -218,9 +234,10 @@ SceneGame {
         width: root.wide ? root.width - x : root.width
         height: root.wide ? root.height : root.height - y - 40
 
-        Item {
-            id: controlsSlot
-            objectName: "controlsSlot"
+        // The crane controls of this machine model, while a play runs.
+        CraneControls {
+            id: controls
+            objectName: "craneControls"
             anchors.fill: parent
             visible: root.playButtonState === 1
         }
