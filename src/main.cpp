@@ -12,6 +12,7 @@
 #include "i18n/ApplicationLanguageUtil.h"
 #include "play/DevCovers.h"
 #include "platform/tls/TlsTrust.h"
+#include "platform/webview/WebEngineSetup.h"
 #include "startup/SignInServices.h"
 
 #include <QCommandLineParser>
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QUICK_BACKEND", "software");
     }
+    WebEngineSetup::InitializeBeforeApp();
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Catchova"));
     QCoreApplication::setApplicationName(QStringLiteral("Catchova"));

@@ -1,0 +1,8 @@
+#include "platform/webview/WebEngineSetup.h"
+
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+void WebEngineSetup::InitializeBeforeApp()
+{
+    QtWebEngineQuick::initialize();
+}

@@ -1,0 +1,5 @@
+#pragma once
+// Start-up the web engine needs before the application object exists.
+namespace WebEngineSetup {
+void InitializeBeforeApp();
+}
