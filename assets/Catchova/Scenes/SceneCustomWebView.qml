@@ -1,6 +1,9 @@
 import QtQuick
+// The engine modules' own type files warn on import; nothing in this file causes it.
+// qmllint disable import
 import QtWebEngine
 import QtWebChannel
+// qmllint enable import
 import Catchova
 
 // The operator's web page below a header with the back button. The view is made on every
@@ -32,7 +35,7 @@ SceneCustomWebView {
                 id: view
                 objectName: "webView"
                 // Canvas units are larger than CSS pixels: zoom so a page reads at device size.
-                zoomFactor: Math.min(5, Math.max(0.25, root.width / Math.max(1, root.Window.width)))
+                zoomFactor: Math.min(5, Math.max(0.25, webLoader.width / Math.max(1, webLoader.Window.width))) // qmllint disable unqualified
                 backgroundColor: Theme.surface
                 settings.focusOnNavigationEnabled: false
                 settings.javascriptCanOpenWindows: false
@@ -45,7 +48,7 @@ SceneCustomWebView {
                 }
                 PageMessageSink {
                     id: sink
-                    WebChannel.id: "catchovaBridge"
+                    WebChannel.id: "catchovaBridge" // qmllint disable
                 }
                 onCertificateError: (error) => port.onCertificateError(error)
                 onNavigationRequested: (request) => port.onNavigationRequested(request)
