@@ -1,6 +1,7 @@
 #include "platform/webview/EngineWebView.h"
 
 #include "platform/webview/ChainVerifier.h"
+#include "platform/webview/WebEngineSetup.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -44,6 +45,11 @@ void EngineWebView::Open(const Session &session, const QUrl &url)
     m_pending = url;
     if (IsOpen())
         Close();
+    if (!WebEngineSetup::IsInitialized()) {
+        // The engine cannot start once the application object exists.
+        qWarning("web view: the web engine was not initialised; no page is shown");
+        return;
+    }
     SetOpen(true); // the loader makes the view, which attaches itself
 }
 

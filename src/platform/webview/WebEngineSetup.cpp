@@ -2,7 +2,17 @@
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+namespace {
+bool g_initialized = false;
+}
+
 void WebEngineSetup::InitializeBeforeApp()
 {
     QtWebEngineQuick::initialize();
+    g_initialized = true;
+}
+
+bool WebEngineSetup::IsInitialized()
+{
+    return g_initialized;
 }
