@@ -15,6 +15,7 @@
 #include "play/controls/DevControls.h"
 #include "platform/tls/TlsTrust.h"
 #include "startup/SceneSplash.h"
+#include "platform/webview/WebEngineSetup.h"
 #include "startup/SignInServices.h"
 #include "platform/webview/WebViewUserAgent.h"
 
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
     // direction goes out on the play channel from inside the touch handler.
     if (!qEnvironmentVariableIsSet("QML_NO_TOUCH_COMPRESSION"))
         qputenv("QML_NO_TOUCH_COMPRESSION", "1");
+    WebEngineSetup::InitializeBeforeApp();
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Catchova"));
     QCoreApplication::setApplicationName(QStringLiteral("Catchova"));

@@ -356,7 +356,7 @@ async function handlePage(ctx) {
     }
   }
   send(res, answer.status || 200, answer.html, 'text/html; charset=utf-8', {
-    'Content-Security-Policy': CSP, 'Referrer-Policy': 'no-referrer', 'X-Frame-Options': 'DENY',
+    'Content-Security-Policy': CSP, 'Referrer-Policy': 'same-origin', 'X-Frame-Options': 'DENY',
   });
 }
 

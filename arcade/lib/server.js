@@ -14,6 +14,7 @@ const { API_PREFIX, handleApi } = require('./api');
 const { PREFIX: CONTROL_PREFIX, handleControl } = require('./control');
 const { handleSandbox } = require('./sandbox');
 const { handlePage, isPagePath } = require('./pages');
+const { handlePartner, isPartnerPath } = require('./partner');
 const { pictureFor, PictureDelays } = require('./pictures');
 const { SignInSandbox, isSigninPath } = require('./signin');
 const { SESSION_KEY } = require('./api/common');
@@ -94,6 +95,8 @@ class Arcade {
       else sendError(res, 404, 'NOT_FOUND', 'no such picture');
     } else if (isPagePath(p)) {
       await handlePage(ctx);
+    } else if (isPartnerPath(p)) {
+      handlePartner(ctx);
     } else if (p === '/' && req.method === 'GET') {
       send(res, 200, indexPage(), 'text/html; charset=utf-8');
     } else {

@@ -1,14 +1,116 @@
 import QtQuick
+// The engine modules' own type files warn on import; nothing in this file causes it.
+// qmllint disable import
+import QtWebEngine
+import QtWebChannel
+// qmllint enable import
 import Catchova
 
-// Placeholder until this screen is built.
+// The operator's web page below a header with the back button. The view is made on every
+// visit (the loader follows the port's `open`) and destroyed on back.
 SceneCustomWebView {
+    id: root
     anchors.fill: parent
-    Rectangle { anchors.fill: parent; color: "white" }
-    Text {
-        anchors.centerIn: parent
-        text: "SceneCustomWebView"
-        font.pixelSize: Theme.placeholderSize
-        color: Theme.brand
+    m_HeaderObject: header
+    m_PrevButton: backButton
+    m_WebView: port
+
+    EngineWebView { id: port }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.surface
+    }
+
+    Loader {
+        id: webLoader
+        objectName: "webViewLoader"
+        x: 0
+        y: port.topMargin
+        width: root.width
+        height: root.height - port.topMargin
+        active: port.open
+        sourceComponent: Component {
+            WebEngineView {
+                id: view
+                objectName: "webView"
+                // Canvas units are larger than CSS pixels: zoom so a page reads at device size.
+                zoomFactor: Math.min(5, Math.max(0.25, webLoader.width / Math.max(1, webLoader.Window.width))) // qmllint disable unqualified
+                backgroundColor: Theme.surface
+                settings.focusOnNavigationEnabled: false
+                settings.javascriptCanOpenWindows: false
+                profile: WebEngineProfile {
+                    offTheRecord: true
+                    httpCacheType: WebEngineProfile.MemoryHttpCache
+                }
+                webChannel: WebChannel {
+                    registeredObjects: [sink]
+                }
+                PageMessageSink {
+                    id: sink
+                    WebChannel.id: "catchovaBridge" // qmllint disable
+                }
+                onCertificateError: (error) => port.onCertificateError(error)
+                onNavigationRequested: (request) => port.onNavigationRequested(request)
+                onNewWindowRequested: (request) => port.onNewWindowRequested(request.requestedUrl)
+                onLoadingChanged: (info) => {
+                    if (info.status === WebEngineView.LoadSucceededStatus)
+                        port.onLoadSucceeded(info.url)
+                }
+                Component.onCompleted: {
+                    // The page's `window.catchova.postMessage(text)` goes over the channel;
+                    // messages sent before the channel is up wait in order.
+                    const channel = WebEngine.script()
+                    channel.name = "qwebchannel"
+                    channel.sourceUrl = "qrc:///qtwebchannel/qwebchannel.js"
+                    channel.injectionPoint = WebEngineScript.DocumentCreation
+                    channel.worldId = WebEngineScript.MainWorld
+                    const bridge = WebEngine.script()
+                    bridge.name = "catchova-bridge"
+                    bridge.sourceUrl = "qrc:/Catchova/Web/bridge.js"
+                    bridge.injectionPoint = WebEngineScript.DocumentCreation
+                    bridge.worldId = WebEngineScript.MainWorld
+                    view.userScripts.insert(channel)
+                    view.userScripts.insert(bridge)
+                    port.attach(view, view.profile, sink)
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: header
+        objectName: "webHeader"
+        width: parent.width
+        height: 170
+        color: Theme.surface
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 3
+            color: Theme.divider
+        }
+        Rectangle {
+            id: backButton
+            objectName: "webBackButton"
+            x: 30
+            y: (header.height - height) / 2
+            width: 132; height: 132; radius: 66
+            color: backArea.pressed ? Theme.field : Theme.surface
+            Accessible.role: Accessible.Button
+            Accessible.name: "back"
+            Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 110; color: Theme.brand; font.bold: true }
+            MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
+        }
+        Text {
+            anchors.centerIn: parent
+            width: parent.width - 360
+            horizontalAlignment: Text.AlignHCenter
+            text: root.m_Title
+            color: Theme.textStrong
+            font.pixelSize: Theme.captionSize
+            font.bold: true
+            elide: Text.ElideRight
+        }
     }
 }

@@ -1,0 +1,296 @@
+// The web-view screen against the real arcade's pages in a real web engine: the page
+// messages, which pages may send them, outside links, and the certificate the view trusts.
+#include "AppHarness.h"
+#include "ArcadeControl.h"
+#include "TestIsolation.h"
+#include "account/TokenCheck.h"
+#include "analytics/Analytics.h"
+#include "api/ApiCalls.h"
+#include "api/NetworkManager.h"
+#include "frame/DF.h"
+#include "frame/Environment.h"
+#include "frame/FrameDriver.h"
+#include "frame/SceneManager.h"
+#include "platform/tls/TlsTrust.h"
+#include "platform/webview/WebEngineSetup.h"
+#include "platform/webview/WebViewPort.h"
+#include "storage/Preferences.h"
+#include "web/SceneCustomWebView.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const QString kAliceUuid = QStringLiteral("11111111-1111-4111-8111-111111111111");
+
+bool hasEvent(const QString &name, const QString &event = {}, const QString &property = {})
+{
+    for (const Analytics::Event &e : Analytics::RecordedEvents()) {
+        if (e.name != name)
+            continue;
+        if (!event.isEmpty() && e.params.value(QStringLiteral("event")).toString() != event)
+            continue;
+        if (!property.isEmpty() && e.params.value(QStringLiteral("property")).toString() != property)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+const Analytics::Event *findEvent(const QString &name)
+{
+    for (const Analytics::Event &e : Analytics::RecordedEvents())
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+}
+
+class TstWebView : public QObject
+{
+    Q_OBJECT
+    AppHarness h;
+    ArcadeControl arcade;
+    QList<QUrl> opened;
+
+    SceneCustomWebView *web() const
+    {
+        return qobject_cast<SceneCustomWebView *>(SceneManager::Instance()->FindScene(QStringLiteral("SceneCustomWebView")));
+    }
+    QString current() const
+    {
+        SceneBase *s = SceneManager::Instance()->CurrentScene();
+        return s ? s->Name() : QString();
+    }
+
+    // Alice signs in as the app does: the login answer leaves the token and the session cookie.
+    void signIn()
+    {
+        Preferences::SetString(DF::PREFS_KEY_UUID, kAliceUuid);
+        Preferences::SetString(DF::PREFS_KEY_APP_LOGIN_KEY, QStringLiteral("alicekey0001"));
+        Preferences::SetInt(DF::PREFS_KEY_LOGIN_TYPE, 4); // guest
+        Preferences::SetString(DF::PREFS_KEY_USER_AGENT, QStringLiteral("catchova-test/1.0 UUID:") + kAliceUuid);
+        Preferences::Save();
+        bool done = false;
+        QString token;
+        auto login = [&]() -> Routine<> {
+            const ApiReply<LoginResult> r = co_await NetworkManager::Instance()->Run(ApiCalls::AuthLogin());
+            if (r.record && r.record->Result())
+                token = r.record->data;
+            done = true;
+        };
+        NetworkManager::Instance()->Routines().start(login());
+        QVERIFY(h.stepUntil([&] { return done; }, 20000));
+        QVERIFY(!token.isEmpty());
+        QVERIFY(!Preferences::GetString(DF::PREFS_SESSION_COOKIE).isEmpty());
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, token);
+        Preferences::Save();
+    }
+
+    // From the prize list (the stand-in first screen) to the page at `path`.
+    void openPage(const QString &path, bool waitLoaded = true)
+    {
+        SceneManager *sm = SceneManager::Instance();
+        if (current().isEmpty()) {
+            sm->CreateBootScene(QStringLiteral("ScenePrizeList"));
+            QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
+        }
+        Preferences::SetString(DF::PREFS_RREQUEST_WEBVIEW, path);
+        Preferences::Save();
+        sm->Transition(QStringLiteral("SceneCustomWebView"));
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneCustomWebView") && !sm->IsTransition(); }, 20000));
+        QVERIFY(web() && web()->WebView());
+        if (waitLoaded)
+            QVERIFY(waitLoad(path.section(QLatin1Char('#'), 0, 0)));
+    }
+    bool waitLoad(const QString &path)
+    {
+        return h.stepUntil([&] {
+            const QUrl url = web()->WebView()->CurrentUrl();
+            return loadedUrls.contains(url) && url.path() == path;
+        }, 30000);
+    }
+    void js(const QString &script) { web()->WebView()->EvaluateJS(script); }
+
+    QList<QUrl> loadedUrls;
+    QMetaObject::Connection loadWatch;
+    void watchLoads()
+    {
+        loadedUrls.clear();
+        loadWatch = connect(web()->WebView(), &WebViewPort::pageLoaded, this, [this](const QUrl &u) { loadedUrls << u; });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(arcade.start(&error), qPrintable(error));
+    }
+    void cleanupTestCase() { arcade.stop(); }
+    void init()
+    {
+        h.setUp({450, 975});
+        arcade.applyToApp();
+        QVERIFY(arcade.reset());
+        Environment::Instance()->SetWWWPath(arcade.origin().toString());
+        TokenCheck::Install();
+        opened.clear();
+        NetworkManager::Instance()->m_OpenBrowser = [this](const QUrl &u) { opened << u; };
+        Analytics::ClearRecorded();
+        signIn();
+    }
+    void cleanup()
+    {
+        disconnect(loadWatch);
+        delete NetworkManager::Instance();
+        Environment::SetSettingsOverride({});
+        h.tearDown();
+    }
+
+    void cardChargeReportsTheAmount()
+    {
+        openPage(QStringLiteral("/points/index"), false);
+        if (QTest::currentTestFailed())
+            return;
+        watchLoads();
+        QVERIFY(waitLoad(QStringLiteral("/points/index")));
+        // The seed's first pack, a test card, then submit.
+        js(QStringLiteral("document.querySelector('input[name=pack]').checked = true;"
+                          "document.getElementById('card').value = '4242424242424242';"
+                          "document.querySelector('form').submit();"));
+        QVERIFY(h.stepUntil([] { return hasEvent(QStringLiteral("purchase_guest")); }, 30000));
+        const Analytics::Event *purchase = findEvent(QStringLiteral("purchase"));
+        QVERIFY(purchase);
+        const double amount = purchase->params.value(QStringLiteral("value")).toDouble();
+        QVERIFY(amount > 0);
+        QCOMPARE(purchase->params.value(QStringLiteral("currency")).toString(), QStringLiteral("JPY"));
+        QCOMPARE(purchase->params.value(QStringLiteral("affiliation")).toString(), QStringLiteral("sbps"));
+        const QString property = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("課金額"), QString::number(qint64(amount))}}).toJson(QJsonDocument::Compact));
+        QVERIFY(hasEvent(QStringLiteral("repro_event"), QStringLiteral("CHARGE_COMPLETE_CREDIT"), property));
+        // Alice had never paid: the page also says so.
+        QVERIFY(h.stepUntil([] { return hasEvent(QStringLiteral("repro_event"), QStringLiteral("FIRST_PURCHASE")); }, 10000));
+    }
+
+    void phoneCheckAsksForTickets()
+    {
+        Preferences::SetInt(DF::PREFS_KEY_DO_GET_TICKETS, 0);
+        openPage(QStringLiteral("/smsCheck"), false);
+        if (QTest::currentTestFailed())
+            return;
+        watchLoads();
+        QVERIFY(waitLoad(QStringLiteral("/smsCheck")));
+        js(QStringLiteral("document.getElementById('phone').value = '09012345678';"
+                          "document.getElementById('code').value = '1234';"
+                          "document.querySelector('form').submit();"));
+        QVERIFY(h.stepUntil([] { return hasEvent(QStringLiteral("repro_event"), QStringLiteral("PHONE_VERIFICATION_COMPLETE")); }, 30000));
+        QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_DO_GET_TICKETS), 1);
+        // The profile refresh reads the verified state back.
+        QVERIFY(h.stepUntil([] { return Preferences::GetInt(DF::PREFS_KEY_SMS_CHECK) == 1; }, 20000));
+    }
+
+    void quitForgetsTheAccount()
+    {
+        openPage(QStringLiteral("/users#account"), false);
+        if (QTest::currentTestFailed())
+            return;
+        watchLoads();
+        QVERIFY(waitLoad(QStringLiteral("/users")));
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID), kAliceUuid);
+        // A signed-in page, as the user sees it (the engine paints a moment after the load).
+        QElapsedTimer painted;
+        painted.start();
+        h.stepUntil([&] { return painted.elapsed() > 1500; }, 3000);
+        h.settle();
+        const QImage shot = h.window()->grabWindow();
+        QVERIFY(shot.save(TestIsolation::outputPath(QStringLiteral("webview-signed-in.png"))));
+        js(QStringLiteral("document.querySelector('input[name=confirm]').checked = true;"
+                          "document.querySelector('form[action=\"/users/quit\"]').submit();"));
+        QVERIFY(h.stepUntil([] { return Preferences::GetString(DF::PREFS_KEY_UUID).isEmpty(); }, 30000));
+        QVERIFY(Preferences::GetString(DF::PREFS_KEY_USER_ID).isEmpty());
+        QVERIFY(!Preferences::HasKey(DF::PREFS_KEY_LOGIN_TYPE));
+    }
+
+    void messagesFromAnotherOriginAreRefused()
+    {
+        openPage(QStringLiteral("/partner"), false);
+        if (QTest::currentTestFailed())
+            return;
+        watchLoads();
+        QVERIFY(waitLoad(QStringLiteral("/partner")));
+        QSignalSpy refused(web()->WebView(), &WebViewPort::messageRefused);
+        js(QStringLiteral("document.getElementById('partner-link').click();"));
+        // The partner page sends three messages on load; each one is refused.
+        QVERIFY(h.stepUntil([&] { return refused.count() >= 3; }, 30000));
+        QCOMPARE(refused.first().first().toUrl().host(), QStringLiteral("localhost"));
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID), kAliceUuid);
+        QVERIFY(!hasEvent(QStringLiteral("purchase")));
+        QVERIFY(!hasEvent(QStringLiteral("repro_event"), QStringLiteral("PHONE_VERIFICATION_COMPLETE")));
+    }
+
+    void outsideLinkOpensInTheBrowser()
+    {
+        openPage(QStringLiteral("/partner"), false);
+        if (QTest::currentTestFailed())
+            return;
+        watchLoads();
+        QVERIFY(waitLoad(QStringLiteral("/partner")));
+        const QUrl before = web()->WebView()->CurrentUrl();
+        js(QStringLiteral("document.getElementById('gift-link').click();"));
+        QVERIFY(h.stepUntil([&] { return !opened.isEmpty(); }, 20000));
+        QCOMPARE(opened.first().host(), SceneCustomWebView::s_DigitalGiftHost);
+        QCOMPARE(opened.first().path(), QStringLiteral("/exchange"));
+        h.stepFor(500);
+        QCOMPARE(web()->WebView()->CurrentUrl(), before);
+        QCOMPARE(current(), QStringLiteral("SceneCustomWebView"));
+    }
+
+    void untrustedCertificateShowsNoPage()
+    {
+        QVERIFY(arcade.call("DELETE", QStringLiteral("/requests")).status == 200);
+        TlsTrust::setExtraCaFile(QString()); // the arcade's CA is no longer trusted
+        SceneManager *sm = SceneManager::Instance();
+        sm->CreateBootScene(QStringLiteral("ScenePrizeList"));
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
+        // "/inquiry" needs no token check (which would itself fail on the certificate).
+        Preferences::SetString(DF::PREFS_RREQUEST_WEBVIEW, QStringLiteral("/inquiry"));
+        sm->Transition(QStringLiteral("SceneCustomWebView"));
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneCustomWebView"); }, 20000));
+        QSignalSpy refusedCert(web()->WebView(), &WebViewPort::certificateRefused);
+        watchLoads();
+        QVERIFY(h.stepUntil([&] { return refusedCert.count() > 0; }, 30000));
+        h.stepFor(1000);
+        QVERIFY(loadedUrls.isEmpty());
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/inquiry")), 0);
+        TlsTrust::applyEnvironment();
+    }
+
+    void backLeavesTheScreen()
+    {
+        openPage(QStringLiteral("/notices"), false);
+        if (QTest::currentTestFailed())
+            return;
+        watchLoads();
+        QVERIFY(waitLoad(QStringLiteral("/notices")));
+        QVERIFY(Preferences::GetString(DF::PREFS_RREQUEST_WEBVIEW).isEmpty());
+        QVERIFY(web()->WebView()->TopMargin() > 0);
+        QVERIFY(h.find(QStringLiteral("webView")));
+        h.click(h.find(QStringLiteral("webBackButton")));
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
+        QVERIFY(!web() || !web()->WebView()->IsOpen());
+        QVERIFY(!h.find(QStringLiteral("webView")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    WebEngineSetup::InitializeBeforeApp();
+    QGuiApplication app(argc, argv);
+    TstWebView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webview.moc"
