@@ -73,7 +73,7 @@ std::unique_ptr<QSettings> openSettings(const QString &path)
 }
 
 // Far more than this store ever holds; a bigger file is not one it wrote.
-constexpr qint64 kMaxStoreBytes = 1024 * 1024;
+constexpr qint64 kMaxStoreBytes = qint64(1024) * 1024;
 
 // QSettings turns "@Variant(…)" and "@DateTime(…)" values into objects through QDataStream, which
 // takes sizes from the file: a few bytes can ask for gigabytes and end the app at every start.

@@ -45,7 +45,7 @@ bool ChainVerifier::Verifies(const QList<QSslCertificate> &chain, const QString 
         X509Ptr x = toX509(chain.at(i));
         if (!x || !sk_X509_push(intermediates.get(), x.get()))
             return false;
-        x.release();
+        (void)x.release(); // the stack owns it now
     }
     std::unique_ptr<X509_STORE_CTX, CtxFree> ctx(X509_STORE_CTX_new());
     if (!ctx || X509_STORE_CTX_init(ctx.get(), store.get(), leaf.get(), intermediates.get()) != 1)
