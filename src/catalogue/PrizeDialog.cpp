@@ -5,7 +5,16 @@
 #include "api/NetworkManager.h"
 #include "frame/SceneManager.h"
 
+#include <QQmlEngine>
+
 PrizeDialog::PrizeDialog(QQuickItem *parent) : DialogBase(parent) {}
+
+void PrizeDialog::componentComplete()
+{
+    DialogBase::componentComplete();
+    if (QQmlEngine *engine = qmlEngine(this))
+        ImageProvider::Install(engine);
+}
 
 void PrizeDialog::SetItem(const PrizesResultData &prizeData)
 {

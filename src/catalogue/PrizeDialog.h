@@ -48,6 +48,9 @@ Q_SIGNALS:
     void contentChanged();
     void layoutChanged();
 
+protected:
+    void componentComplete() override;
+
 private:
     Routine<> DoDownloadImage(QString imagePath, int generation);
     Routine<> DoPrizeInfo(int prizeId, int generation);

@@ -1,7 +1,10 @@
 #include "catalogue/PrizeList.h"
 
+#include "api/ImageProvider.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
+
+#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -29,6 +32,14 @@ PrizeList::~PrizeList()
     FrameDriver::instance().removeFrameCallback(m_frameCallback);
     if (m_Layout)
         m_Layout->InitializeElementsSource(nullptr, {}, 0, false);
+}
+
+void PrizeList::componentComplete()
+{
+    QQuickItem::componentComplete();
+    // The tiles' pictures come from the downloader's caches through the image provider.
+    if (QQmlEngine *engine = qmlEngine(this))
+        ImageProvider::Install(engine);
 }
 
 void PrizeList::SetLayout(PrizeAdLoadReducedScrollLayout *layout)

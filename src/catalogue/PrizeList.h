@@ -56,6 +56,9 @@ Q_SIGNALS:
     void layoutChanged();
     void listChanged();
 
+protected:
+    void componentComplete() override;
+
 private:
     static Routine<> DoInitializeList(QPointer<PrizeList> self, QList<PrizesResultData> prizeList);
     void OnFrame();

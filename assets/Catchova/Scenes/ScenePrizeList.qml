@@ -75,14 +75,14 @@ ScenePrizeList {
     }
 
     // Tabs.
+    // In landscape they sit in the header row, to leave the height to the grid.
     Row {
         id: tabs
         objectName: "tabs"
-        anchors.top: header.bottom
-        anchors.topMargin: 36
-        anchors.horizontalCenter: parent.horizontalCenter
+        x: root.landscape ? header.width - width - headerSlot.width - 80 : (root.width - width) / 2
+        y: root.landscape ? (header.height - height) / 2 : header.height + 36
         spacing: 24
-        readonly property real tabWidth: Math.min((root.width - 80 - spacing * 2) / 3, 520)
+        readonly property real tabWidth: root.landscape ? 420 : Math.min((root.width - 80 - spacing * 2) / 3, 520)
         Repeater {
             model: [
                 { "kind": root.tabsAll, "caption": root.allText, "name": "tabAll" },
@@ -95,17 +95,17 @@ ScenePrizeList {
                 readonly property bool selected: root.currentSearchType === modelData.kind
                 objectName: modelData.name
                 width: tabs.tabWidth
-                height: 120
+                height: root.landscape ? 104 : 120
                 radius: Theme.tabRadius
-                color: selected ? Theme.brand : Theme.tabIdle
+                color: root.landscape ? (selected ? Theme.surface : Theme.headerTabIdle) : (selected ? Theme.brand : Theme.tabIdle)
                 border.width: selected ? 0 : 4
-                border.color: Theme.brandPale
+                border.color: root.landscape ? Theme.headerTabEdge : Theme.brandPale
                 Text {
                     anchors.centerIn: parent
                     width: parent.width - 40
                     horizontalAlignment: Text.AlignHCenter
                     text: tab.modelData.caption
-                    color: tab.selected ? Theme.textOnBrand : Theme.tabIdleText
+                    color: root.landscape ? (tab.selected ? Theme.brand : Theme.textOnBrand) : (tab.selected ? Theme.textOnBrand : Theme.tabIdleText)
                     font.pixelSize: 48
                     font.bold: true
                     elide: Text.ElideRight
@@ -129,7 +129,7 @@ ScenePrizeList {
     ListView {
         id: menu
         objectName: "tabMenu"
-        anchors.top: tabs.bottom
+        anchors.top: root.landscape ? header.bottom : tabs.bottom
         anchors.topMargin: root.menuShown ? 28 : 0
         x: 40
         width: parent.width - 80
@@ -202,7 +202,7 @@ ScenePrizeList {
         m_Layout: grid
         m_CoruselTransform: carouselArea
         anchors.top: salesNotice.bottom
-        anchors.topMargin: 20
+        anchors.topMargin: root.landscape ? 28 : 20
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: footerSlot.top

@@ -6,7 +6,7 @@ import Catchova
 PrizeElement {
     id: root
     width: 500
-    height: 720
+    height: 650
     readonly property real u: width / 500
 
     // Soft shadow under the card.
@@ -32,7 +32,7 @@ PrizeElement {
             id: pictureArea
             x: 16 * root.u; y: 16 * root.u
             width: card.width - 32 * root.u
-            height: width * 0.92
+            height: width * 0.84
             Rectangle {
                 anchors.fill: parent
                 radius: (Theme.tileRadius - 12) * root.u
@@ -140,7 +140,7 @@ PrizeElement {
             Text {
                 objectName: "prizeName"
                 width: parent.width
-                height: 84 * root.u
+                height: 88 * root.u
                 text: root.prizeName
                 color: Theme.textStrong
                 font.pixelSize: 32 * root.u
@@ -148,7 +148,7 @@ PrizeElement {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                lineHeight: 1.05
+                lineHeight: 0.85
             }
             Text {
                 objectName: "boothType"
@@ -160,14 +160,21 @@ PrizeElement {
             }
             Row {
                 spacing: 14 * root.u
-                height: 64 * root.u
-                Text {
-                    objectName: "points"
+                height: 60 * root.u
+                // The price's markup has its own sizes; it is scaled as a whole.
+                Item {
+                    readonly property real s: root.u * 1.3
                     anchors.bottom: parent.bottom
-                    text: root.pointText
-                    textFormat: Text.RichText
-                    scale: root.u
-                    transformOrigin: Item.BottomLeft
+                    width: points.implicitWidth * s
+                    height: points.implicitHeight * s
+                    Text {
+                        id: points
+                        objectName: "points"
+                        text: root.pointText
+                        textFormat: Text.RichText
+                        scale: parent.s
+                        transformOrigin: Item.TopLeft
+                    }
                 }
                 Rectangle {
                     objectName: "tickets"
