@@ -83,44 +83,41 @@ ScenePrizeList {
         y: root.landscape ? (header.height - height) / 2 : header.height + 36
         spacing: 24
         readonly property real tabWidth: root.landscape ? 420 : Math.min((root.width - 80 - spacing * 2) / 3, 520)
-        Repeater {
-            model: [
-                { "kind": root.tabsAll, "caption": root.allText, "name": "tabAll" },
-                { "kind": root.tabsCategory, "caption": root.categoryText, "name": "tabCategory" },
-                { "kind": root.tabsPlayType, "caption": root.playTypeText, "name": "tabPlayType" }
-            ]
-            Rectangle {
-                id: tab
-                required property var modelData
-                readonly property bool selected: root.currentSearchType === modelData.kind
-                objectName: modelData.name
-                width: tabs.tabWidth
-                height: root.landscape ? 104 : 120
-                radius: Theme.tabRadius
-                color: root.landscape ? (selected ? Theme.surface : Theme.headerTabIdle) : (selected ? Theme.brand : Theme.tabIdle)
-                border.width: selected ? 0 : 4
-                border.color: root.landscape ? Theme.headerTabEdge : Theme.brandPale
-                Text {
-                    anchors.centerIn: parent
-                    width: parent.width - 40
-                    horizontalAlignment: Text.AlignHCenter
-                    text: tab.modelData.caption
-                    color: root.landscape ? (tab.selected ? Theme.brand : Theme.textOnBrand) : (tab.selected ? Theme.textOnBrand : Theme.tabIdleText)
-                    font.pixelSize: 48
-                    font.bold: true
-                    elide: Text.ElideRight
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: {
-                        if (tab.modelData.kind === root.tabsAll)
-                            root.onAllTab();
-                        else if (tab.modelData.kind === root.tabsCategory)
-                            root.onCategoryTab();
-                        else
-                            root.onPlayTypeTab();
-                    }
-                }
+        TabButton { objectName: "tabAll"; kind: root.tabsAll; caption: root.allText }
+        TabButton { objectName: "tabCategory"; kind: root.tabsCategory; caption: root.categoryText }
+        TabButton { objectName: "tabPlayType"; kind: root.tabsPlayType; caption: root.playTypeText }
+    }
+
+    component TabButton: Rectangle {
+        id: tab
+        required property int kind
+        required property string caption
+        readonly property bool selected: root.currentSearchType === kind
+        width: tabs.tabWidth
+        height: root.landscape ? 104 : 120
+        radius: Theme.tabRadius
+        color: root.landscape ? (selected ? Theme.surface : Theme.headerTabIdle) : (selected ? Theme.brand : Theme.tabIdle)
+        border.width: selected ? 0 : 4
+        border.color: root.landscape ? Theme.headerTabEdge : Theme.brandPale
+        Text {
+            anchors.centerIn: parent
+            width: parent.width - 40
+            horizontalAlignment: Text.AlignHCenter
+            text: tab.caption
+            color: root.landscape ? (tab.selected ? Theme.brand : Theme.textOnBrand) : (tab.selected ? Theme.textOnBrand : Theme.tabIdleText)
+            font.pixelSize: 48
+            font.bold: true
+            elide: Text.ElideRight
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                if (tab.kind === root.tabsAll)
+                    root.onAllTab();
+                else if (tab.kind === root.tabsCategory)
+                    root.onCategoryTab();
+                else
+                    root.onPlayTypeTab();
             }
         }
     }

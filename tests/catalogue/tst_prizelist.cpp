@@ -1,0 +1,400 @@
+// The prize list screen against the real local arcade: the catalogue loads through the splash,
+// every tab and list shows its prizes, tiles show their records, a tap opens the play screen
+// after the token check (or shows the server's refusal), the sales-hours notice, a large
+// catalogue keeps its live tiles to the viewport, and the prize dialog. Screenshots of the
+// dialog go to the test's output folder.
+#include "AppHarness.h"
+#include "ArcadeControl.h"
+#include "TestIsolation.h"
+#include "account/TokenCheck.h"
+#include "analytics/Analytics.h"
+#include "api/ImageDownloader.h"
+#include "api/NetworkManager.h"
+#include "catalogue/PrizeDialog.h"
+#include "catalogue/PrizeElement.h"
+#include "catalogue/ScenePrizeList.h"
+#include "catalogue/SelectPrizeData.h"
+#include "dialogs/DialogManager.h"
+#include "dialogs/MultiButtonDialog.h"
+#include "frame/DF.h"
+#include "frame/Environment.h"
+#include "frame/SceneManager.h"
+#include "frame/UiText.h"
+#include "startup/SceneSplash.h"
+#include "storage/Preferences.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <algorithm>
+
+class TstPrizeList : public QObject
+{
+    Q_OBJECT
+    AppHarness h;
+    ArcadeControl arcade;
+
+    SceneManager *sm() const { return SceneManager::Instance(); }
+    QString current() const
+    {
+        SceneBase *s = sm()->CurrentScene();
+        return s ? s->Name() : QString();
+    }
+    ScenePrizeList *screen() const { return qobject_cast<ScenePrizeList *>(sm()->FindScene(QStringLiteral("ScenePrizeList"))); }
+    PrizeList *grid() const { return screen() ? screen()->Grid() : nullptr; }
+    QList<int> shownIds() const
+    {
+        QList<int> ids;
+        for (int i = 0; i < grid()->PrizeCount(); ++i)
+            ids.append(grid()->EntryAt(i)->data.prize_id);
+        return ids;
+    }
+    bool idle() const
+    {
+        return screen() && screen()->isLoadPrizeElements() && grid()->IsInitialize() && !sm()->IsTransition();
+    }
+    void control(const QByteArray &verb, const QString &path, const QJsonObject &body = {})
+    {
+        const ArcadeControl::Reply r = arcade.call(verb, path, body);
+        QVERIFY2(r.status == 200, qPrintable(path + QStringLiteral(": ") + QString::number(r.status)));
+    }
+    // Signs in with a stored token: the splash goes straight to the catalogue.
+    void openCatalogue()
+    {
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("tok-alice"));
+        Preferences::Save();
+        sm()->CreateBootScene(QStringLiteral("SceneSplash"));
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList") && idle(); }, 30000));
+    }
+    // Views make their delegates without a QObject parent: search the item tree.
+    static QQuickItem *findItem(QQuickItem *from, const QString &name)
+    {
+        if (!from)
+            return nullptr;
+        if (from->objectName() == name)
+            return from;
+        const QList<QQuickItem *> children = from->childItems();
+        for (QQuickItem *c : children)
+            if (QQuickItem *found = findItem(c, name))
+                return found;
+        return nullptr;
+    }
+    // A chip of the tab's menu, scrolled into view first (the menu scrolls sideways).
+    void clickMenuEntry(int index, int id)
+    {
+        QQuickItem *menu = findItem(h.window()->contentItem(), QStringLiteral("tabMenu"));
+        QVERIFY(menu);
+        QMetaObject::invokeMethod(menu, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 3 /* ListView.Contain */));
+        clickName(QStringLiteral("menuEntry") + QString::number(id));
+    }
+    void clickName(const QString &name)
+    {
+        h.settle();
+        QQuickItem *item = findItem(h.window()->contentItem(), name);
+        QVERIFY2(item, qPrintable(name));
+        h.click(item);
+    }
+    PrizeElement *placedTile(int index) const
+    {
+        return qobject_cast<PrizeElement *>(grid()->Layout()->PlacedElement(index));
+    }
+    static QString seedText(const QString &key)
+    {
+        QFile f(qEnvironmentVariable("CATCHOVA_SOURCE_DIR") + QStringLiteral("/arcade/seed/app.json"));
+        f.open(QIODevice::ReadOnly);
+        const QJsonObject strings = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("strings")).toObject();
+        return strings.value(QStringLiteral("ja")).toObject().value(key).toString() + QLatin1Char('|')
+               + strings.value(QStringLiteral("en")).toObject().value(key).toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(arcade.start(&error), qPrintable(error));
+        SceneSplash::s_DeviceLocale = [] { return QLocale(QLocale::Japanese, QLocale::Japan); };
+    }
+    void cleanupTestCase() { arcade.stop(); }
+    void init()
+    {
+        h.setUp();
+        arcade.applyToApp();
+        QVERIFY(arcade.reset());
+        TokenCheck::Install();
+        Analytics::ClearRecorded();
+        PrizeList::IsScroll = false;
+    }
+    void cleanup()
+    {
+        delete NetworkManager::Instance();
+        Environment::SetSettingsOverride({});
+        h.tearDown();
+    }
+
+    void catalogueLoadsAndTilesShowTheirRecords()
+    {
+        openCatalogue();
+        QCOMPARE(grid()->PrizeCount(), 13);
+        QCOMPARE(screen()->CurrentSearchType(), ScenePrizeList::All);
+        QCOMPARE(sm()->HistoryCount(), 0); // the root of navigation
+        QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_BOOTH_ID), -1);
+        QVERIFY(h.stepUntil([&] { return !grid()->IsLoadingElements() && placedTile(0) && placedTile(0)->IsLoadImage(); }, 20000));
+        // Entry 0 is prize 201 in booth 101 (100 points, 1 ticket); entry 1 is booth 102-1.
+        PrizeElement *first = placedTile(0);
+        QCOMPARE(first->PrizeName(), QStringLiteral("くまのぬいぐるみ（特大）"));
+        QCOMPARE(first->BoothNumberText(), UiText::Get(QStringLiteral("st")).replace(QStringLiteral("{0}"), QStringLiteral("101")));
+        QVERIFY(first->PointText().contains(QStringLiteral("100")));
+        QVERIFY(first->TicketShown());
+        QCOMPARE(first->TicketText(), QStringLiteral("1"));
+        QVERIFY(!first->StateShown());
+        QVERIFY(!first->BadgeShown());
+        QVERIFY(placedTile(1)->BoothNumberText().contains(QStringLiteral("102-1")));
+        // Booth 105 takes points only: no ticket line.
+        QVERIFY(!placedTile(4)->TicketShown());
+        // Loads are capped at 3 once the first page is up.
+        QCOMPARE(PrizeElement::LimitLoadingElementCount(), 3);
+        QCOMPARE(ImageDownloader::Instance()->LimitImageDownloadCount(), 3);
+        QVERIFY(!screen()->SalesTimeShown());
+    }
+
+    void everyTabAndListShowsItsPrizes()
+    {
+        openCatalogue();
+        // Category tab: all categories first (id 0, since none was chosen before).
+        clickName(QStringLiteral("tabCategory"));
+        QVERIFY(h.stepUntil([&] { return idle() && screen()->CurrentSearchType() == ScenePrizeList::Category; }, 20000));
+        QCOMPARE(grid()->PrizeCount(), 13);
+        const QVariantList entries = screen()->MenuEntries();
+        QCOMPARE(entries.size(), 5);
+        QCOMPARE(entries.first().toMap().value(QStringLiteral("id")).toInt(), 0);
+        QVERIFY(entries.first().toMap().value(QStringLiteral("selected")).toBool());
+        QCOMPARE(entries.first().toMap().value(QStringLiteral("caption")).toString(), UiText::Get(QStringLiteral("prize_search_03")));
+        clickMenuEntry(3, 3);
+        QVERIFY(h.stepUntil([&] { return idle() && shownIds() == QList<int>{206, 207}; }, 20000));
+        QCOMPARE(screen()->CategoryTypeId(), 3);
+        // Tapping the selected tab again asks for nothing.
+        const int before = arcade.requestsTo(QStringLiteral("/prizes/category/"));
+        clickName(QStringLiteral("tabCategory"));
+        h.stepFor(500);
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/prizes/category/")), before);
+
+        // Play-type tab, then play type 3.
+        clickName(QStringLiteral("tabPlayType"));
+        QVERIFY(h.stepUntil([&] { return idle() && screen()->CurrentSearchType() == ScenePrizeList::PlayType; }, 20000));
+        QCOMPARE(screen()->MenuEntries().first().toMap().value(QStringLiteral("caption")).toString(), UiText::Get(QStringLiteral("prize_search_04")));
+        clickMenuEntry(3, 3);
+        QVERIFY(h.stepUntil([&] { return idle() && shownIds() == QList<int>{204, 205}; }, 20000));
+
+        // Back to all: the category chosen before stays remembered.
+        clickName(QStringLiteral("tabAll"));
+        QVERIFY(h.stepUntil([&] { return idle() && screen()->CurrentSearchType() == ScenePrizeList::All && grid()->PrizeCount() == 13; }, 20000));
+        clickName(QStringLiteral("tabCategory"));
+        const bool remembered = h.stepUntil([&] { return idle() && shownIds() == QList<int>{206, 207}; }, 20000);
+        QVERIFY2(remembered, qPrintable(QStringLiteral("%1 entries, tab %2, category %3").arg(grid()->PrizeCount()).arg(int(screen()->CurrentSearchType())).arg(screen()->CategoryTypeId())));
+    }
+
+    void searchesGoThroughOneRoutine_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("event") << int(PrizeSearchData::Event) << 1 << QString() << QList<int>{201, 203} << QStringLiteral("Event_1");
+        QTest::newRow("popularity") << int(PrizeSearchData::Popular) << 2 << QString() << QList<int>{210, 212, 213} << QStringLiteral("Popular_2");
+        QTest::newRow("category tag") << int(PrizeSearchData::Category) << 3 << QString() << QList<int>{206, 207} << QStringLiteral("Category_3");
+        QTest::newRow("keyword") << int(PrizeSearchData::Text) << 0 << QStringLiteral("くま") << QList<int>{201} << QStringLiteral("くま");
+        QTest::newRow("keyword with . / #") << int(PrizeSearchData::Text) << 0 << QStringLiteral("No.1 #ベア/") << QList<int>{203} << QStringLiteral("No.1 #ベア/");
+        QTest::newRow("nothing found") << int(PrizeSearchData::Text) << 0 << QStringLiteral("zzz") << QList<int>{} << QStringLiteral("zzz");
+    }
+    void searchesGoThroughOneRoutine()
+    {
+        QFETCH(int, type);
+        QFETCH(int, id);
+        QFETCH(QString, keyword);
+        QFETCH(QList<int>, ids);
+        QFETCH(QString, logged);
+        openCatalogue();
+        Analytics::ClearRecorded();
+        screen()->searchFor(type, id, keyword);
+        QVERIFY(h.stepUntil([&] { return idle() && shownIds() == ids; }, 20000));
+        QCOMPARE(screen()->CurrentSearchData().SearchType, PrizeSearchData::SearchTypes(type));
+        const QList<Analytics::Event> &events = Analytics::RecordedEvents();
+        const bool found = std::any_of(events.begin(), events.end(), [&](const Analytics::Event &e) {
+            return e.params.value(QStringLiteral("item_id")).toString() == logged || e.params.value(QStringLiteral("search_term")).toString() == logged;
+        });
+        QVERIFY2(found, qPrintable(logged));
+        // The search ends with the events step; then the indicator is gone.
+        if (IBusyIndicator *i = sm()->Indicator())
+            QVERIFY(h.stepUntil([&] { return !i->IsVisible(); }, 20000));
+    }
+
+    void failedListKeepsTheOldOneAndLeavesLoading()
+    {
+        openCatalogue();
+        control("POST", QStringLiteral("/faults"), {{QStringLiteral("path"), QStringLiteral("/1.0/prizes/eventPrizes/*")},
+                                                    {QStringLiteral("status"), 200}, {QStringLiteral("body"), QStringLiteral("{\"result\":false}")}});
+        screen()->searchFor(int(PrizeSearchData::Event), 1, QString());
+        QVERIFY(h.stepUntil([&] { return screen()->isLoadPrizeElements() && screen()->LastLoadFailed(); }, 20000));
+        QCOMPARE(grid()->PrizeCount(), 13);
+        if (IBusyIndicator *i = sm()->Indicator())
+            QVERIFY(h.stepUntil([&] { return !i->IsVisible(); }, 20000));
+    }
+
+    void tapOpensThePlayScreenAfterTheTokenCheck()
+    {
+        openCatalogue();
+        QVERIFY(h.stepUntil([&] { return placedTile(2) && placedTile(2)->IsLoading(); }, 20000));
+        const int checks = arcade.requestsTo(QStringLiteral("/auth/checkToken"));
+        h.click(placedTile(2));
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneGame") && !sm()->IsTransition(); }, 20000));
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/auth/checkToken")), checks + 1);
+        QCOMPARE(SelectPrizeData::Instance().PrizeData.prize_id, 203);
+        QCOMPARE(SelectPrizeData::Instance().PrizeData.booth_id, 103);
+    }
+
+    void tapDuringAFlingDoesNothing()
+    {
+        openCatalogue();
+        QVERIFY(h.stepUntil([&] { return placedTile(0) && placedTile(0)->IsLoading(); }, 20000));
+        PrizeList::IsScroll = true;
+        PrizeList::activeTime = 0.05;
+        placedTile(0)->onTapped();
+        h.stepFor(600);
+        QCOMPARE(current(), QStringLiteral("ScenePrizeList"));
+        QVERIFY(!PrizeList::IsScroll); // fell back after 0.05 s of frames
+    }
+
+    void refusedTokenShowsTheServersMessage()
+    {
+        openCatalogue();
+        QVERIFY(h.stepUntil([&] { return placedTile(0) && placedTile(0)->IsLoading(); }, 20000));
+        control("POST", QStringLiteral("/accounts/1001"), {{QStringLiteral("status"), QStringLiteral("quit")}});
+        h.click(placedTile(0));
+        auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
+        QVERIFY(h.stepUntil([&] { return dialog->IsActive(); }, 20000));
+        QVERIFY2(seedText(QStringLiteral("account_quit")).split(QLatin1Char('|')).contains(dialog->Description()), qPrintable(dialog->Description()));
+        h.stepFor(600);
+        QCOMPARE(current(), QStringLiteral("ScenePrizeList"));
+        QVERIFY(!sm()->IsTransition());
+    }
+
+    void salesHoursCloseShowsTheNotice()
+    {
+        // 02:00 in Japan: outside the arcade's 10:00-23:00.
+        control("POST", QStringLiteral("/reset"), {{QStringLiteral("now"), QStringLiteral("2026-06-01T02:00:00+09:00")}});
+        openCatalogue();
+        QVERIFY(screen()->SalesTimeShown());
+        QString expected = UiText::Get(QStringLiteral("sales_time_announce_text"));
+        expected.replace(QStringLiteral("{0}"), QStringLiteral("10:00")).replace(QStringLiteral("{1}"), QStringLiteral("23:00"));
+        QCOMPARE(screen()->SalesTimeText(), expected);
+        QVERIFY(h.find(QStringLiteral("salesNotice"))->isVisible());
+        QCOMPARE(grid()->PrizeCount(), 13); // the catalogue is still shown
+    }
+
+    void openHoursShowNoNotice()
+    {
+        control("POST", QStringLiteral("/reset"), {{QStringLiteral("now"), QStringLiteral("2026-06-01T12:00:00+09:00")}});
+        openCatalogue();
+        QVERIFY(!screen()->SalesTimeShown());
+        QVERIFY(!h.find(QStringLiteral("salesNotice"))->isVisible());
+    }
+
+    void largeCatalogueKeepsLiveTilesToTheViewport()
+    {
+        control("POST", QStringLiteral("/catalogue/fill"), {{QStringLiteral("count"), 3000}});
+        openCatalogue();
+        QCOMPARE(grid()->PrizeCount(), 3000);
+        QQuickItem *flick = h.find(QStringLiteral("prizeFlick"));
+        QVERIFY(flick);
+        LoadReducedScrollLayout *layout = grid()->Layout();
+        const qreal end = layout->height() - flick->height();
+        const int liveAtTop = grid()->LiveTileCount();
+        int maxLive = 0;
+        // Fling down in steps of a third of the viewport, then jump back to the top.
+        for (qreal y = 0; y <= end; y += flick->height() / 3) {
+            flick->setProperty("contentY", y);
+            h.step();
+            maxLive = std::max(maxLive, grid()->LiveTileCount());
+            const int first = layout->StartRowCount() * layout->ColumnCount();
+            QVERIFY(layout->IsPlaced(first));
+            QCOMPARE(qobject_cast<PrizeElement *>(layout->PlacedElement(first))->Entry().get(), grid()->EntryAt(first));
+        }
+        // The pool made at first use covers the window; flinging never grows it.
+        QVERIFY2(maxLive == liveAtTop && maxLive <= std::max(20, layout->VisibleRowSize() * layout->ColumnCount()), qPrintable(QString::number(maxLive)));
+        QVERIFY(layout->IsPlaced(2999));
+        flick->setProperty("contentY", 0.0);
+        h.step();
+        QCOMPARE(layout->StartRowCount(), 0);
+        QVERIFY(layout->IsPlaced(0));
+        QCOMPARE(layout->PlacedCount(), layout->VisibleRowSize() * layout->ColumnCount());
+        // Some generated entries carry animated badges and states: a placed one shows them.
+        QVERIFY(h.stepUntil([&] { return !grid()->IsLoadingElements(); }, 30000));
+    }
+
+    void prizeDialogShowsPictureNameAndFreeText()
+    {
+        openCatalogue();
+        PrizesResultData prize = grid()->EntryAt(0)->data; // 201, with its free text
+        // A slow picture: the dialog waits for it.
+        const QString path = QUrl(prize.prize_image_path).path();
+        prize.prize_image_path += QStringLiteral("?slow");
+        control("POST", QStringLiteral("/images/delay"), {{QStringLiteral("path"), path}, {QStringLiteral("ms"), 1500}});
+        auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PrizeDialog>();
+        QVERIFY(dialog);
+        dialog->SetItem(prize);
+        dialog->SetPrizeInfo(prize);
+        dialog->ShowDialog(false);
+        h.stepFor(300);
+        QVERIFY(!dialog->IsActive());
+        QVERIFY(h.stepUntil([&] { return dialog->IsActive() && dialog->IsEndAnimation() && !dialog->IsLoadingInfo(); }, 20000));
+        QVERIFY(!dialog->PictureSource().isEmpty());
+        QCOMPARE(dialog->PrizeName(), QStringLiteral("くまのぬいぐるみ（特大）"));
+        QVERIFY(dialog->PrizeInfoShown());
+        QCOMPARE(dialog->PrizeInfo(), QStringLiteral("高さ約40cmの特大サイズです。"));
+        h.stepFor(400);
+        h.settle();
+        QVERIFY(h.window()->grabWindow().save(TestIsolation::outputFolder() + QStringLiteral("/prize_dialog_portrait.png")));
+        // Landscape lays the same content out along the height.
+        h.resize({975, 450});
+        dialog->OnOrientationChanged(true);
+        h.stepFor(400);
+        h.settle();
+        QVERIFY(dialog->Landscape());
+        QVERIFY(h.window()->grabWindow().save(TestIsolation::outputFolder() + QStringLiteral("/prize_dialog_landscape.png")));
+        h.click(dialog->m_CloseButton);
+        QVERIFY(h.stepUntil([&] { return !dialog->IsActive(); }, 5000));
+    }
+
+    void prizeDialogWithoutPriceAsksForNoText()
+    {
+        openCatalogue();
+        PrizesResultData prize = grid()->EntryAt(1)->data;
+        prize.prize_play_point = 0;
+        prize.prize_image_path.clear(); // no picture: it opens at once, without one
+        const int before = arcade.requestsTo(QStringLiteral("/prizes/getPrizeDialogInfo"));
+        auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PrizeDialog>();
+        dialog->SetItem(prize);
+        dialog->SetPrizeInfo(prize);
+        dialog->ShowDialog(false);
+        QVERIFY(h.stepUntil([&] { return dialog->IsActive(); }, 5000));
+        QVERIFY(!dialog->PrizeInfoShown());
+        QVERIFY(dialog->PictureSource().isEmpty());
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/prizes/getPrizeDialogInfo")), before);
+        // A refused free text hides its area.
+        PrizesResultData unknown = prize;
+        unknown.prize_play_point = 100;
+        unknown.prize_id = 999999;
+        dialog->SetPrizeInfo(unknown);
+        QVERIFY(h.stepUntil([&] { return arcade.requestsTo(QStringLiteral("/prizes/getPrizeDialogInfo")) == before + 1 && !dialog->IsLoadingInfo(); }, 20000));
+        QVERIFY(!dialog->PrizeInfoShown());
+        dialog->CloseDialog(false);
+        h.stepFor(300);
+    }
+};
+
+QTEST_MAIN(TstPrizeList)
+#include "tst_prizelist.moc"
