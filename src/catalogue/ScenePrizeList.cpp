@@ -5,6 +5,7 @@
 #include "api/ImageDownloader.h"
 #include "api/ImageProvider.h"
 #include "api/NetworkManager.h"
+#include "catalogue/PrizesResultParser.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/Indicator.h"
 #include "dialogs/MultiButtonDialog.h"
@@ -184,7 +185,16 @@ Routine<> ScenePrizeList::DoCreatePrizeList(ApiCall<PrizesResult> call)
     if (!m_isLoadInitialize)
         ShowIndicator(m_isUpdateUpdatePrizeElement);
     m_isLoadInitialize = false;
-    const ApiReply<PrizesResult> reply = co_await NetworkManager::Instance()->Run(std::move(call));
+    // Lists can be long: the answer is read straight into records (ParsePrizesResult).
+    const RequestSpec &spec = call.spec;
+    const HttpOutcome out = co_await NetworkManager::Instance()->Request(spec.verb == HttpVerb::Post, spec.reportedType, spec.url,
+                                                                        spec.body, spec.opts);
+    if (out.dropped)
+        co_return;
+    ApiReply<PrizesResult> reply;
+    reply.status = out.status;
+    if (out.status == NetworkManager::RESPONSE_SUCCESS)
+        reply.record = ParsePrizesResult(out.body);
     HideSearchElements();
     if (!reply.record || !reply.record->Result() || !reply.record->HasPrizeDataList()) {
         // No usable answer: the shown list stays and the screen leaves its loading state.
@@ -578,6 +588,9 @@ Routine<> ScenePrizeList::OnInitializeAsync()
     // one picture at a time.
     PrizeElement::SetLimitLoadingElementCount(1);
     ImageDownloader::Instance()->SetLimitImageDownloadCount(1);
+    // Tile pictures kept decoded: a few screens' worth; scrolling further back reads them from
+    // the disk cache (off the main thread), so memory follows the viewport, not the list.
+    ImageDownloader::Instance()->SetMemoryCacheBytes(kPictureMemoryBytes);
     if (m_PrizeList)
         m_PrizeList->HideChildren();
     SetListLoaded(false);
@@ -644,6 +657,7 @@ void ScenePrizeList::OnExit()
 
 void ScenePrizeList::OnOrientationChanged(DeviceOrientation orientation)
 {
+    SceneBase::OnOrientationChanged(orientation);
     const bool landscape = SceneManager::Instance()->IsLandscape() || orientation == DeviceOrientation::LandscapeLeft;
     if (landscape != m_landscape) {
         m_landscape = landscape;

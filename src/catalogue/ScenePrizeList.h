@@ -35,6 +35,8 @@ class ScenePrizeList : public SceneBase
     Q_PROPERTY(bool landscape READ Landscape NOTIFY viewChanged)
     Q_PROPERTY(qreal coruselHeight MEMBER m_CoruselHeight NOTIFY viewChanged)
 public:
+    static constexpr qint64 kPictureMemoryBytes = 16ll << 20;
+
     // PrizesSearchType.SearchTypes: the three tabs.
     enum SearchTypes { All = 0, Category = 1, PlayType = 2 };
     Q_ENUM(SearchTypes)

@@ -360,7 +360,6 @@ private Q_SLOTS:
         QVERIFY(h.window()->grabWindow().save(TestIsolation::outputFolder() + QStringLiteral("/prize_dialog_portrait.png")));
         // Landscape lays the same content out along the height.
         h.resize({975, 450});
-        dialog->OnOrientationChanged(true);
         h.stepFor(400);
         h.settle();
         QVERIFY(dialog->Landscape());

@@ -19,7 +19,7 @@ PrizeDialog {
         readonly property int pad: 60
         readonly property real textBlock: nameText.implicitHeight + (infoBox.visible ? infoBox.height + 40 : 0) + 40
         anchors.centerIn: parent
-        width: root.landscape ? Math.min(root.width - 160, picture.width + pad * 2) : root.width - 120
+        width: root.landscape ? Math.min(root.width - 160, Math.max(picture.width + pad * 2, 1100)) : root.width - 120
         height: root.landscape ? root.height - 120 : Math.min(root.height - 200, column.implicitHeight + pad * 2)
         radius: Theme.cardRadius
         color: Theme.surface
