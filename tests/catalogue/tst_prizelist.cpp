@@ -20,6 +20,7 @@
 #include "frame/Environment.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
+#include "sound/SoundManager.h"
 #include "startup/SceneSplash.h"
 #include "storage/Preferences.h"
 
@@ -158,6 +159,47 @@ private Q_SLOTS:
         QCOMPARE(PrizeElement::LimitLoadingElementCount(), 3);
         QCOMPARE(ImageDownloader::Instance()->LimitImageDownloadCount(), 3);
         QVERIFY(!screen()->SalesTimeShown());
+        QVERIFY(SoundManager::Instance()->IsBGMPlaying()); // the catalogue's music
+    }
+
+    // The daily bonus chain hangs on hooks: the first entry runs it (login points after the
+    // tickets); coming back from the play screen does not.
+    void bonusChainRunsOnTheFirstEntryOnly()
+    {
+        QList<bool> calls;
+        ScenePrizeList::s_ShowLoginBonusTicketsDialog = [&](bool loginPointShow) { calls.append(loginPointShow); };
+        openCatalogue();
+        QCOMPARE(calls, QList<bool>{true});
+        QVERIFY(h.stepUntil([&] { return placedTile(0) && placedTile(0)->IsLoading(); }, 20000));
+        h.click(placedTile(0));
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneGame") && !sm()->IsTransition(); }, 20000));
+        const int listRequests = arcade.requestsTo(QStringLiteral("/1.0/prizes/?"));
+        sm()->Transition(QStringLiteral("ScenePrizeList"));
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList") && !sm()->IsTransition(); }, 20000));
+        QCOMPARE(calls, QList<bool>{true});
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/1.0/prizes/?")), listRequests); // the list is kept
+        QCOMPARE(sm()->HistoryCount(), 0);
+        QVERIFY(SoundManager::Instance()->IsBGMPlaying());
+        ScenePrizeList::s_ShowLoginBonusTicketsDialog = {};
+    }
+
+    // An empty catalogue shows the picture the server names; a list with prizes hides it, an
+    // empty one brings it back.
+    void emptyCatalogueShowsThePicture()
+    {
+        control("POST", QStringLiteral("/faults"), {{QStringLiteral("path"), QStringLiteral("/1.0/prizes")}, {QStringLiteral("status"), 200},
+                                                    {QStringLiteral("body"), QStringLiteral("{\"result\":true,\"data\":[]}")}});
+        openCatalogue();
+        QCOMPARE(grid()->PrizeCount(), 0);
+        QVERIFY(h.stepUntil([&] { return screen()->IsShowMaintenanceImage(); }, 20000));
+        QVERIFY(screen()->IsMaintenance());
+        QVERIFY(!screen()->MaintenanceSource().isEmpty());
+        QVERIFY(grid()->Layout()->height() > 100); // room for the picture
+        screen()->searchFor(int(PrizeSearchData::Category), 3, QString());
+        QVERIFY(h.stepUntil([&] { return idle() && shownIds() == QList<int>{206, 207}; }, 20000));
+        QVERIFY(!screen()->IsShowMaintenanceImage());
+        QVERIFY(!screen()->IsMaintenance());
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/prizes/notPrize")), 1);
     }
 
     void everyTabAndListShowsItsPrizes()
@@ -254,6 +296,7 @@ private Q_SLOTS:
         QCOMPARE(arcade.requestsTo(QStringLiteral("/auth/checkToken")), checks + 1);
         QCOMPARE(SelectPrizeData::Instance().PrizeData.prize_id, 203);
         QCOMPARE(SelectPrizeData::Instance().PrizeData.booth_id, 103);
+        QVERIFY(!SoundManager::Instance()->IsBGMPlaying()); // sounds stop on the way to play
     }
 
     void tapDuringAFlingDoesNothing()
@@ -366,6 +409,64 @@ private Q_SLOTS:
         QVERIFY(h.window()->grabWindow().save(TestIsolation::outputFolder() + QStringLiteral("/prize_dialog_landscape.png")));
         h.click(dialog->m_CloseButton);
         QVERIFY(h.stepUntil([&] { return !dialog->IsActive(); }, 5000));
+    }
+
+    // The catalogue as people see it, for a look: both languages, both orientations, at the
+    // top and scrolled down, with a generated catalogue (badges and booth states included).
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ja portrait") << 0 << QSize(450, 975) << QStringLiteral("catalogue_ja_portrait");
+        QTest::newRow("en portrait") << 1 << QSize(450, 975) << QStringLiteral("catalogue_en_portrait");
+        QTest::newRow("ja landscape") << 0 << QSize(975, 450) << QStringLiteral("catalogue_ja_landscape");
+        QTest::newRow("en landscape") << 1 << QSize(975, 450) << QStringLiteral("catalogue_en_landscape");
+    }
+    void screenshots()
+    {
+        QFETCH(int, language);
+        QFETCH(QSize, size);
+        QFETCH(QString, name);
+        h.resize(size);
+        Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, language);
+        Preferences::Save();
+        Environment::Instance()->GetLocalizedText(true);
+        UiText::NotifyChanged();
+        control("POST", QStringLiteral("/catalogue/fill"), {{QStringLiteral("count"), 200}});
+        openCatalogue();
+        // Settled: no tile loading, and every tile's picture drawn (the provider answers on
+        // its own thread).
+        const auto picturesShown = [&] {
+            LoadReducedScrollLayout *layout = grid()->Layout();
+            for (int i = 0; i < grid()->PrizeCount(); ++i) {
+                auto *tile = qobject_cast<PrizeElement *>(layout->PlacedElement(i));
+                if (!tile || !tile->IsLoadImage())
+                    continue;
+                QQuickItem *picture = findItem(tile, QStringLiteral("tilePicture"));
+                if (!picture || picture->property("status").toInt() != 1 /* Image.Ready */)
+                    return false;
+            }
+            return true;
+        };
+        const auto settled = [&] {
+            h.stepFor(300);
+            return h.stepUntil([&] { return !grid()->IsLoadingElements() && picturesShown(); }, 20000);
+        };
+        QVERIFY(settled());
+        h.stepFor(500);
+        h.settle();
+        QVERIFY(h.window()->grabWindow().save(TestIsolation::outputFolder() + QLatin1Char('/') + name + QStringLiteral("_top.png")));
+        QQuickItem *flick = h.find(QStringLiteral("prizeFlick"));
+        flick->setProperty("contentY", grid()->Layout()->ElementScale() * 7.4);
+        QVERIFY(settled());
+        h.stepFor(500);
+        h.settle();
+        QVERIFY(h.window()->grabWindow().save(TestIsolation::outputFolder() + QLatin1Char('/') + name + QStringLiteral("_scrolled.png")));
+        Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, 0);
+        Preferences::Save();
+        Environment::Instance()->GetLocalizedText(true);
+        UiText::NotifyChanged();
     }
 
     void prizeDialogWithoutPriceAsksForNoText()

@@ -50,7 +50,7 @@ QtObject {
     readonly property color tileSurface: "white"
     readonly property color tileShadow: "#1f7a1030"
     readonly property color tilePictureBack: "#fff7f0"
-    readonly property color tileChip: "#cc222222"
+    readonly property color tileChip: "#3a3a3a"
     readonly property color tileChipText: "white"
     readonly property color ticketGold: "#ffb400"
     readonly property color ticketGoldText: "#5a3d00"
