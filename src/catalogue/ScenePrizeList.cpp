@@ -17,7 +17,9 @@
 #include "storage/Preferences.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QLoggingCategory>
 
 namespace {
@@ -563,6 +565,22 @@ Routine<> ScenePrizeList::OnInitializeAsync()
     if (fromLogin)
         ShowIndicator();
     co_await nextFrame();
+
+    if (from == QStringLiteral("SceneSplash")) {
+        // Offerwall points credited while the app was away are reported once.
+        const ApiReply<TapjoyHistoryResult> history = co_await NetworkManager::Instance()->Run(ApiCalls::PointsTapjoyHistory(fromLogin));
+        if (history.record && history.record->Result() && !history.record->PointHistory().isEmpty()) {
+            const QStringList parts = history.record->PointHistory().split(QLatin1Char(','));
+            for (const QString &part : parts) {
+                if (part == QStringLiteral("0"))
+                    continue;
+                QJsonObject property;
+                property.insert(QStringLiteral("無料ポイント"), part);
+                ReproUtil::SendEvent(ReproUtil::Repro_Event::CHARGE_COMPLETE_TAPJOY,
+                                     QString::fromUtf8(QJsonDocument(property).toJson(QJsonDocument::Compact)));
+            }
+        }
+    }
 
     if (from == QStringLiteral("SceneGame")) {
         FooterInitialize();

@@ -160,6 +160,16 @@ private Q_SLOTS:
         QCOMPARE(ImageDownloader::Instance()->LimitImageDownloadCount(), 3);
         QVERIFY(!screen()->SalesTimeShown());
         QVERIFY(SoundManager::Instance()->IsBGMPlaying()); // the catalogue's music
+        // Alice's offerwall earnings (30 and 0) are reported once, without the zero.
+        int tapjoy = 0;
+        for (const Analytics::Event &e : Analytics::RecordedEvents()) {
+            if (e.params.value(QStringLiteral("event")).toString() != QStringLiteral("CHARGE_COMPLETE_TAPJOY"))
+                continue;
+            ++tapjoy;
+            QCOMPARE(QJsonDocument::fromJson(e.params.value(QStringLiteral("property")).toString().toUtf8()).object(),
+                     (QJsonObject{{QStringLiteral("無料ポイント"), QStringLiteral("30")}}));
+        }
+        QCOMPARE(tapjoy, 1);
     }
 
     // The daily bonus chain hangs on hooks: the first entry runs it (login points after the
