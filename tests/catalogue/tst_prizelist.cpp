@@ -12,6 +12,7 @@
 #include "api/NetworkManager.h"
 #include "catalogue/PrizeDialog.h"
 #include "catalogue/PrizeElement.h"
+#include "catalogue/PrizeElementPool.h"
 #include "catalogue/ScenePrizeList.h"
 #include "catalogue/SelectPrizeData.h"
 #include "dialogs/DialogManager.h"
@@ -419,6 +420,53 @@ private Q_SLOTS:
         QVERIFY(h.window()->grabWindow().save(TestIsolation::outputFolder() + QStringLiteral("/prize_dialog_landscape.png")));
         h.click(dialog->m_CloseButton);
         QVERIFY(h.stepUntil([&] { return !dialog->IsActive(); }, 5000));
+    }
+
+    // Tiles take one of three load slots after showing their texts: a fourth waits for a slot,
+    // and one parked while waiting never takes one.
+    void tileLoadsShareThreeSlots()
+    {
+        openCatalogue();
+        QVERIFY(h.stepUntil([&] { return !grid()->IsLoadingElements(); }, 20000));
+        QCOMPARE(PrizeElement::LoadingElementCount, 0);
+        PrizeElementPool pool(h.screens(), 5);
+        QVERIFY(h.stepUntil([&] { return pool.IsInitList(); }, 2000));
+        QList<std::shared_ptr<PrizeEntry>> entries;
+        for (int i = 0; i < 5; ++i) {
+            PrizesResultData d = grid()->EntryAt(i)->data;
+            // Pictures not seen before, each held back by the arcade for a second.
+            const QString path = QStringLiteral("/images/tiles/%1.png").arg(900 + i);
+            control("POST", QStringLiteral("/images/delay"), {{QStringLiteral("path"), path}, {QStringLiteral("ms"), 1000}});
+            d.prize_image_path = arcade.origin().toString() + path;
+            entries.append(std::make_shared<PrizeEntry>(PrizeEntry{d, false, false, {}, {}, false}));
+        }
+        const QList<PrizeElement *> tiles = pool.GetElements(5);
+        for (int i = 0; i < 5; ++i) {
+            tiles[i]->Bind(entries[i]);
+            tiles[i]->OnActiveElement();
+        }
+        h.stepFor(100);
+        QCOMPARE(PrizeElement::LoadingElementCount, 3);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(tiles[i]->IsLoading()); // texts first, for every tile
+        QCOMPARE(tiles[0]->LoadingLevel(), 2);
+        QCOMPARE(tiles[3]->LoadingLevel(), 1);
+        QCOMPARE(tiles[4]->LoadingLevel(), 1);
+        // The fifth is parked while it waits: it stops without a slot.
+        tiles[4]->Unbind();
+        QVERIFY(h.stepUntil([&] { return tiles[0]->IsLoadData(); }, 20000));
+        QVERIFY(h.stepUntil([&] { return tiles[3]->LoadingLevel() >= 2; }, 5000));
+        QVERIFY(h.stepUntil([&] { return tiles[3]->IsLoadData() && PrizeElement::LoadingElementCount == 0; }, 20000));
+        QVERIFY(tiles[3]->IsLoadImage());
+        QVERIFY(!entries[4]->isLoadData);
+        QCOMPARE(tiles[4]->LoadingLevel(), 1);
+        // Placed again, a loaded entry shows at once, without a new load.
+        tiles[0]->Unbind();
+        tiles[0]->Bind(entries[0]);
+        tiles[0]->OnActiveElement();
+        QCOMPARE(tiles[0]->LoadingLevel(), 3);
+        QVERIFY(tiles[0]->IsLoadImage());
+        QVERIFY(!tiles[0]->HasRunningLoad());
     }
 
     // The catalogue as people see it, for a look: both languages, both orientations, at the
