@@ -378,6 +378,40 @@ private Q_SLOTS:
         QCOMPARE(layout->height(), 530.0);
     }
 
+    // The layout groups apply their arithmetic to their shown children on the layout pass.
+    void layoutGroupsPlaceTheirChildren()
+    {
+        QQmlComponent c(AppHarness::engine());
+        c.setData("import QtQuick\nimport Catchova\nItem { width: 300; height: 600\n"
+                  " property alias tags: tags; property alias grid: grid; property alias row: row; property alias flip: flip\n"
+                  " TagLayoutGroup { id: tags; paddingLeft: 10; paddingRight: 10; paddingTop: 10; paddingBottom: 10; spacingX: 5; spacingY: 8\n"
+                  "  Item { width: 100; height: 40 } Item { width: 100; height: 40 } Item { width: 100; height: 40 } }\n"
+                  " PrizeLayoutGroup { id: grid; y: 200; width: 430; columnCount: 2; spacingX: 10; spacingY: 12; autoHorizontalSet: true\n"
+                  "  Item { height: 100 } Item { height: 150 } Item { height: 80 } Item { visible: false; height: 999 } }\n"
+                  " AdBannerLayoutGroup { id: row; y: 500; width: 300; height: 90; spacingX: 6; paddingTop: 5; paddingBottom: 5\n"
+                  "  Item { width: 120 } Item { width: 80 } }\n"
+                  " HorizontalAndVerticalLayout { id: flip; isVerticalLayout: false; spacing: 4\n"
+                  "  Item { width: 30; height: 10 } Item { width: 20; height: 50 } } }",
+                  QUrl());
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(c.create()));
+        QVERIFY2(root, qPrintable(c.errorString()));
+        root->setParentItem(h.window()->contentItem());
+        h.settle();
+        const auto kids = [&](const char *name) { return root->property(name).value<QQuickItem *>()->childItems(); };
+        QCOMPARE(kids("tags")[2]->position(), QPointF(10, 58));
+        QCOMPARE(root->property("tags").value<QQuickItem *>()->height(), 10.0 + 40 + 8 + 40 + 10);
+        QCOMPARE(kids("grid")[1]->position(), QPointF(220, 0));
+        QCOMPARE(kids("grid")[1]->width(), 210.0);
+        QCOMPARE(kids("grid")[2]->position(), QPointF(0, 162));
+        QCOMPARE(root->property("grid").value<QQuickItem *>()->height(), 150.0 + 12 + 80);
+        QCOMPARE(kids("row")[1]->position(), QPointF(126, 5));
+        QCOMPARE(kids("row")[1]->height(), 80.0);
+        QCOMPARE(kids("flip")[1]->position(), QPointF(34, 0));
+        root->property("flip").value<QQuickItem *>()->setProperty("isVerticalLayout", true);
+        h.settle();
+        QCOMPARE(kids("flip")[1]->position(), QPointF(0, 14));
+    }
+
 private:
     QQuickItem *makeGrid(const QString &type, int count)
     {
