@@ -1,12 +1,12 @@
 #!/usr/bin/env node
 'use strict';
-// node arcade/main.js --data DIR [--port N]
+// node arcade/main.js --data DIR [--port N] [--fill-catalogue N]
 // Starts the local arcade on 127.0.0.1, writes DIR/settings.json for the
 // client and prints "ready" once it listens.
 const { startArcade, DEFAULT_PORT } = require('./lib/server');
 
 function usage(message) {
-  process.stderr.write(`${message}\nusage: node arcade/main.js --data DIR [--port N]\n`);
+  process.stderr.write(`${message}\nusage: node arcade/main.js --data DIR [--port N] [--fill-catalogue N]\n`);
   process.exit(2);
 }
 
@@ -22,6 +22,10 @@ function parseArgs(argv) {
     } else if (arg === '--port') {
       if (!/^\d{1,5}$/.test(value || '') || Number(value) > 65535) usage('--port needs a number 0..65535');
       options.port = Number(value);
+      i++;
+    } else if (arg === '--fill-catalogue') {
+      if (!/^\d{1,5}$/.test(value || '')) usage('--fill-catalogue needs a number of prizes');
+      options.fillCatalogue = Number(value);
       i++;
     } else if (arg === '--help' || arg === '-h') {
       usage('Catchova local arcade');

@@ -3,6 +3,7 @@
 // peers. Bodies are JSON objects; answers are JSON.
 const { HttpError, parseJsonObject } = require('./http');
 const { DAY_MS, dayKey, own } = require('./util');
+const { catalogueFillControl } = require('./catalogue-fill');
 
 const PREFIX = '/__control';
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
@@ -230,6 +231,7 @@ function control(arcade, method, p, query, body) {
     state.staleUuids.add(body.uuid.toLowerCase());
     return { stale: [...state.staleUuids] };
   }
+  if (route === `POST ${PREFIX}/catalogue/fill`) return catalogueFillControl(state, body);
   const channelAnswer = boothControl(arcade, method, p, body);
   if (channelAnswer) return channelAnswer;
   if (arcade.pictureDelays && p.startsWith(`${PREFIX}/images`)) {

@@ -46,9 +46,13 @@ function indexPage() {
 }
 
 class Arcade {
-  constructor({ dataDir, seedDir } = {}) {
+  constructor({ dataDir, seedDir, fillCatalogue } = {}) {
     this.dataDir = path.resolve(dataDir);
     this.state = new ArcadeState(seedDir ? { seedDir } : {});
+    if (fillCatalogue) {
+      this.state.catalogueFill = fillCatalogue;
+      this.state.reset();
+    }
     this.log = new RequestLog();
     this.faults = new Faults();
     this.hung = new Set();

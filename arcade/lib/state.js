@@ -100,6 +100,9 @@ class ArcadeState {
     this.version = { ...seed.app.version };
     this.tutorial = seed.app.tutorial;
     this.strings = seed.app.strings;
+    // A catalogue filled for good (start option, or a fill with keep) outlives resets.
+    this.seedPrizes = null;
+    if (this.catalogueFill) require('./catalogue-fill').fillCatalogue(this, this.catalogueFill);
   }
 
   buildAccount(a, now) {
@@ -319,19 +322,19 @@ class ArcadeState {
       prize_name: prize.prize_name,
       is_new: !!prize.is_new,
       booth_id: prize.booth_id,
-      branch_num: booth.branch_num,
+      branch_num: prize.branch_num ?? booth.branch_num,
       booth_notice: '',
-      booth_play_status: booth.booth_play_status,
+      booth_play_status: prize.status ?? booth.booth_play_status,
       machine_id: booth.machine_id,
       machine_name: booth.machine_name,
       booth_type_id: booth.machine_id,
       prize_id: prize.prize_id,
       prize_play_point: booth.play_point,
       prize_play_ticket: booth.play_payments.includes('ticket') && booth.play_ticket > 0 ? booth.play_ticket : 0,
-      prize_image_path: this.url(`/images/prizes/${prize.prize_id}.png`),
+      prize_image_path: this.url(prize.image || `/images/prizes/${prize.prize_id}.png`),
       reserve_count: booth.reserve_count,
       side_button: booth.side_button,
-      prize_badge: '',
+      prize_badge: prize.badge ? this.url(prize.badge) : '',
     };
   }
 

@@ -45,9 +45,9 @@ const prizeRoute = (name, type, path, makeFilter) => ({
 module.exports = [
   prizeRoute('PRIZES', 24, '/prizes', () => () => true),
   prizeRoute('PRIZES_CATEGORYPRIZES_CATEGORYID_FORMAT', 28, '/prizes/categoryprizes/:id',
-    (ctx) => { const id = idParam(ctx, 'id'); return (p) => p.categories.includes(id); }),
+    (ctx) => { const id = idParam(ctx, 'id'); return (p) => id === 0 || p.categories.includes(id); }),
   prizeRoute('PRIZES_PLAYTYPEPRIZES_BOOTHTAGID_FORMAT', 26, '/prizes/playtypeprizes/:id',
-    (ctx) => { const id = idParam(ctx, 'id'); return (p) => p.play_types.includes(id); }),
+    (ctx) => { const id = idParam(ctx, 'id'); return (p) => id === 0 || p.play_types.includes(id); }),
   prizeRoute('PRIZES_EVENTPRIZES_EVENTID_FORMAT', 45, '/prizes/eventPrizes/:id', (ctx) => {
     const id = idParam(ctx, 'id');
     const active = ctx.state.activeEvents().some((e) => e.id === id);

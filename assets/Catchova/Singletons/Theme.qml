@@ -80,4 +80,28 @@ QtObject {
     readonly property color assistNow: "#19a974"
     readonly property color popUpBack: "#e6ffffff"
     readonly property int countdownSize: 120
+    // Catalogue: screen, tabs, tiles, notices and the prize dialog.
+    readonly property color catalogueTop: "#fff4f7"
+    readonly property color catalogueBottom: "#ffe9ef"
+    readonly property color tabIdle: "#ffffff"
+    readonly property color tabIdleText: "#ff215d"
+    readonly property color headerTabIdle: "#26ffffff"
+    readonly property color headerTabEdge: "#80ffffff"
+    readonly property color tileSurface: "white"
+    readonly property color tileShadow: "#1f7a1030"
+    readonly property color tilePictureBack: "#fff7f0"
+    readonly property color tileChip: "#3a3a3a"
+    readonly property color tileChipText: "white"
+    readonly property color ticketGold: "#ffb400"
+    readonly property color ticketGoldText: "#5a3d00"
+    readonly property color ribbonText: "white"
+    readonly property color ribbonShade: "#99000000"
+    readonly property color noticeBack: "#fff3c4"
+    readonly property color noticeEdge: "#ffb400"
+    readonly property color noticeText: "#6b4a00"
+    readonly property color chipIdle: "#ffffff"
+    readonly property color chipIdleEdge: "#ffc2d3"
+    readonly property int tileRadius: 36
+    readonly property int tabRadius: 60
+    readonly property int chipRadius: 44
 }

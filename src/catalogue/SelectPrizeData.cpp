@@ -1,0 +1,7 @@
+#include "catalogue/SelectPrizeData.h"
+
+SelectPrizeData &SelectPrizeData::Instance()
+{
+    static SelectPrizeData instance;
+    return instance;
+}
