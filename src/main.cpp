@@ -11,6 +11,7 @@
 #include "account/TokenCheck.h"
 #include "i18n/ApplicationLanguageUtil.h"
 #include "play/DevCovers.h"
+#include "catalogue/SelectPrizeData.h"
 #include "play/SceneGame.h"
 #include "play/controls/DevControls.h"
 #include "platform/tls/TlsTrust.h"
@@ -149,7 +150,7 @@ int main(int argc, char *argv[])
             PrizesResultData prize;
             prize.booth_id = id;
             prize.prize_id = id + 100;
-            SceneGame::s_ChosenPrize = [prize] { return std::optional<PrizesResultData>(prize); };
+            SelectPrizeData::Instance().PrizeData = prize;
             sm->Transition(QStringLiteral("SceneGame"));
         }, 998);
     }

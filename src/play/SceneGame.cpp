@@ -3,6 +3,7 @@
 #include "analytics/ReproEvent.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
+#include "catalogue/SelectPrizeData.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
 #include "frame/DF.h"
@@ -142,7 +143,8 @@ Routine<> SceneGame::OnInitializeAsync()
 {
     m_delays.stopAll();
     // 2.
-    m_PrizeData = s_ChosenPrize ? s_ChosenPrize() : std::nullopt;
+    const PrizesResultData chosen = SelectPrizeData::Instance().PrizeData;
+    m_PrizeData = chosen.booth_id > 0 ? std::optional<PrizesResultData>(chosen) : std::nullopt;
     m_BoothResult.reset();
     ResetFlags();
     UpdatePlayButtonImage(PlayButtonState::Wait);

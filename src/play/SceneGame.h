@@ -72,8 +72,6 @@ public:
     bool IsVipUser() const { return m_IsVipUser; }
     int RemainingCount() const { return m_RemainingCount; }
 
-    // The catalogue's chosen entry (bound at start-up to the catalogue's holder).
-    static inline std::function<std::optional<PrizesResultData>()> s_ChosenPrize;
     PlayPayment *Payment() const { return m_Payment; }
     CraneControllers *Controllers() const;
 

@@ -4,6 +4,7 @@
 #include "AppHarness.h"
 #include "ArcadeControl.h"
 #include "api/NetworkManager.h"
+#include "catalogue/SelectPrizeData.h"
 #include "dialogs/DialogManager.h"
 #include "frame/DF.h"
 #include "frame/SceneManager.h"
@@ -76,7 +77,7 @@ class TstSceneGame : public QObject
         PrizesResultData prize;
         prize.booth_id = booth;
         prize.prize_id = booth + 100;
-        SceneGame::s_ChosenPrize = [prize] { return std::optional<PrizesResultData>(prize); };
+        SelectPrizeData::Instance().PrizeData = prize;
         SceneManager::Instance()->TransitionUngated(QStringLiteral("SceneGame"));
         QVERIFY(waitFor([&] { return game() && !SceneManager::Instance()->IsTransition(); }, 20000));
         if (playable)
@@ -114,7 +115,7 @@ private Q_SLOTS:
             g->Streaming()->Disconnect();
         }
         QVERIFY(h.stepUntil([] { return SocketIoClient::liveThreads() == 0; }, 30000));
-        SceneGame::s_ChosenPrize = {};
+        SelectPrizeData::Instance().PrizeData = PrizesResultData();
         delete NetworkManager::Instance();
         h.tearDown();
     }

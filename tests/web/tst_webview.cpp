@@ -151,6 +151,27 @@ private Q_SLOTS:
         h.tearDown();
     }
 
+    // First: the engine has no connection to the arcade yet that an earlier page left open.
+    void untrustedCertificateShowsNoPage()
+    {
+        QVERIFY(arcade.call("DELETE", QStringLiteral("/requests")).status == 200);
+        TlsTrust::setExtraCaFile(QString()); // the arcade's CA is no longer trusted
+        SceneManager *sm = SceneManager::Instance();
+        sm->CreateBootScene(QStringLiteral("ScenePrizeList"));
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
+        // "/inquiry" needs no token check (which would itself fail on the certificate).
+        Preferences::SetString(DF::PREFS_RREQUEST_WEBVIEW, QStringLiteral("/inquiry"));
+        sm->Transition(QStringLiteral("SceneCustomWebView"));
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneCustomWebView"); }, 20000));
+        QSignalSpy refusedCert(web()->WebView(), &WebViewPort::certificateRefused);
+        watchLoads();
+        QVERIFY(h.stepUntil([&] { return refusedCert.count() > 0; }, 30000));
+        h.stepFor(1000);
+        QVERIFY(loadedUrls.isEmpty());
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/inquiry")), 0);
+        TlsTrust::applyEnvironment();
+    }
+
     void cardChargeReportsTheAmount()
     {
         openPage(QStringLiteral("/points/index"), false);
@@ -246,26 +267,6 @@ private Q_SLOTS:
         h.stepFor(500);
         QCOMPARE(web()->WebView()->CurrentUrl(), before);
         QCOMPARE(current(), QStringLiteral("SceneCustomWebView"));
-    }
-
-    void untrustedCertificateShowsNoPage()
-    {
-        QVERIFY(arcade.call("DELETE", QStringLiteral("/requests")).status == 200);
-        TlsTrust::setExtraCaFile(QString()); // the arcade's CA is no longer trusted
-        SceneManager *sm = SceneManager::Instance();
-        sm->CreateBootScene(QStringLiteral("ScenePrizeList"));
-        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
-        // "/inquiry" needs no token check (which would itself fail on the certificate).
-        Preferences::SetString(DF::PREFS_RREQUEST_WEBVIEW, QStringLiteral("/inquiry"));
-        sm->Transition(QStringLiteral("SceneCustomWebView"));
-        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneCustomWebView"); }, 20000));
-        QSignalSpy refusedCert(web()->WebView(), &WebViewPort::certificateRefused);
-        watchLoads();
-        QVERIFY(h.stepUntil([&] { return refusedCert.count() > 0; }, 30000));
-        h.stepFor(1000);
-        QVERIFY(loadedUrls.isEmpty());
-        QCOMPARE(arcade.requestsTo(QStringLiteral("/inquiry")), 0);
-        TlsTrust::applyEnvironment();
     }
 
     void backLeavesTheScreen()

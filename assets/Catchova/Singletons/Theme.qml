@@ -29,7 +29,6 @@ QtObject {
     readonly property color playChip: "#26ffffff"
     readonly property color playTextSoft: "#d8c8e0"
     readonly property color playDisabled: "#6b5f73"
-    readonly property color ticketGold: "#ffd34d"
 
     // Surfaces.
     readonly property color surface: "white"
