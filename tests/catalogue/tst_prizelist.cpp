@@ -307,7 +307,8 @@ private Q_SLOTS:
         QCOMPARE(arcade.requestsTo(QStringLiteral("/auth/checkToken")), checks + 1);
         QCOMPARE(SelectPrizeData::Instance().PrizeData.prize_id, 203);
         QCOMPARE(SelectPrizeData::Instance().PrizeData.booth_id, 103);
-        QVERIFY(!SoundManager::Instance()->IsBGMPlaying()); // sounds stop on the way to play
+        // The catalogue's music stops on the way; the play screen starts the booth's own.
+        QVERIFY(SoundManager::Instance()->IsBGMPlaying());
     }
 
     void tapDuringAFlingDoesNothing()
