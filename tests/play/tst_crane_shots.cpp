@@ -48,7 +48,9 @@ private Q_SLOTS:
         H264Decoader decoder;
         decoder.SetSize(640, 480);
         decoder.SetRawImage(view);
-        for (const QByteArray &unit : VideoClips::make(640, 480, 10, 10, QStringLiteral("testsrc2"))->units)
+        // Held here: a range over a member of a temporary outlives the temporary.
+        const auto clip = VideoClips::make(640, 480, 10, 10, QStringLiteral("testsrc2"));
+        for (const QByteArray &unit : clip->units)
             decoder.Decode(unit);
         QTRY_VERIFY_WITH_TIMEOUT(view->hasFrame(), 20000);
         h.settle();
