@@ -169,6 +169,9 @@ private Q_SLOTS:
         QCOMPARE(PrizeElement::LimitLoadingElementCount(), 3);
         QCOMPARE(ImageDownloader::Instance()->LimitImageDownloadCount(), 3);
         QVERIFY(!screen()->SalesTimeShown());
+        // The entry asked for the banners and the sales hours after the list.
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/1.0/events/")), 1);
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/prizes/salesTime/")), 1);
         QVERIFY(SoundManager::Instance()->IsBGMPlaying()); // the catalogue's music
         // Alice's offerwall earnings (30 and 0) are reported once, without the zero.
         int tapjoy = 0;
