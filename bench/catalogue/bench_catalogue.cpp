@@ -7,6 +7,8 @@
 #include "catalogue/PrizeList.h"
 #include "catalogue/PrizesResultParser.h"
 #include "catalogue/ScenePrizeList.h"
+#include "dialogs/DialogLayer.h"
+#include "dialogs/DialogManager.h"
 #include "frame/AppEngine.h"
 #include "frame/CanvasScaler.h"
 #include "frame/DF.h"
@@ -243,6 +245,10 @@ int main(int argc, char **argv)
     window.contentItem()->setSize(window.size());
     window.show();
     SceneManager::Instance()->SetUiParent(screens);
+    auto *dialogs = new DialogLayer;
+    dialogs->setParent(window.contentItem());
+    dialogs->setParentItem(window.contentItem());
+    DialogManager::Instance()->SetLayer(dialogs);
 
     // The screen on a 100-entry catalogue, entered as the app enters it.
     request("POST", QStringLiteral("/__control/catalogue/fill"), QByteArrayLiteral("{\"count\":100}"));
@@ -271,6 +277,7 @@ int main(int argc, char **argv)
                 firstMs <= 50 ? "met" : "missed", large.p99 <= 16 ? "met" : "missed", large.maxLiveTiles <= 60 ? "met" : "missed",
                 growth <= 30 * 1000 ? "met" : "missed");
     delete SceneManager::Instance();
+    delete DialogManager::Instance();
     delete NetworkManager::Instance();
     arcade.terminate();
     arcade.waitForFinished(5000);

@@ -131,9 +131,18 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        // The screens go while the window still renders, so the scene graph frees the tiles'
+        // picture textures with a frame of its own.
+        for (const QString &name : {QStringLiteral("ScenePrizeList"), QStringLiteral("SceneGame"), QStringLiteral("SceneSplash")})
+            delete sm()->FindScene(name);
+        if (DialogManager::HasInstance())
+            delete DialogManager::Instance();
+        h.settle();
         delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
         h.tearDown();
+        // Textures of the tiles' pictures go by deleteLater once their items are gone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void catalogueLoadsAndTilesShowTheirRecords()
@@ -160,6 +169,9 @@ private Q_SLOTS:
         QCOMPARE(PrizeElement::LimitLoadingElementCount(), 3);
         QCOMPARE(ImageDownloader::Instance()->LimitImageDownloadCount(), 3);
         QVERIFY(!screen()->SalesTimeShown());
+        // The entry asked for the banners and the sales hours after the list.
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/1.0/events/")), 1);
+        QCOMPARE(arcade.requestsTo(QStringLiteral("/prizes/salesTime/")), 1);
         QVERIFY(SoundManager::Instance()->IsBGMPlaying()); // the catalogue's music
         // Alice's offerwall earnings (30 and 0) are reported once, without the zero.
         int tapjoy = 0;

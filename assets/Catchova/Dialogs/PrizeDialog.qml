@@ -48,6 +48,7 @@ PrizeDialog {
                     source: root.pictureSource
                     fillMode: Image.PreserveAspectFit
                     asynchronous: true
+                    cache: false
                 }
             }
             Text {

@@ -58,6 +58,8 @@ PrizeElement {
                 source: root.pictureSource
                 visible: root.pictureLoaded
                 asynchronous: true
+                // The downloader keeps the pictures; the item need not keep a second copy.
+                cache: false
                 fillMode: Image.PreserveAspectFit
                 sourceSize.width: 320
                 sourceSize.height: 320
