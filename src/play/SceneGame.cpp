@@ -126,8 +126,6 @@ void SceneGame::ResetFlags()
     m_faultyCameras.clear();
     m_selectedCamera = 1;
     m_LimitCount = m_RemainingCount = 0;
-    m_continueTime = 20.0f;
-    m_boothKeepTime = 180.0f;
     m_entries = m_audience = 0;
 }
 
@@ -209,8 +207,6 @@ Routine<> SceneGame::OnInitializeAsync()
     m_Payment->Install(m_GameSocket);
     m_GameSocket.Initialize(b);
     const int station = b.data_booth > 0 ? b.data_booth : boothId;
-    if (m_Video)
-        m_GameStreaming->setView(m_Video);
     m_GameStreaming->Initialize(b.stream, station, 1);
     if (m_CameraController) {
         m_CameraController->Initialize(b.hide_top_button);
@@ -243,12 +239,6 @@ Routine<> SceneGame::OnInitializeAsync()
     // 11.
     SoundManager::Instance()->PlayBgmByName(DfSound::DF_BGM_UFO7);
     ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_TAP_GAME);
-    m_initialized = true;
-}
-
-void SceneGame::OnInitialize()
-{
-    SceneBase::OnInitialize();
 }
 
 void SceneGame::InstallSocketCallbacks()
@@ -653,14 +643,9 @@ void SceneGame::OnVisibledNextScene()
     SceneBase *next = SceneManager::Instance()->NextScene();
     const QString name = next ? next->Name() : QString();
     // Over a web page the booth stays open; the login screen means the session is over.
-    if (name != QStringLiteral("SceneCustomWebView") && name == QStringLiteral("SceneLogin"))
+    if (name == QStringLiteral("SceneLogin"))
         m_GameSocket.Disconnect();
     SceneBase::OnVisibledNextScene();
-}
-
-void SceneGame::OnTransitionCompleted()
-{
-    SceneBase::OnTransitionCompleted();
 }
 
 void SceneGame::OnOrientationChanged(DeviceOrientation orientation)

@@ -108,10 +108,8 @@ Q_SIGNALS:
 
 protected:
     Routine<> OnInitializeAsync() override;
-    void OnInitialize() override;
     void DoVisible() override;
     void OnVisibledNextScene() override;
-    void OnTransitionCompleted() override;
     void OnOrientationChanged(DeviceOrientation orientation) override;
     void OnPrevButtonClicked(bool isCalledByAndroidBackButton) override;
     void OnCreated() override;
@@ -157,8 +155,6 @@ private:
     bool m_wonMark = false;
     int m_LimitCount = 0;
     int m_RemainingCount = 0;
-    float m_continueTime = 20.0f;
-    float m_boothKeepTime = 180.0f;
     double m_WaitBackTime = 0.6;
     bool m_IsWaitBack = false;
     bool m_IsCameraError = false;
@@ -169,7 +165,6 @@ private:
     int m_audience = 0;
     int m_points = 0;
     bool m_landscape = false;
-    bool m_initialized = false;
 
     GameSocket m_GameSocket;
     QPointer<GameStreaming> m_GameStreaming;

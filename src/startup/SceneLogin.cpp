@@ -93,13 +93,6 @@ void SceneLogin::OnInitialize()
     Q_EMIT textsChanged();
 }
 
-void SceneLogin::DoVisible()
-{
-    SceneBase::DoVisible();
-    m_landscape = width() >= height() && width() > 0;
-    Q_EMIT viewChanged();
-}
-
 void SceneLogin::OnTransitionCompleted()
 {
     SceneManager::Instance()->DelayActionFrame([] { SceneManager::Instance()->ShowPlugins(); }, 1);

@@ -28,7 +28,6 @@ class SceneLogin : public SceneBase
     Q_PROPERTY(QString notLoginCaptionText READ NotLoginCaptionText NOTIFY textsChanged)
     Q_PROPERTY(bool mailPanelShown READ MailPanelShown NOTIFY viewChanged)
     Q_PROPERTY(bool appleShown READ AppleShown CONSTANT)
-    Q_PROPERTY(bool landscape READ Landscape NOTIFY viewChanged)
 public:
     explicit SceneLogin(QQuickItem *parent = nullptr);
     ~SceneLogin() override;
@@ -53,7 +52,6 @@ public:
     QString NotLoginCaptionText() const;
     bool MailPanelShown() const { return m_mailShown; }
     bool AppleShown() const;
-    bool Landscape() const { return m_landscape; }
 
     QPointer<QQuickItem> m_LoginUseMail;
     QPointer<QQuickItem> m_LoginMenu;
@@ -74,7 +72,6 @@ Q_SIGNALS:
 protected:
     void OnCreated() override;
     void OnInitialize() override;
-    void DoVisible() override;
     void OnTransitionCompleted() override;
     void OnPrevButtonClicked(bool isCalledByAndroidBackButton) override;
 
@@ -86,6 +83,5 @@ private:
     bool Busy() const;
     QString m_title;
     bool m_mailShown = false;
-    bool m_landscape = false;
     int m_frameCallback = 0;
 };
