@@ -108,3 +108,66 @@ QString CraneController::CountdownText(int seconds)
 {
     return UiText::Get(QStringLiteral("m_game_play_countdown")).replace(QStringLiteral("{0}"), QString::number(seconds));
 }
+
+void CraneController::BindNumberedButtons(const QString &moveSe)
+{
+    for (int id = 1; id <= m_CraneButtons.size(); ++id) {
+        CraneButton *b = ButtonOf(id);
+        if (!b)
+            continue;
+        b->OnPressed = [this, id](const CraneTouch &) { ButtonDown(id); };
+        b->OnReleased = [this, id](const CraneTouch &) { ButtonUp(id); };
+        b->OnPlayMoveSE = [moveSe] { PlaySe(moveSe); };
+    }
+}
+
+void CraneController::SetButtonSlot(QPointer<CraneButton> &slot, CraneButton *b)
+{
+    if (slot == b)
+        return;
+    slot = b;
+    Q_EMIT buttonsChanged();
+}
+
+void CraneController::HoldReleased(int id)
+{
+    CraneButton *b = ButtonOf(id);
+    if (!b || !b->IsPressedMove)
+        return;
+    b->IsReleased = true;
+    if (b->MoveFlag && !b->IsSendRelease) {
+        SendStop(id);
+        b->IsSendRelease = true;
+    }
+}
+
+CraneButton *CraneController::TakeMoveEcho(const QJsonObject &json, bool result)
+{
+    const int id = MyExtensions::GetInt(json, QStringLiteral("button"));
+    CraneButton *b = ButtonOf(id);
+    if (!b)
+        return nullptr;
+    b->MoveFlag = result;
+    SetCurrentIndex(id - 1);
+    if (result) {
+        b->Press();
+        // The finger left before the server confirmed: stop now.
+        if (b->IsReleased && !b->IsSendRelease) {
+            SendStop(id);
+            b->IsSendRelease = true;
+        }
+    }
+    return b;
+}
+
+CraneButton *CraneController::TakeStopEcho(const QString &event, bool result)
+{
+    CraneButton *b = CurrentPressedButton();
+    if (!b)
+        return nullptr;
+    b->Release();
+    b->MoveFlag = false;
+    if (event == QLatin1String("stop") && !result)
+        return nullptr;
+    return b;
+}

@@ -76,6 +76,20 @@ protected:
     // The countdown text for `seconds` left.
     static QString CountdownText(int seconds);
 
+    // Buttons 1..n of m_CraneButtons report to ButtonDown / ButtonUp and play `moveSe` while moving.
+    void BindNumberedButtons(const QString &moveSe);
+    virtual void ButtonDown(int id) { Q_UNUSED(id); }
+    virtual void ButtonUp(int id) { Q_UNUSED(id); }
+    void SetButtonSlot(QPointer<CraneButton> &slot, CraneButton *b);
+    // For the sets whose steps move while held: the finger left; stop once the move is confirmed.
+    void HoldReleased(int id);
+    // A "move" echo: the button's state and looks; a finger that already left stops now. Null for
+    // an unknown button.
+    CraneButton *TakeMoveEcho(const QJsonObject &json, bool result);
+    // A "stop" / "move_timeout" echo releases the moving button; it is returned only when the step
+    // really ended (a refused stop keeps the step).
+    CraneButton *TakeStopEcho(const QString &event, bool result);
+
     RoutineOwner m_routines;
 
 private:

@@ -4,21 +4,8 @@
 #include "frame/MyExtensions.h"
 #include "sound/SoundManager.h"
 
-void NormalController::setVerticalButton(CraneButton *b)
-{
-    if (m_VerticalButton == b)
-        return;
-    m_VerticalButton = b;
-    Q_EMIT buttonsChanged();
-}
-
-void NormalController::setTopButton(CraneButton *b)
-{
-    if (m_TopButton == b)
-        return;
-    m_TopButton = b;
-    Q_EMIT buttonsChanged();
-}
+void NormalController::setVerticalButton(CraneButton *b) { SetButtonSlot(m_VerticalButton, b); }
+void NormalController::setTopButton(CraneButton *b) { SetButtonSlot(m_TopButton, b); }
 
 void NormalController::Initialize(CameraController *cameraController)
 {
@@ -27,14 +14,7 @@ void NormalController::Initialize(CameraController *cameraController)
     const bool right = SideButton.isEmpty() || SideButton == QLatin1String("right");
     if (m_VerticalButton)
         m_VerticalButton->SetSprites(right ? RightReleased : LeftReleased, right ? RightPressed : LeftPressed);
-    for (int id = 1; id <= 2; ++id) {
-        CraneButton *b = ButtonOf(id);
-        if (!b)
-            continue;
-        b->OnPressed = [this, id](const CraneTouch &) { down(id); };
-        b->OnReleased = [this, id](const CraneTouch &) { up(id); };
-        b->OnPlayMoveSE = [] { PlaySe(DfSound::DF_SE_ARM_MOVE_SEVEN); };
-    }
+    BindNumberedButtons(DfSound::DF_SE_ARM_MOVE_SEVEN);
     SetCurrentIndex(-1);
     ResetButtons();
 }
@@ -46,7 +26,7 @@ void NormalController::GameStart()
     SelectCamera(CameraController::CameraType::Front);
 }
 
-void NormalController::down(int id)
+void NormalController::ButtonDown(int id)
 {
     CraneButton *b = ButtonOf(id);
     // The way back waits until the way across has been confirmed as stopped.
@@ -56,43 +36,20 @@ void NormalController::down(int id)
     SendMove(id);
 }
 
-void NormalController::up(int id)
-{
-    CraneButton *b = ButtonOf(id);
-    if (!b->IsPressedMove)
-        return;
-    b->IsReleased = true;
-    if (b->MoveFlag)
-        SendStop(id);
-}
+void NormalController::ButtonUp(int id) { HoldReleased(id); }
 
 void NormalController::ReceiveEventData(const QJsonObject &json)
 {
     const QString event = Event(json);
     const bool result = Result(json);
     if (event == QLatin1String("move")) {
-        const int id = MyExtensions::GetInt(json, QStringLiteral("button"));
-        CraneButton *b = ButtonOf(id);
-        if (!b)
-            return;
-        b->MoveFlag = result;
-        SetCurrentIndex(id - 1);
-        if (result) {
-            b->Press();
-            // The finger left before the server confirmed: stop now.
-            if (b->IsReleased)
-                SendStop(id);
-        }
+        TakeMoveEcho(json, result);
         return;
     }
     if (event != QLatin1String("stop") && event != QLatin1String("move_timeout"))
         return;
-    CraneButton *b = CurrentPressedButton();
+    CraneButton *b = TakeStopEcho(event, result);
     if (!b)
-        return;
-    b->Release();
-    b->MoveFlag = false;
-    if (event == QLatin1String("stop") && !result)
         return;
     if (CurrentPressedButtonIndex == 1) {
         b->SetButtonActive(false);

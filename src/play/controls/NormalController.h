@@ -29,6 +29,6 @@ public:
     double delayTime = NextButtonDelay;
 
 private:
-    void down(int id);
-    void up(int id);
+    void ButtonDown(int id) override;
+    void ButtonUp(int id) override;
 };

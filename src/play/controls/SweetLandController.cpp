@@ -3,21 +3,8 @@
 #include "frame/DfSound.h"
 #include "frame/MyExtensions.h"
 
-void SweetLandController::setArmScoopButton(CraneButton *b)
-{
-    if (m_ArmScoopButton == b)
-        return;
-    m_ArmScoopButton = b;
-    Q_EMIT buttonsChanged();
-}
-
-void SweetLandController::setArmDropButton(CraneButton *b)
-{
-    if (m_ArmDropButton == b)
-        return;
-    m_ArmDropButton = b;
-    Q_EMIT buttonsChanged();
-}
+void SweetLandController::setArmScoopButton(CraneButton *b) { SetButtonSlot(m_ArmScoopButton, b); }
+void SweetLandController::setArmDropButton(CraneButton *b) { SetButtonSlot(m_ArmDropButton, b); }
 
 void SweetLandController::Initialize(CameraController *cameraController)
 {
@@ -27,14 +14,7 @@ void SweetLandController::Initialize(CameraController *cameraController)
         m_ArmScoopButton->SetSprites(QStringLiteral("scoop:released"), QStringLiteral("scoop:pressed"));
     if (m_ArmDropButton)
         m_ArmDropButton->SetSprites(QStringLiteral("drop:released"), QStringLiteral("drop:pressed"));
-    for (int id = 1; id <= 2; ++id) {
-        CraneButton *b = ButtonOf(id);
-        if (!b)
-            continue;
-        b->OnPressed = [this, id](const CraneTouch &) { down(id); };
-        b->OnReleased = [this, id](const CraneTouch &) { up(id); };
-        b->OnPlayMoveSE = [] { PlaySe(DfSound::DF_SE_ARM_SWEET_ARM); };
-    }
+    BindNumberedButtons(DfSound::DF_SE_ARM_SWEET_ARM);
     setCountdown(0);
     SetCurrentIndex(-1);
     ResetButtons();
@@ -49,7 +29,7 @@ void SweetLandController::GameStart()
     isActive = true;
 }
 
-void SweetLandController::down(int id)
+void SweetLandController::ButtonDown(int id)
 {
     if (!isActive)
         return;
@@ -58,7 +38,7 @@ void SweetLandController::down(int id)
     isEnable = true;
 }
 
-void SweetLandController::up(int id)
+void SweetLandController::ButtonUp(int id)
 {
     if (!isEnable)
         return;

@@ -33,8 +33,8 @@ Q_SIGNALS:
 
 private:
     void setCountdown(int seconds);
-    void down(int id);
-    void up(int id);
+    void ButtonDown(int id) override;
+    void ButtonUp(int id) override;
 
     QString m_CountdownText;
 };

@@ -29,7 +29,6 @@ public:
     bool isActive = false;
 
 private:
-    void setButton(QPointer<CraneButton> &slot, CraneButton *b);
-    void down(int id);
-    void up(int id);
+    void ButtonDown(int id) override;
+    void ButtonUp(int id) override;
 };
