@@ -146,7 +146,11 @@ void ImageDiskCache::Write(const QString &url, const QByteArray &bytes)
     if (old != m_files.end())
         m_total -= old->size;
     const qint64 stamp = nextStampLocked();
-    QFile(m_folder + QLatin1Char('/') + name).setFileTime(QDateTime::fromMSecsSinceEpoch(stamp), QFileDevice::FileModificationTime);
+    // A file's times can only be set while it is open; the file system's own stamp is too coarse
+    // to order two pictures written close together.
+    QFile written(m_folder + QLatin1Char('/') + name);
+    if (written.open(QIODevice::ReadWrite))
+        written.setFileTime(QDateTime::fromMSecsSinceEpoch(stamp), QFileDevice::FileModificationTime);
     m_files.insert(name, {bytes.size(), stamp});
     m_total += bytes.size();
     trimLocked();

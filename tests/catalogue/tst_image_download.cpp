@@ -17,7 +17,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -503,6 +505,13 @@ private Q_SLOTS:
         QCOMPARE(folder.entryList(QDir::Files).size(), 3);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(dl->CachedFile(at(QStringLiteral("/d/%1.png").arg(i))).isEmpty(), i < 3);
+        // The use order is in the files' times, one apart even when written within one tick.
+        QDateTime previous;
+        for (int i = 3; i < 6; ++i) {
+            const QDateTime written = QFileInfo(dl->CachedFile(at(QStringLiteral("/d/%1.png").arg(i)))).lastModified();
+            QVERIFY2(!previous.isValid() || written > previous, qPrintable(QString::number(i)));
+            previous = written;
+        }
         // The order of use survives a restart: reading 3 makes 4 the oldest.
         restart();
         dl->SetDiskCacheBytes(png.size() * 3 + 10);
