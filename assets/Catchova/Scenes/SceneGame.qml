@@ -144,23 +144,65 @@ SceneGame {
         width: root.wide ? (root.width - root.videoWidth) / 2 - 72 : root.width - 80
         spacing: 28
 
-        Rectangle {
+        Item {
             width: parent.width
-            height: 120
-            radius: 60
-            color: Theme.playPanel
-            clip: true
-            Text {
-                id: title
-                objectName: "prizeTitle"
-                anchors.centerIn: parent
-                width: parent.width - 80
-                horizontalAlignment: Text.AlignHCenter
-                text: root.prizeTitle
-                color: Theme.textOnBrand
-                font.pixelSize: 48
-                font.bold: true
-                elide: Text.ElideRight
+            height: 150
+            // The prize picture: a tap opens the prize's details.
+            Rectangle {
+                id: prizeButton
+                objectName: "prizeButton"
+                width: 150; height: 150; radius: 36
+                color: Theme.surface
+                border.width: 6
+                border.color: prizeArea.pressed ? Theme.brandPressed : Theme.brand
+                scale: prizeArea.pressed ? 0.94 : 1.0
+                Behavior on scale { NumberAnimation { duration: 80 } }
+                Accessible.role: Accessible.Button
+                Accessible.name: UiText.table.game_prize_info
+                RemotePicture { id: prizePicture; url: root.prizeImage }
+                Image {
+                    anchors.fill: parent
+                    anchors.margins: 14
+                    source: prizePicture.status === RemotePicture.Ready ? prizePicture.source : ""
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: true
+                }
+                Rectangle {
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: -8
+                    width: 60; height: 60; radius: 30
+                    color: Theme.brand
+                    border.width: 4
+                    border.color: Theme.surface
+                    Text { anchors.centerIn: parent; text: "i"; color: Theme.textOnBrand; font.pixelSize: 40; font.bold: true; font.italic: true }
+                }
+                MouseArea { id: prizeArea; anchors.fill: parent; onClicked: root.onPrizeButton() }
+            }
+            // The prize title's slot; the scrolling title goes in here.
+            Rectangle {
+                id: titleSlot
+                objectName: "prizeTitleSlot"
+                anchors.left: prizeButton.right
+                anchors.leftMargin: 24
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                height: 120
+                radius: 60
+                color: Theme.playPanel
+                clip: true
+                Text {
+                    id: title
+                    objectName: "prizeTitle"
+                    anchors.centerIn: parent
+                    width: parent.width - 80
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.prizeTitle
+                    color: Theme.textOnBrand
+                    font.pixelSize: 48
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
             }
         }
         Flow {
@@ -232,7 +274,7 @@ SceneGame {
         x: root.wide ? stage.x + stage.width : 0
         y: root.wide ? 0 : info.y + info.height + 20
         width: root.wide ? root.width - x : root.width
-        height: root.wide ? root.height : root.height - y - 40
+        height: root.wide ? root.height - footerSlot.height : footerSlot.y - y - 40
 
         // The crane controls of this machine model, while a play runs.
         CraneControls {
@@ -284,5 +326,14 @@ SceneGame {
             font.pixelSize: 48
             font.bold: true
         }
+    }
+
+    // The footer's slot (balance, charge, contact); the footer sets its own height here.
+    Item {
+        id: footerSlot
+        objectName: "footerSlot"
+        anchors.bottom: parent.bottom
+        width: root.width
+        height: 0
     }
 }
