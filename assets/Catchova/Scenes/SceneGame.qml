@@ -97,6 +97,8 @@ SceneGame {
         y: root.wide ? (root.height - root.videoHeight) / 2 : header.height
         width: root.videoWidth
         height: root.videoHeight
+        // The covers' light stays on the picture, off the controls and the booth's facts.
+        clip: true
         CameraView {
             id: cameraView
             anchors.fill: parent
@@ -132,8 +134,8 @@ SceneGame {
         id: assist
         objectName: "assistButton"
         visible: root.assistShown
-        x: root.wide ? stage.x - width - 30 : root.width - width - 36
-        y: root.wide ? root.height - height - 36 : stage.y + stage.height + 36
+        x: root.wide ? stage.x + stage.width + (root.width - stage.x - stage.width - width) / 2 : root.width - width - 36
+        y: root.wide ? 130 : stage.y + stage.height + 36
     }
 
     // The booth's facts: prize, queue, audience, price.
@@ -143,10 +145,12 @@ SceneGame {
         y: root.wide ? balance.y + balance.height + 40 : stage.y + stage.height + 36
         width: root.wide ? (root.width - root.videoWidth) / 2 - 72 : root.width - 80
         spacing: 28
+        // Landscape play: the left thumb's control stands here.
+        visible: !(root.wide && root.playButtonState === 1)
 
         Item {
             width: parent.width
-            height: 150
+            height: root.wide ? 150 + 24 + 120 : 150
             // The prize picture: a tap opens the prize's details.
             Rectangle {
                 id: prizeButton
@@ -179,14 +183,28 @@ SceneGame {
                 }
                 MouseArea { id: prizeArea; anchors.fill: parent; onClicked: root.onPrizeButton() }
             }
+            // Landscape: the button's caption beside it (the title goes full width below).
+            Text {
+                visible: root.wide
+                anchors.left: prizeButton.right
+                anchors.leftMargin: 28
+                anchors.right: parent.right
+                anchors.verticalCenter: prizeButton.verticalCenter
+                text: UiText.table.game_prize_info
+                color: Theme.playTextSoft
+                font.pixelSize: 40
+                font.bold: true
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
             // The prize title's slot; the scrolling title goes in here.
             Rectangle {
                 id: titleSlot
                 objectName: "prizeTitleSlot"
-                anchors.left: prizeButton.right
-                anchors.leftMargin: 24
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                x: root.wide ? 0 : prizeButton.width + 24
+                y: root.wide ? prizeButton.height + 24 : (prizeButton.height - height) / 2
+                width: parent.width - x
                 height: 120
                 radius: 60
                 color: Theme.playPanel
@@ -276,14 +294,6 @@ SceneGame {
         width: root.wide ? root.width - x : root.width
         height: root.wide ? root.height - footerSlot.height : footerSlot.y - y - 40
 
-        // The crane controls of this machine model, while a play runs.
-        CraneControls {
-            id: controls
-            objectName: "craneControls"
-            anchors.fill: parent
-            visible: root.playButtonState === 1
-        }
-
         Rectangle {
             id: playButton
             objectName: "playButton"
@@ -326,6 +336,18 @@ SceneGame {
             font.pixelSize: 48
             font.bold: true
         }
+    }
+
+    // The crane controls of this machine model, while a play runs: in portrait over the play
+    // area, in landscape over the whole screen so each thumb has its side.
+    CraneControls {
+        id: controls
+        objectName: "craneControls"
+        x: root.wide ? 0 : controlsArea.x
+        y: root.wide ? 0 : controlsArea.y
+        width: root.wide ? root.width : controlsArea.width
+        height: root.wide ? root.height - footerSlot.height : controlsArea.height
+        visible: root.playButtonState === 1
     }
 
     // The footer's slot (balance, charge, contact); the footer sets its own height here.
