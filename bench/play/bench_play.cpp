@@ -50,6 +50,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -77,6 +79,43 @@ QByteArray request(const QByteArray &verb, const QString &path, const QByteArray
     return out;
 }
 
+// Resident KiB per mapping (by start address and name), to see which kind of memory grows.
+std::map<QByteArray, long> residentByMapping()
+{
+    std::map<QByteArray, long> out;
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    QByteArray key;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.contains('-') && !line.endsWith("kB")) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            key = parts.value(0) + ' ' + (parts.size() > 5 ? parts.mid(5).join(' ') : QByteArray("[anon]"));
+        } else if (line.startsWith("Rss:")) {
+            out[key] = line.mid(4).trimmed().split(' ').first().toLong();
+        }
+    }
+    return out;
+}
+
+void printGrowth(const std::map<QByteArray, long> &before, const std::map<QByteArray, long> &after)
+{
+    std::map<QByteArray, long> byName;
+    for (const auto &[k, v] : after) {
+        const auto it = before.find(k);
+        const long d = v - (it == before.end() ? 0 : it->second);
+        byName[k.mid(k.indexOf(' ') + 1)] += d;
+    }
+    for (const auto &[k, v] : before)
+        if (after.find(k) == after.end())
+            byName[k.mid(k.indexOf(' ') + 1)] -= v;
+    for (const auto &[k, v] : byName)
+        if (v > 256 || v < -256)
+            std::printf("  resident change %+7ld KiB  %s\n", v, k.constData());
+}
+
 long rssKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -86,6 +125,13 @@ long rssKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// Bytes the heap has handed out and not got back (small blocks and mapped large ones).
+double heapInUseMiB()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 double threadCpuMs()
@@ -290,9 +336,10 @@ PlayFigures play()
     for (const QPointer<CraneButton> &b : buttons) {
         if (!b || !framesUntil([b, g] { return !b || b->isActive() || !g->IsPlay(); }, 15) || !b || !g->IsPlay() || !b->isActive())
             continue;
-        const QPointF at = b->mapToScene(QPointF(b->width() / 2, b->height() / 2));
+        // Off the centre, so a lever leans one way; a button is pressed well inside.
+        const QPointF at = b->mapToScene(QPointF(b->width() * 0.8, b->height() / 2));
         mouse(QEvent::MouseButtonPress, at);
-        framesFor(1.2);
+        framesFor(2.5);
         mouse(QEvent::MouseButtonRelease, at);
         framesFor(0.3);
     }
@@ -310,7 +357,7 @@ PlayFigures play()
 void printPlay(const char *what, const PlayFigures &f)
 {
     std::printf("%-22s %5.1f s, %4d frames (%4.1f drawn/s): RSS %6.1f MiB, CPU %.3f s/s; main thread per frame p50 %5.2f ms, p99 %5.2f ms, "
-                "busiest %5.2f ms (render %5.2f, frame driver %5.2f); busiest without the render %5.2f ms\n",
+                "busiest %5.2f ms (render %5.2f wall, frame driver %5.2f); busiest without the render %5.2f ms\n",
                 what, f.seconds, f.frames, f.fps, double(f.rss) / 1024.0, f.cpuPerSecond, f.p50, f.p99, f.busiest, f.busiestRender,
                 f.busiestDriver, f.busiestWithoutRender);
 }
@@ -442,27 +489,40 @@ int main(int argc, char **argv)
         if (!enterBooth() || !leaveBooth())
             return 1;
     framesFor(1.0);
+    // Both ends measured alike: the script engine's garbage collected, then as the OS sees the
+    // process, then once the heap gave its free pages back.
+    engine.collectGarbage();
     const long warmRaw = rssKb();
     malloc_trim(0);
     const long warm = rssKb();
+    const auto mappingsWarm = residentByMapping();
+    const double heapWarm = heapInUseMiB();
     QElapsedTimer visits;
     visits.start();
+    std::printf("heap in use after warm-up %.2f MiB", heapWarm);
     for (int i = 0; i < cycles; ++i) {
         if (!enterBooth() || !leaveBooth()) {
             std::fprintf(stderr, "visit %d failed\n", i + 1);
             return 1;
         }
+        if ((i + 1) % 10 == 0)
+            std::printf(", after %d: %.2f", i + 1, heapInUseMiB());
     }
+    std::printf("\n");
     framesFor(1.0);
+    engine.collectGarbage();
     const long afterRaw = rssKb();
     malloc_trim(0);
     const long after = rssKb();
+    if (qEnvironmentVariableIsSet("CATCHOVA_BENCH_MAPPINGS"))
+        printGrowth(mappingsWarm, residentByMapping());
     const double growth = double(after - warm) / 1024.0;
     std::printf("%d visits (enter, first picture, leave; %.2f s each): RSS after warm-up %.1f MiB (%.1f before trimming), after %.1f MiB (%.1f before trimming): growth %.2f MiB (%.2f before trimming)\n",
                 cycles, double(visits.elapsed()) / 1000.0 / cycles, double(warm) / 1024.0, double(warmRaw) / 1024.0, double(after) / 1024.0,
                 double(afterRaw) / 1024.0, growth, double(afterRaw - warmRaw) / 1024.0);
-    std::printf("goals: busiest main-thread frame during a play <= 8 ms: %s; growth over %d visits < 5 MB: %s\n", ok ? "met" : "missed", cycles,
-                growth * 1.048576 < 5.0 ? "met" : "missed");
+    const double rawGrowth = double(afterRaw - warmRaw) / 1024.0;
+    std::printf("goals: busiest main-thread frame during a play <= 8 ms: %s; growth over %d visits < 5 MB: %s (as the OS sees it: %s)\n",
+                ok ? "met" : "missed", cycles, growth * 1.048576 < 5.0 ? "met" : "missed", rawGrowth * 1.048576 < 5.0 ? "met" : "missed");
 
     delete SceneManager::Instance();
     delete DialogManager::Instance();
