@@ -9,6 +9,8 @@
 #include "catalogue/SelectPrizeData.h"
 #include "dialogs/DialogManager.h"
 #include "frame/DF.h"
+#include "frame/Environment.h"
+#include "frame/UiText.h"
 #include "frame/SceneManager.h"
 #include "platform/socketio/SocketIoClient.h"
 #include "platform/video/VideoFrameItem.h"
@@ -69,15 +71,24 @@ private Q_SLOTS:
 
     void aBoothInBothOrientations_data()
     {
+        QTest::addColumn<int>("language");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("portrait") << QSize(450, 975);
-        QTest::newRow("landscape") << QSize(975, 450);
+        QTest::newRow("ja portrait") << 0 << QSize(450, 975);
+        QTest::newRow("ja landscape") << 0 << QSize(975, 450);
+        QTest::newRow("en portrait") << 1 << QSize(450, 975);
+        QTest::newRow("en landscape") << 1 << QSize(975, 450);
     }
     void aBoothInBothOrientations()
     {
+        QFETCH(int, language);
         QFETCH(QSize, size);
-        const QString orientation = size.width() > size.height() ? QStringLiteral("landscape") : QStringLiteral("portrait");
+        const QString orientation = (language == 1 ? QStringLiteral("en_") : QStringLiteral("ja_"))
+                                    + (size.width() > size.height() ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         h.setUp(size);
+        Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, language);
+        Preferences::Save();
+        Environment::Instance()->GetLocalizedText(true);
+        UiText::NotifyChanged();
         arcade.applyToApp();
         QVERIFY(arcade.reset());
         arcade.call("POST", QStringLiteral("/booths/105"), {{QStringLiteral("starting_time_ms"), 500}, {QStringLiteral("play_time_ms"), 60000}});

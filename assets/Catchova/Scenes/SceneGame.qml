@@ -59,6 +59,9 @@ SceneGame {
                 color: Theme.textOnBrand
                 font.pixelSize: 58
                 font.bold: true
+                // The booth number must stay whole: the label shrinks before it elides.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 34
                 elide: Text.ElideRight
             }
             Text {
@@ -67,6 +70,8 @@ SceneGame {
                 visible: text !== ""
                 color: Theme.playTextSoft
                 font.pixelSize: 38
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 28
                 elide: Text.ElideRight
             }
         }
