@@ -1,13 +1,18 @@
 #include "play/SceneGame.h"
 
+#include "analytics/Analytics.h"
 #include "analytics/ReproEvent.h"
 #include "api/ApiCalls.h"
+#include "api/ImageProvider.h"
 #include "api/NetworkManager.h"
+#include "catalogue/PrizeDialog.h"
+#include "catalogue/ScenePrizeList.h"
 #include "catalogue/SelectPrizeData.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
 #include "frame/DF.h"
 #include "frame/DfSound.h"
+#include "frame/PurchaseWindowHooks.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
 #include "platform/video/VideoFrameItem.h"
@@ -19,12 +24,14 @@
 #include "play/PlayHistoryDialog.h"
 #include "play/controls/CraneController.h"
 #include "play/controls/CraneControllers.h"
+#include "play/payment/ContinueKeepDialogs.h"
 #include "play/payment/PlayPayment.h"
 #include "play/payment/UseTicketPopUp.h"
 #include "sound/SoundManager.h"
 #include "storage/Preferences.h"
 
 #include <QJsonArray>
+#include <QQmlEngine>
 
 namespace {
 constexpr double kIdleSeconds = 180.0;
@@ -69,6 +76,7 @@ void SceneGame::ResetControls()
 
 SceneGame::~SceneGame()
 {
+    PurchaseWindowHooks::Instance().Remove(this);
     m_delays.stopAll();
     if (m_Controllers)
         m_Controllers->ConnectSocket(nullptr);
@@ -79,6 +87,8 @@ SceneGame::~SceneGame()
 
 void SceneGame::OnCreated()
 {
+    if (QQmlEngine *engine = qmlEngine(this))
+        ImageProvider::Install(engine);
     m_KickoutTimer = CountDownTimer::CreateTimer(this, kIdleSeconds);
     // Left alone too long, the user leaves the booth as the back action does, unasked.
     connect(m_KickoutTimer, &CountDownTimer::timeOut, this, [this] {
@@ -121,7 +131,7 @@ void SceneGame::ResetFlags()
     m_IsPlay = m_IsReserve = m_IsCompleteReserve = m_IsGameOver = false;
     m_IsMainte = m_IsReplenish = m_IsSoldOut = m_IsSuccess = false;
     m_IsAssistBooth = m_IsAssistUser = m_IsVipBooth = m_IsVipUser = false;
-    m_IsKeep = m_isEnablePoint = m_isEnableTicket = m_isUseTicket = m_wonMark = false;
+    m_IsKeep = m_IsKeepWebView = m_isEnablePoint = m_isEnableTicket = m_isUseTicket = m_wonMark = false;
     m_IsWaitBack = m_IsCameraError = false;
     m_faultyCameras.clear();
     m_selectedCamera = 1;
@@ -140,6 +150,15 @@ void SceneGame::Delay(double seconds, std::function<void()> action)
 Routine<> SceneGame::OnInitializeAsync()
 {
     m_delays.stopAll();
+    // 1. The catalogue's tiles finish loading first, so their requests do not race the booth's.
+    QPointer<SceneGame> self(this);
+    if (auto *list = qobject_cast<ScenePrizeList *>(SceneManager::Instance()->CurrentScene())) {
+        QPointer<ScenePrizeList> leaving(list);
+        const auto loaded = [leaving] { return !leaving || leaving->isLoadPrizeElements(); };
+        co_await waitUntil(loaded, 10.0);
+        if (!self)
+            co_return;
+    }
     // 2.
     const PrizesResultData chosen = SelectPrizeData::Instance().PrizeData;
     m_PrizeData = chosen.booth_id > 0 ? std::optional<PrizesResultData>(chosen) : std::nullopt;
@@ -168,7 +187,6 @@ Routine<> SceneGame::OnInitializeAsync()
     Q_EMIT boothChanged();
     Q_EMIT countsChanged();
     // 5.
-    QPointer<SceneGame> self(this);
     const ApiReply<BoothResult> reply = co_await NetworkManager::Instance()->Run(ApiCalls::BoothsIndex(boothId, prizeId));
     if (!self)
         co_return;
@@ -187,6 +205,8 @@ Routine<> SceneGame::OnInitializeAsync()
     m_isEnablePoint = b.play_payments.contains(QStringLiteral("point"));
     m_isEnableTicket = b.play_payments.contains(QStringLiteral("ticket"));
     m_points = b.user_point;
+    if (auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PrizeDialog>())
+        dialog->SetItem(PrizeForDialog());
     Q_EMIT boothChanged();
     Q_EMIT countsChanged();
     // 7.
@@ -238,7 +258,55 @@ Routine<> SceneGame::OnInitializeAsync()
     }
     // 11.
     SoundManager::Instance()->PlayBgmByName(DfSound::DF_BGM_UFO7);
+    PurchaseWindowHooks::Instance().Set(this, [this] { OnStoreWindowVisible(); }, [this] { OnStoreWindowClosed(); });
     ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_TAP_GAME);
+}
+
+PrizesResultData SceneGame::PrizeForDialog() const
+{
+    PrizesResultData prize = m_PrizeData.value_or(PrizesResultData());
+    if (!m_BoothResult)
+        return prize;
+    // An entry handed over without its texts (a link, a development flag) takes the booth's.
+    const BoothResultData b = m_BoothResult->BoothData();
+    if (prize.prize_id <= 0)
+        prize.prize_id = b.prize_id;
+    if (prize.prize_name.isEmpty())
+        prize.prize_name = b.prize_name;
+    if (prize.prize_image_path.isEmpty())
+        prize.prize_image_path = b.prize_image_path;
+    return prize;
+}
+
+void SceneGame::onPrizeButton()
+{
+    if (SceneManager::Instance()->IsTransition() || !m_BoothResult)
+        return;
+    auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PrizeDialog>();
+    if (!dialog)
+        return;
+    dialog->SetPrizeInfo(PrizeForDialog());
+    dialog->ShowDialog(false);
+}
+
+void SceneGame::OnStoreWindowVisible()
+{
+    if (m_KickoutTimer)
+        m_KickoutTimer->StopTimer();
+    m_Payment->OnStoreWindowVisible();
+}
+
+void SceneGame::OnStoreWindowClosed()
+{
+    m_Payment->OnStoreWindowClosed();
+    Analytics::SetCurrentScreen(Name(), Name() + QStringLiteral("Class"));
+    if (!m_IsPlay && !m_IsReserve && !IsKeeping())
+        RestartIdleTimer();
+}
+
+bool SceneGame::IsKeeping() const
+{
+    return m_IsKeep || m_Payment->m_IsKeep || m_Payment->m_IsKeepConfirm;
 }
 
 void SceneGame::InstallSocketCallbacks()
@@ -247,6 +315,10 @@ void SceneGame::InstallSocketCallbacks()
     s.OnDisconnect = [this] {
         ShowCover(int(CoverTypes::DISCONNECT));
         UpdatePlayButtonImage(PlayButtonState::Wait);
+        // Without the booth there is nothing to play: the video under the cover stops too,
+        // so its socket thread and decoder do not run on until the user leaves.
+        if (m_GameStreaming)
+            m_GameStreaming->Disconnect();
     };
     s.OnEntryEvent = [this](int n) {
         m_entries = n;
@@ -623,6 +695,7 @@ void SceneGame::LeaveBooth()
     Preferences::SetInt(DF::PREFS_KEY_PRIZE_ID, -1);
     Preferences::SetString(DF::PREFS_KEY_BOOTH_BRANCH, QString());
     Preferences::Save();
+    PurchaseWindowHooks::Instance().Remove(this);
     if (m_KickoutTimer)
         m_KickoutTimer->StopTimer();
     SceneManager::Instance()->ReturnToPrevScene();
@@ -631,9 +704,28 @@ void SceneGame::LeaveBooth()
 void SceneGame::DoVisible()
 {
     SceneBase::DoVisible();
-    if (!m_IsPlay && !m_IsReserve && !m_IsKeep)
+    if (!m_IsPlay && !m_IsReserve && !IsKeeping())
         RestartIdleTimer();
     UpdateLandscape();
+    // Back from a web page (points bought by card) while the booth is kept: the keep dialog
+    // comes back once the transition is over.
+    SceneBase *leaving = SceneManager::Instance()->CurrentScene();
+    if (leaving && leaving != this && leaving->Name() == QStringLiteral("SceneCustomWebView") && IsKeeping())
+        m_IsKeepWebView = true;
+}
+
+void SceneGame::OnTransitionCompleted()
+{
+    // No screen report here: the play screen reports itself when the store window closes.
+    if (!m_IsKeepWebView)
+        return;
+    m_IsKeepWebView = false;
+    BoothKeepDialog *dialog = PlayPayment::keepDialog();
+    if (!dialog || !dialog->IsWaitingForAnswer())
+        return;
+    dialog->IsVisibleView(true);
+    if (dialog->IsPauseDialog())
+        dialog->ResumeDialog();
 }
 
 void SceneGame::OnVisibledNextScene()

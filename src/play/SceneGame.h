@@ -98,6 +98,8 @@ public:
 public Q_SLOTS:
     void onPlayButton();
     void onCameraSelected(int cameraNo);
+    // The prize picture: the prize dialog with this booth's prize.
+    void onPrizeButton();
 
 Q_SIGNALS:
     void boothChanged();
@@ -112,6 +114,7 @@ protected:
     void OnVisibledNextScene() override;
     void OnOrientationChanged(DeviceOrientation orientation) override;
     void OnPrevButtonClicked(bool isCalledByAndroidBackButton) override;
+    void OnTransitionCompleted() override;
     void OnCreated() override;
 
 private:
@@ -132,6 +135,11 @@ private:
     void ShowMessage(const QString &caption, const QString &text, const QString &button);
     void Delay(double seconds, std::function<void()> action);
     void UpdateLandscape();
+    // The purchase window opened over the screen / closed again.
+    void OnStoreWindowVisible();
+    void OnStoreWindowClosed();
+    bool IsKeeping() const;
+    PrizesResultData PrizeForDialog() const;
 
     std::optional<PrizesResultData> m_PrizeData;
     std::optional<BoothResult> m_BoothResult;
@@ -149,6 +157,7 @@ private:
     bool m_IsVipBooth = false;
     bool m_IsVipUser = false;
     bool m_IsKeep = false;
+    bool m_IsKeepWebView = false;
     bool m_isEnablePoint = false;
     bool m_isEnableTicket = false;
     bool m_isUseTicket = false;

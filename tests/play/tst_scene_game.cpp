@@ -2,11 +2,14 @@
 // points, win and lose, maintenance and sold out, camera faults, a dropped connection, the idle
 // time-out and the way back. Each case checks the screen and what the arcade saw.
 #include "AppHarness.h"
+#include "analytics/Analytics.h"
 #include "ArcadeControl.h"
 #include "api/NetworkManager.h"
+#include "catalogue/PrizeDialog.h"
 #include "catalogue/SelectPrizeData.h"
 #include "dialogs/DialogManager.h"
 #include "frame/DF.h"
+#include "frame/PurchaseWindowHooks.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
 #include "platform/socketio/SocketIoClient.h"
@@ -15,8 +18,12 @@
 #include "play/GameStreaming.h"
 #include "play/CoverImage.h"
 #include "play/SceneGame.h"
+#include "play/payment/ContinueKeepDialogs.h"
+#include "play/payment/PlayPayment.h"
 #include "storage/Preferences.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QElapsedTimer>
 #include <QTest>
@@ -82,6 +89,39 @@ class TstSceneGame : public QObject
         QVERIFY(waitFor([&] { return game() && !SceneManager::Instance()->IsTransition(); }, 20000));
         if (playable)
             QVERIFY(waitFor([&] { return game()->CurrentPlayButtonState() == SceneGame::PlayButtonState::Play; }, 20000));
+    }
+    // Threads that carry no name of their own (the decoder's); Qt's named threads are not counted.
+    static int unnamedThreads()
+    {
+        const auto comm = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+        };
+        const QByteArray self = comm(QStringLiteral("/proc/self/comm"));
+        int n = 0;
+        const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &t : tasks)
+            if (comm(QStringLiteral("/proc/self/task/%1/comm").arg(t)) == self)
+                ++n;
+        return n - 1; // the main thread
+    }
+    int streamViewers(int station)
+    {
+        const QJsonDocument d = arcade.call("GET", QStringLiteral("/streams")).json;
+        const QJsonArray list = d.isArray() ? d.array() : d.object().value(QStringLiteral("streams")).toArray();
+        int n = 0;
+        for (const QJsonValue &v : list)
+            if (v.toObject().value(QStringLiteral("station")).toInt() == station)
+                n += v.toObject().value(QStringLiteral("viewers")).toInt();
+        return n;
+    }
+    bool screenReported(const QString &name)
+    {
+        for (const Analytics::Event &e : Analytics::RecordedEvents())
+            if (e.name == QStringLiteral("screen_view") && e.params.value(QStringLiteral("screen_name")).toString() == name
+                && e.params.value(QStringLiteral("screen_class")).toString() == name + QStringLiteral("Class"))
+                return true;
+        return false;
     }
     void startPlay(int booth)
     {
@@ -235,6 +275,118 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return cover() == CoverTypes::DISCONNECT; }, 20000));
         h.stepFor(1000);
         QCOMPARE(playClients(), 0);
+    }
+
+    // The store window over the booth: the user is not sent away while buying, the screen
+    // reports itself when the window closes, and a booth that was left hears nothing more.
+    void theStoreWindowHoldsTheIdleTimer()
+    {
+        enter(101);
+        QPointer<SceneGame> g = game();
+        PurchaseWindowHooks &store = PurchaseWindowHooks::Instance();
+        QVERIFY(store.IsSetBy(g));
+        QVERIFY(g->KickoutTimer()->IsRun());
+        store.NotifyVisibled();
+        QVERIFY(!g->KickoutTimer()->IsRun());
+        h.stepFor(200000, 500); // past the idle time
+        QCOMPARE(current(), QStringLiteral("SceneGame"));
+        Analytics::ClearRecorded();
+        store.NotifyClosed();
+        QVERIFY(g->KickoutTimer()->IsRun());
+        QVERIFY(g->KickoutTimer()->ElapsedTime() < 1.0);
+        QVERIFY(screenReported(QStringLiteral("SceneGame")));
+        g->onPrevButtonClicked();
+        QVERIFY(waitFor([&] { return current() == QStringLiteral("SceneLogin"); }, 20000));
+        QVERIFY(!store.IsSetBy(g));
+        Analytics::ClearRecorded();
+        store.NotifyVisibled();
+        store.NotifyClosed();
+        QVERIFY(!screenReported(QStringLiteral("SceneGame")));
+        QVERIFY(!g->KickoutTimer()->IsRun());
+    }
+
+    // A play runs: closing the store does not start the idle timer; the continue offer after a
+    // lost play hides under the store and comes back, still waiting, when it closes.
+    void theStoreWindowHidesTheContinueOffer()
+    {
+        arcade.call("POST", QStringLiteral("/accounts/1001"), {{QStringLiteral("points"), 5000}});
+        Preferences::SetString(DF::PREFS_KEY_TAPJOY_USER_ID, QStringLiteral("1001")); // as signed in
+        enter(113);
+        arcade.call("POST", QStringLiteral("/booths/113/result"), {{QStringLiteral("result"), QStringLiteral("lose")}});
+        startPlay(113);
+        PurchaseWindowHooks &store = PurchaseWindowHooks::Instance();
+        store.NotifyVisibled();
+        store.NotifyClosed();
+        QVERIFY(!game()->KickoutTimer()->IsRun());
+        advance(31000);
+        advance(4000);
+        ContinueDialog *offer = PlayPayment::continueDialog();
+        QVERIFY(offer);
+        QVERIFY(waitFor([&] { return offer->IsWaitingForAnswer() && DialogManager::Instance()->VisibleDialog() == offer; }, 20000));
+        store.NotifyVisibled();
+        QVERIFY(!offer->IsViewVisible());
+        QVERIFY(offer->IsWaitingForAnswer());
+        h.stepFor(2000);
+        store.NotifyClosed();
+        QVERIFY(offer->IsViewVisible());
+        QVERIFY(offer->IsWaitingForAnswer());
+        offer->CloseDialog(false);
+        QVERIFY(waitFor([&] { return cover() == CoverTypes::LOSE; }, 20000));
+        QVERIFY(game()->KickoutTimer()->IsRun());
+    }
+
+    void thePrizePictureOpensThePrizeDialog()
+    {
+        enter(101);
+        auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PrizeDialog>();
+        QVERIFY(dialog);
+        // Given the booth's prize when the record arrived, before anyone asked.
+        QCOMPARE(dialog->PrizeName(), game()->Booth()->BoothData().prize_name);
+        QQuickItem *button = h.find(QStringLiteral("prizeButton"));
+        QVERIFY(button && button->isVisible());
+        QVERIFY(button->width() >= 132 && button->height() >= 132);
+        h.click(button);
+        QVERIFY(waitFor([&] { return DialogManager::Instance()->VisibleDialog() == dialog; }, 20000));
+        QVERIFY(dialog->ImageDownloaded());
+        QVERIFY(!dialog->PictureSource().isEmpty());
+        dialog->CloseDialog(false);
+        QVERIFY(waitFor([&] { return !DialogManager::Instance()->VisibleDialog(); }, 20000));
+        QCOMPARE(current(), QStringLiteral("SceneGame"));
+    }
+
+    // Neither the booth's socket threads nor the video decoder outlive the visit: not when the
+    // user goes back, not when the booth drops the connection.
+    void theBoothsThreadsAndDecoderEndWithTheVisit_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("back") << false;
+        QTest::newRow("connection dropped") << true;
+    }
+    void theBoothsThreadsAndDecoderEndWithTheVisit()
+    {
+        QFETCH(bool, dropped);
+        const int before = unnamedThreads();
+        enter(101);
+        QPointer<SceneGame> g = game();
+        auto *video = g->findChild<VideoFrameItem *>(QStringLiteral("streamVideo"));
+        QVERIFY(waitFor([&] { return video->hasFrame(); }, 30000));
+        QVERIFY(g->Streaming()->Decoder());
+        QCOMPARE(SocketIoClient::liveThreads(), 2); // play channel and video
+        QVERIFY(unnamedThreads() > before);
+        if (dropped) {
+            arcade.call("POST", QStringLiteral("/play/drop"), {{QStringLiteral("account"), 1001}});
+            QVERIFY(waitFor([&] { return cover() == CoverTypes::DISCONNECT; }, 20000));
+            QCOMPARE(current(), QStringLiteral("SceneGame"));
+        } else {
+            g->onPrevButtonClicked();
+            QVERIFY(waitFor([&] { return current() == QStringLiteral("SceneLogin"); }, 20000));
+        }
+        QVERIFY(waitFor([] { return SocketIoClient::liveThreads() == 0; }, 20000));
+        QVERIFY(!g->Streaming()->Decoder());
+        QVERIFY(!g->Streaming()->Socket());
+        QVERIFY(!video->hasFrame());
+        QVERIFY(waitFor([&] { return unnamedThreads() == before; }, 20000));
+        QVERIFY(waitFor([&] { return streamViewers(101) == 0; }, 20000)); // the arcade saw the video go
     }
 
     void vipOfAnotherUserBlocksThePlayButton()

@@ -59,6 +59,9 @@ SceneGame {
                 color: Theme.textOnBrand
                 font.pixelSize: 58
                 font.bold: true
+                // The booth number must stay whole: the label shrinks before it elides.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 34
                 elide: Text.ElideRight
             }
             Text {
@@ -67,6 +70,8 @@ SceneGame {
                 visible: text !== ""
                 color: Theme.playTextSoft
                 font.pixelSize: 38
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 28
                 elide: Text.ElideRight
             }
         }
@@ -97,6 +102,8 @@ SceneGame {
         y: root.wide ? (root.height - root.videoHeight) / 2 : header.height
         width: root.videoWidth
         height: root.videoHeight
+        // The covers' light stays on the picture, off the controls and the booth's facts.
+        clip: true
         CameraView {
             id: cameraView
             anchors.fill: parent
@@ -132,8 +139,8 @@ SceneGame {
         id: assist
         objectName: "assistButton"
         visible: root.assistShown
-        x: root.wide ? stage.x - width - 30 : root.width - width - 36
-        y: root.wide ? root.height - height - 36 : stage.y + stage.height + 36
+        x: root.wide ? stage.x + stage.width + (root.width - stage.x - stage.width - width) / 2 : root.width - width - 36
+        y: root.wide ? 130 : stage.y + stage.height + 36
     }
 
     // The booth's facts: prize, queue, audience, price.
@@ -143,24 +150,82 @@ SceneGame {
         y: root.wide ? balance.y + balance.height + 40 : stage.y + stage.height + 36
         width: root.wide ? (root.width - root.videoWidth) / 2 - 72 : root.width - 80
         spacing: 28
+        // Landscape play: the left thumb's control stands here.
+        visible: !(root.wide && root.playButtonState === 1)
 
-        Rectangle {
+        Item {
             width: parent.width
-            height: 120
-            radius: 60
-            color: Theme.playPanel
-            clip: true
+            height: root.wide ? 150 + 24 + 120 : 150
+            // The prize picture: a tap opens the prize's details.
+            Rectangle {
+                id: prizeButton
+                objectName: "prizeButton"
+                width: 150; height: 150; radius: 36
+                color: Theme.surface
+                border.width: 6
+                border.color: prizeArea.pressed ? Theme.brandPressed : Theme.brand
+                scale: prizeArea.pressed ? 0.94 : 1.0
+                Behavior on scale { NumberAnimation { duration: 80 } }
+                Accessible.role: Accessible.Button
+                Accessible.name: UiText.table.game_prize_info
+                RemotePicture { id: prizePicture; url: root.prizeImage }
+                Image {
+                    anchors.fill: parent
+                    anchors.margins: 14
+                    source: prizePicture.status === RemotePicture.Ready ? prizePicture.source : ""
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: true
+                }
+                Rectangle {
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: -8
+                    width: 60; height: 60; radius: 30
+                    color: Theme.brand
+                    border.width: 4
+                    border.color: Theme.surface
+                    Text { anchors.centerIn: parent; text: "i"; color: Theme.textOnBrand; font.pixelSize: 40; font.bold: true; font.italic: true }
+                }
+                MouseArea { id: prizeArea; anchors.fill: parent; onClicked: root.onPrizeButton() }
+            }
+            // Landscape: the button's caption beside it (the title goes full width below).
             Text {
-                id: title
-                objectName: "prizeTitle"
-                anchors.centerIn: parent
-                width: parent.width - 80
-                horizontalAlignment: Text.AlignHCenter
-                text: root.prizeTitle
-                color: Theme.textOnBrand
-                font.pixelSize: 48
+                visible: root.wide
+                anchors.left: prizeButton.right
+                anchors.leftMargin: 28
+                anchors.right: parent.right
+                anchors.verticalCenter: prizeButton.verticalCenter
+                text: UiText.table.game_prize_info
+                color: Theme.playTextSoft
+                font.pixelSize: 40
                 font.bold: true
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
+            }
+            // The prize title's slot; the scrolling title goes in here.
+            Rectangle {
+                id: titleSlot
+                objectName: "prizeTitleSlot"
+                x: root.wide ? 0 : prizeButton.width + 24
+                y: root.wide ? prizeButton.height + 24 : (prizeButton.height - height) / 2
+                width: parent.width - x
+                height: 120
+                radius: 60
+                color: Theme.playPanel
+                clip: true
+                Text {
+                    id: title
+                    objectName: "prizeTitle"
+                    anchors.centerIn: parent
+                    width: parent.width - 80
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.prizeTitle
+                    color: Theme.textOnBrand
+                    font.pixelSize: 48
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
             }
         }
         Flow {
@@ -232,15 +297,7 @@ SceneGame {
         x: root.wide ? stage.x + stage.width : 0
         y: root.wide ? 0 : info.y + info.height + 20
         width: root.wide ? root.width - x : root.width
-        height: root.wide ? root.height : root.height - y - 40
-
-        // The crane controls of this machine model, while a play runs.
-        CraneControls {
-            id: controls
-            objectName: "craneControls"
-            anchors.fill: parent
-            visible: root.playButtonState === 1
-        }
+        height: root.wide ? root.height - footerSlot.height : footerSlot.y - y - 40
 
         Rectangle {
             id: playButton
@@ -284,5 +341,26 @@ SceneGame {
             font.pixelSize: 48
             font.bold: true
         }
+    }
+
+    // The crane controls of this machine model, while a play runs: in portrait over the play
+    // area, in landscape over the whole screen so each thumb has its side.
+    CraneControls {
+        id: controls
+        objectName: "craneControls"
+        x: root.wide ? 0 : controlsArea.x
+        y: root.wide ? 0 : controlsArea.y
+        width: root.wide ? root.width : controlsArea.width
+        height: root.wide ? root.height - footerSlot.height : controlsArea.height
+        visible: root.playButtonState === 1
+    }
+
+    // The footer's slot (balance, charge, contact); the footer sets its own height here.
+    Item {
+        id: footerSlot
+        objectName: "footerSlot"
+        anchors.bottom: parent.bottom
+        width: root.width
+        height: 0
     }
 }

@@ -55,7 +55,7 @@ Item {
 
         Column {
             anchors.centerIn: parent
-            width: parent.width - badge.unit * 6
+            width: parent.width - badge.unit * 12 // the word keeps clear of the plate's rim
             spacing: badge.unit * 1.5
             Text {
                 width: parent.width
