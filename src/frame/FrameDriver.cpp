@@ -1,9 +1,16 @@
 #include "frame/FrameDriver.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <algorithm>
+
+namespace {
+
+const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+} // namespace
 
 FrameDriver &FrameDriver::instance()
 {
@@ -126,10 +133,44 @@ void FrameDriver::destroyRetired()
     dead.clear();
 }
 
+bool FrameDriver::event(QEvent *e)
+{
+    if (e->type() != kDrainEvent)
+        return QObject::event(e);
+    {
+        std::lock_guard lock(m_mutex);
+        m_wakePending = false;
+    }
+    drainQueue();
+    return true;
+}
+
+bool FrameDriver::needsWakeLocked()
+{
+    // One undelivered event is enough: whoever handles it drains until the queue is empty.
+    if (m_wakePending)
+        return false;
+    m_wakePending = true;
+    return true;
+}
+
+void FrameDriver::wakeMainLoop()
+{
+    // High priority: queued work goes before input and paint events already waiting.
+    if (QCoreApplication::instance())
+        QCoreApplication::postEvent(this, new QEvent(kDrainEvent), Qt::HighEventPriority);
+}
+
 void FrameDriver::post(std::function<void()> action)
 {
-    std::lock_guard lock(m_mutex);
-    m_queue.push_back({std::move(action), nullptr});
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back({std::move(action), nullptr});
+        wake = needsWakeLocked();
+    }
+    if (wake)
+        wakeMainLoop();
 }
 
 bool FrameDriver::send(std::function<void()> action)
@@ -143,25 +184,38 @@ bool FrameDriver::send(std::function<void()> action)
     if (m_shutdown)
         return false;
     m_queue.push_back({std::move(action), state});
+    if (needsWakeLocked()) {
+        lock.unlock();
+        wakeMainLoop();
+        lock.lock();
+    }
     m_cv.wait(lock, [&] { return *state != 0; });
     return *state == 1;
 }
 
 void FrameDriver::drainQueue()
 {
-    std::deque<Pending> work;
-    {
-        std::lock_guard lock(m_mutex);
-        work.swap(m_queue);
-    }
-    for (auto &p : work) {
+    // One at a time from the front, so a nested drain (an action that turns an event loop)
+    // goes on in order instead of running a later batch first.
+    for (;;) {
+        Pending p;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_queue.empty())
+                return;
+            p = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
         p.action();
         if (p.state) {
-            std::lock_guard lock(m_mutex);
-            *p.state = 1;
+            {
+                std::lock_guard lock(m_mutex);
+                *p.state = 1;
+            }
+            // Its sender goes on now, not after the rest of the queue.
+            m_cv.notify_all();
         }
     }
-    m_cv.notify_all();
 }
 
 void FrameDriver::shutdown()

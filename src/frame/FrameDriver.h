@@ -1,6 +1,8 @@
 #pragma once
 // Runs once per frame on the main thread: drains the main-thread queue, advances game
 // time, resumes routines whose wait is over, then runs the per-frame work.
+// The main-thread queue does not wait for a frame: queuing work also wakes the main event
+// loop, which runs it at once (in order); a frame drains whatever is still queued.
 // In the app a 60 Hz precise timer drives it; tests drive it with step(ms), so no test
 // ever waits on the wall clock.
 #include "frame/Routine.h"
@@ -41,13 +43,15 @@ public:
     void setTimeScale(double s) { m_timeScale = s; }
 
     bool isMainThread() const;
-    // Any thread: queued, run in order at the start of the next frame.
+    // Any thread: queued, run in order on the main thread as soon as its event loop turns
+    // (or at the start of the next frame, whichever comes first).
     void post(std::function<void()> action);
     // Any thread: runs on the main thread and returns after it ran; inline on the main
     // thread. Returns false when the driver shut down before the action could run.
     bool send(std::function<void()> action);
     // Main thread: runs what is queued now. For a main thread that must wait on a worker
-    // which may itself be inside send(), so neither waits on the other.
+    // which may itself be inside send(), so neither waits on the other. Reentrant: a
+    // nested call goes on with the next queued action, so actions start in queue order.
     void drainQueue();
     // Releases every blocked sender without running its action (process end).
     void shutdown();
@@ -63,9 +67,15 @@ public:
     // Test support: forget every waiter, callback and queued action and restart time.
     void resetForTests();
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     FrameDriver();
     void onTimer();
+    // Caller holds m_mutex: makes sure an event that drains the queue is on its way.
+    bool needsWakeLocked();
+    void wakeMainLoop();
     void resumeWaiters();
     void destroyRetired();
 
@@ -95,6 +105,7 @@ private:
     std::condition_variable m_cv;
     std::deque<Pending> m_queue;
     bool m_shutdown = false;
+    bool m_wakePending = false; // a drain event is posted and not delivered yet
 
     QTimer m_timer;
     QElapsedTimer m_clock;

@@ -143,6 +143,7 @@ private Q_SLOTS:
     void serverEndIsFinal_data();
     void serverEndIsFinal();
     void ownDisconnectFiresOnce();
+    void nothingRunsAfterDisconnect();
     void destroyedInsideCallback();
 
 private:
@@ -584,6 +585,26 @@ void TstGameSocket::serverEndIsFinal()
 }
 
 // Our own Disconnect: the client's own "disconnect" that follows must not fire a second one.
+// Events reach the callbacks as they arrive, while more wait behind them on the socket
+// thread; a callback that disconnects stops every one still on its way.
+void TstGameSocket::nothingRunsAfterDisconnect()
+{
+    QVERIFY(open(booth()));
+    m_trace.clear();
+    m_gs->OnAudienceEvent = [this](int n) {
+        m_trace << QStringLiteral("audience:%1").arg(n);
+        if (n == 1)
+            m_gs->Disconnect();
+    };
+    for (int i = 1; i <= 40; ++i)
+        m_server->emitEvent(QStringLiteral("audience"), i);
+    SETTLE(m_server->disconnects() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT((FrameDriver::instance().drainQueue(), SocketIoClient::liveThreads() == m_baseThreads), 10000);
+    FrameDriver::instance().stepFor(3000, 100);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_trace, (QStringList{QStringLiteral("audience:1"), QStringLiteral("disconnect")}));
+}
+
 void TstGameSocket::ownDisconnectFiresOnce()
 {
     QVERIFY(open(booth()));

@@ -111,6 +111,20 @@ void SioWorker::flush()
     }
     for (const SioOutgoing &o : batch)
         sendFrames(o.frames);
+    pushOut();
+}
+
+void SioWorker::write(const QList<sio::Frame> &frames)
+{
+    sendFrames(frames);
+    pushOut();
+}
+
+void SioWorker::pushOut()
+{
+    // The TLS socket would otherwise encrypt and write on its next event-loop pass.
+    if (m_ws)
+        m_ws->flush();
 }
 
 void SioWorker::teardown()
@@ -196,6 +210,7 @@ void SioWorker::sendFrames(const QList<sio::Frame> &frames)
 void SioWorker::sendEngine(sio::EioType type, const QByteArray &data)
 {
     sendFrames({sio::encodeEio(m_core->opts.revision, {type, data, false})});
+    pushOut();
 }
 
 void SioWorker::sendPing()

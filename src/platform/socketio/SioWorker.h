@@ -97,6 +97,10 @@ public:
     void connectRequested();
     void closeRequested();
     void flush();
+    // Socket thread: writes the frames now and pushes them through TLS to the wire.
+    void write(const QList<sio::Frame> &frames);
+    // Socket thread: a link is up that write() can use now.
+    bool canWrite() const { return m_ws && m_linkUp; }
     void teardown();
 
 private:
@@ -104,6 +108,7 @@ private:
     // Drops the WebSocket without reporting anything.
     void dropLink(bool graceful);
     void sendFrames(const QList<sio::Frame> &frames);
+    void pushOut();
     void sendEngine(sio::EioType type, const QByteArray &data = {});
     void sendPing();
     void onFrame(const QByteArray &frame, bool binary);
