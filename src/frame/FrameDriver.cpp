@@ -5,10 +5,35 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// How long a sender watches for its action to finish before it sleeps. The main thread runs
+// it at once when it is idle, usually well within this; waking a sleeping thread costs more.
+constexpr auto kSendSpin = std::chrono::microseconds(100);
+
+void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+bool canSpin()
+{
+    static const bool multicore = std::thread::hardware_concurrency() > 1;
+    return multicore;
+}
 
 } // namespace
 
@@ -179,17 +204,24 @@ bool FrameDriver::send(std::function<void()> action)
         action();
         return true;
     }
-    auto state = std::make_shared<int>(0);
+    auto state = std::make_shared<std::atomic<int>>(0);
     std::unique_lock lock(m_mutex);
     if (m_shutdown)
         return false;
     m_queue.push_back({std::move(action), state});
-    if (needsWakeLocked()) {
-        lock.unlock();
+    const bool wake = needsWakeLocked();
+    lock.unlock();
+    if (wake)
         wakeMainLoop();
-        lock.lock();
+    if (canSpin()) {
+        const auto until = std::chrono::steady_clock::now() + kSendSpin;
+        while (state->load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+            for (int i = 0; i < 32; ++i)
+                cpuRelax();
+        }
     }
-    m_cv.wait(lock, [&] { return *state != 0; });
+    lock.lock();
+    m_cv.wait(lock, [&] { return state->load() != 0; });
     return *state == 1;
 }
 
@@ -210,7 +242,7 @@ void FrameDriver::drainQueue()
         if (p.state) {
             {
                 std::lock_guard lock(m_mutex);
-                *p.state = 1;
+                p.state->store(1, std::memory_order_release);
             }
             // Its sender goes on now, not after the rest of the queue.
             m_cv.notify_all();
@@ -224,7 +256,7 @@ void FrameDriver::shutdown()
     m_shutdown = true;
     for (auto &p : m_queue)
         if (p.state)
-            *p.state = 2;
+            p.state->store(2);
     m_queue.clear();
     m_cv.notify_all();
 }

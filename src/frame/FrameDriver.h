@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -86,7 +87,9 @@ private:
     };
     struct Pending {
         std::function<void()> action;
-        std::shared_ptr<int> state; // 0 waiting, 1 ran, 2 dropped; only for send()
+        // 0 waiting, 1 ran, 2 dropped; only for send(). Written under m_mutex, read by a
+        // spinning sender without it.
+        std::shared_ptr<std::atomic<int>> state;
     };
 
     double m_time = 0;
