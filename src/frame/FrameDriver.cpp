@@ -19,6 +19,10 @@ const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEvent
 // How long a sender watches for its action to finish before it sleeps. The main thread runs
 // it at once when it is idle, usually well within this; waking a sleeping thread costs more.
 constexpr auto kSendSpin = std::chrono::microseconds(100);
+// How long the main thread stays for the next action after running a sent one: a sender
+// that hands over a stream of events (a socket) sends again within about a network round
+// trip, and finds it awake instead of paying a wake-up for each.
+constexpr auto kLinger = std::chrono::microseconds(250);
 
 void cpuRelax()
 {
@@ -166,14 +170,15 @@ bool FrameDriver::event(QEvent *e)
         std::lock_guard lock(m_mutex);
         m_wakePending = false;
     }
-    drainQueue();
+    drain(/*linger=*/true);
     return true;
 }
 
 bool FrameDriver::needsWakeLocked()
 {
     // One undelivered event is enough: whoever handles it drains until the queue is empty.
-    if (m_wakePending)
+    // A drain that lingers for more work takes it without one.
+    if (m_wakePending || m_lingering)
         return false;
     m_wakePending = true;
     return true;
@@ -192,6 +197,7 @@ void FrameDriver::post(std::function<void()> action)
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back({std::move(action), nullptr});
+        m_queued.store(m_queue.size(), std::memory_order_release);
         wake = needsWakeLocked();
     }
     if (wake)
@@ -209,6 +215,7 @@ bool FrameDriver::send(std::function<void()> action)
     if (m_shutdown)
         return false;
     m_queue.push_back({std::move(action), state});
+    m_queued.store(m_queue.size(), std::memory_order_release);
     const bool wake = needsWakeLocked();
     lock.unlock();
     if (wake)
@@ -227,16 +234,35 @@ bool FrameDriver::send(std::function<void()> action)
 
 void FrameDriver::drainQueue()
 {
+    drain(/*linger=*/false);
+}
+
+void FrameDriver::drain(bool fromEventLoop)
+{
+    bool linger = false; // a sent action ran since the last linger
     // One at a time from the front, so a nested drain (an action that turns an event loop)
     // goes on in order instead of running a later batch first.
     for (;;) {
         Pending p;
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
+            if (m_queue.empty() && linger && canSpin()) {
+                linger = false;
+                m_lingering = true;
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + kLinger;
+                while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+                    for (int i = 0; i < 32; ++i)
+                        cpuRelax();
+                }
+                lock.lock();
+                m_lingering = false;
+            }
             if (m_queue.empty())
                 return;
             p = std::move(m_queue.front());
             m_queue.pop_front();
+            m_queued.store(m_queue.size(), std::memory_order_release);
         }
         p.action();
         if (p.state) {
@@ -247,6 +273,8 @@ void FrameDriver::drainQueue()
             // Its sender goes on now, not after the rest of the queue.
             m_cv.notify_all();
         }
+        // Only after a sent action, and only from the event loop (never inside a frame).
+        linger = linger || (p.state && fromEventLoop);
     }
 }
 
@@ -258,6 +286,7 @@ void FrameDriver::shutdown()
         if (p.state)
             p.state->store(2);
     m_queue.clear();
+    m_queued.store(0);
     m_cv.notify_all();
 }
 
@@ -282,6 +311,7 @@ void FrameDriver::resetForTests()
     {
         std::lock_guard lock(m_mutex);
         m_queue.clear();
+        m_queued.store(0);
         m_shutdown = false;
     }
     m_time = m_realtime = m_delta = 0;

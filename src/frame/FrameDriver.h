@@ -77,6 +77,8 @@ private:
     // Caller holds m_mutex: makes sure an event that drains the queue is on its way.
     bool needsWakeLocked();
     void wakeMainLoop();
+    // `fromEventLoop`: after a sent action, stay a moment for the next one.
+    void drain(bool fromEventLoop);
     void resumeWaiters();
     void destroyRetired();
 
@@ -109,6 +111,8 @@ private:
     std::deque<Pending> m_queue;
     bool m_shutdown = false;
     bool m_wakePending = false; // a drain event is posted and not delivered yet
+    bool m_lingering = false;   // the event loop's drain is waiting for more work
+    std::atomic<size_t> m_queued{0}; // m_queue.size(), for the lingering drain without the lock
 
     QTimer m_timer;
     QElapsedTimer m_clock;
