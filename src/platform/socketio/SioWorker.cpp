@@ -2,6 +2,7 @@
 
 #include "platform/socketio/SioBackoff.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QThread>
@@ -9,6 +10,19 @@
 #include <QWebSocket>
 
 Q_LOGGING_CATEGORY(lcSocketIo, "catchova.socketio")
+
+namespace {
+
+// How long the socket thread stays awake after traffic: about a round trip and a little more,
+// so a request's answer or an emit made right after an event is not a wake-up from sleep.
+constexpr qint64 kHotNs = 300'000;
+
+qint64 monotonicNs()
+{
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+}
+
+} // namespace
 
 using Core = SocketIoClient::Core;
 using State = SocketIoClient::State;
@@ -62,6 +76,11 @@ SioWorker::SioWorker(std::shared_ptr<SocketIoClient::Core> core)
     connect(m_pongTimer, &QTimer::timeout, this, [this] { lost(QStringLiteral("ping timeout")); });
     connect(m_silenceTimer, &QTimer::timeout, this, [this] { lost(QStringLiteral("ping timeout")); });
     connect(m_handshakeTimer, &QTimer::timeout, this, [this] { lost(QStringLiteral("timeout")); });
+    m_hotTimer->setInterval(0);
+    connect(m_hotTimer, &QTimer::timeout, this, [this] {
+        if (monotonicNs() >= m_hotUntilNs || !m_linkUp)
+            m_hotTimer->stop();
+    });
     connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
         SioEvent ev;
         ev.name = QStringLiteral("reconnect_attempt");
@@ -120,17 +139,26 @@ void SioWorker::write(const QList<sio::Frame> &frames)
     pushOut();
 }
 
+void SioWorker::stayHot()
+{
+    m_hotUntilNs = monotonicNs() + kHotNs;
+    if (!m_hotTimer->isActive())
+        m_hotTimer->start();
+}
+
 void SioWorker::pushOut()
 {
     // The TLS socket would otherwise encrypt and write on its next event-loop pass.
-    if (m_ws)
+    if (m_ws) {
         m_ws->flush();
+        stayHot();
+    }
 }
 
 void SioWorker::teardown()
 {
     m_clientClosing = true;
-    for (QTimer *t : {m_pingTimer, m_pongTimer, m_silenceTimer, m_handshakeTimer, m_reconnectTimer})
+    for (QTimer *t : {m_pingTimer, m_pongTimer, m_silenceTimer, m_handshakeTimer, m_reconnectTimer, m_hotTimer})
         t->stop();
     dropLink(false);
     {
@@ -175,6 +203,7 @@ void SioWorker::open()
 void SioWorker::dropLink(bool graceful)
 {
     m_linkUp = false;
+    m_hotTimer->stop();
     m_pingTimer->stop();
     m_pongTimer->stop();
     m_silenceTimer->stop();
@@ -225,6 +254,7 @@ void SioWorker::onFrame(const QByteArray &frame, bool binary)
 {
     if (!m_linkUp)
         return;
+    stayHot();
     sio::Incoming in = m_decoder.feed(frame, binary);
     switch (in.kind) {
     case sio::Incoming::Kind::Pending:

@@ -121,6 +121,9 @@ private:
     void scheduleReconnect();
     // No link and none coming.
     void finish();
+    // Keeps the event loop turning without sleeping for a moment after traffic, so the next
+    // emit from another thread or the next frame from the server finds the thread awake.
+    void stayHot();
 
     std::shared_ptr<SocketIoClient::Core> m_core;
     sio::Decoder m_decoder;
@@ -132,6 +135,8 @@ private:
     QTimer *m_silenceTimer = new QTimer(this);   // revision 4: how long the server may stay without pinging
     QTimer *m_handshakeTimer = new QTimer(this); // open + namespace join
     QTimer *m_reconnectTimer = new QTimer(this);
+    QTimer *m_hotTimer = new QTimer(this); // zero interval while hot
+    qint64 m_hotUntilNs = 0;
     int m_attempt = 0;
     bool m_linkUp = false;
     bool m_opened = false;
