@@ -313,6 +313,8 @@ void FrameDriver::resetForTests()
         m_queue.clear();
         m_queued.store(0);
         m_shutdown = false;
+        m_wakePending = false; // an event posted to an application that is gone never comes
+        m_lingering = false;
     }
     m_time = m_realtime = m_delta = 0;
     m_timeScale = 1.0;

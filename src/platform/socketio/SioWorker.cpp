@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
@@ -148,11 +149,17 @@ void SioWorker::stayHot()
 
 void SioWorker::pushOut()
 {
-    // The TLS socket would otherwise encrypt and write on its next event-loop pass.
-    if (m_ws) {
-        m_ws->flush();
-        stayHot();
-    }
+    if (!m_ws)
+        return;
+    stayHot();
+    // Inside one of the WebSocket's own frames the push waits: flushing TLS also reads and
+    // announces what arrived meanwhile, which would feed the WebSocket's frame reader again
+    // while it is still handing out this frame, and it loses its place in the stream. The
+    // write is queued in the TLS socket already, which sends it as soon as this read is done.
+    if (m_inFrame > 0)
+        return;
+    // Otherwise the TLS socket would encrypt and write on its next event-loop pass.
+    m_ws->flush();
 }
 
 void SioWorker::teardown()
@@ -255,6 +262,8 @@ void SioWorker::onFrame(const QByteArray &frame, bool binary)
     if (!m_linkUp)
         return;
     stayHot();
+    ++m_inFrame;
+    const auto leave = qScopeGuard([this] { --m_inFrame; });
     sio::Incoming in = m_decoder.feed(frame, binary);
     switch (in.kind) {
     case sio::Incoming::Kind::Pending:

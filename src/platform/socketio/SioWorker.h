@@ -138,6 +138,7 @@ private:
     QTimer *m_hotTimer = new QTimer(this); // zero interval while hot
     qint64 m_hotUntilNs = 0;
     int m_attempt = 0;
+    int m_inFrame = 0; // inside onFrame, i.e. inside the WebSocket's reading of the stream
     bool m_linkUp = false;
     bool m_opened = false;
     bool m_upgraded = false; // the WebSocket handshake went through
