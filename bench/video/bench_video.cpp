@@ -1,6 +1,7 @@
 // Video path figures: decode time per picture against `ffmpeg -benchmark` on the same clip,
 // and chunk arrival -> picture in the item (and -> drawn) with chunks paced at 30 fps,
-// for whole-unit chunks and for chunks cut at arbitrary offsets.
+// for whole-unit chunks and for chunks cut at arbitrary offsets (timed from the arrival of
+// each picture's last byte), quiet and while a CPU load runs on all cores but two.
 #include "platform/video/H264AccessUnitSplitter.h"
 #include "platform/video/H264DecoderCore.h"
 #include "platform/video/VideoDecoderPlugin.h"
@@ -127,7 +128,9 @@ Percentiles percentiles(std::vector<double> v)
 struct Chunk
 {
     QByteArray bytes;
-    int due = 0; // the picture whose time it goes out at
+    int due = 0;        // the picture whose time it goes out at
+    int firstEnd = -1;  // pictures [firstEnd, lastEnd) end in this chunk
+    int lastEnd = -1;
 };
 
 std::vector<Chunk> chunksFor(const Clip &clip, bool split)
@@ -135,7 +138,7 @@ std::vector<Chunk> chunksFor(const Clip &clip, bool split)
     std::vector<Chunk> out;
     if (!split) {
         for (size_t i = 0; i < clip.units.size(); ++i)
-            out.push_back({clip.units[i], static_cast<int>(i)});
+            out.push_back({clip.units[i], static_cast<int>(i), static_cast<int>(i), static_cast<int>(i) + 1});
         return out;
     }
     // Pieces of 1 byte up to the mean picture size, so most pictures span several; a piece
@@ -150,7 +153,10 @@ std::vector<Chunk> chunksFor(const Clip &clip, bool split)
         const qsizetype n = std::min<qsizetype>(len(rng), clip.stream.size() - pos);
         const qsizetype last = pos + n - 1;
         const int due = static_cast<int>(std::upper_bound(ends.begin(), ends.end(), last) - ends.begin());
-        out.push_back({clip.stream.mid(pos, n), due});
+        // Pictures whose last byte (offset end - 1) lies in [pos, last].
+        const int firstEnd = static_cast<int>(std::lower_bound(ends.begin(), ends.end(), pos + 1) - ends.begin());
+        const int lastEnd = static_cast<int>(std::upper_bound(ends.begin(), ends.end(), last + 1) - ends.begin());
+        out.push_back({clip.stream.mid(pos, n), due, firstEnd, lastEnd});
         pos += n;
     }
     return out;
@@ -159,7 +165,40 @@ std::vector<Chunk> chunksFor(const Clip &clip, bool split)
 struct LatencyRun
 {
     Percentiles inItem, inItemSteady, drawn, decodeConvert;
+    Percentiles fromLastByte; // split chunks: from the arrival of the picture's last byte
+    int held = 0;             // pictures that waited for the next chunk (the next picture's start)
+    double maxHoldPictures = 0;
     VideoDecoderStats stats;
+};
+
+// Busy threads on all cores but two, for as long as it lives: a phone runs other apps too.
+class CpuLoad
+{
+public:
+    explicit CpuLoad(bool on)
+    {
+        if (!on)
+            return;
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i + 2 < n; ++i)
+            m_threads.emplace_back([this] {
+                volatile uint64_t x = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    for (int k = 0; k < 10000; ++k)
+                        x = x + static_cast<uint64_t>(k);
+            });
+    }
+    ~CpuLoad()
+    {
+        m_stop = true;
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+    size_t threads() const { return m_threads.size(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
 };
 
 LatencyRun measureLatency(const Clip &clip, QSize size, bool split)
@@ -170,8 +209,13 @@ LatencyRun measureLatency(const Clip &clip, QSize size, bool split)
     item->setSize(QSizeF(size));
     window.show();
 
-    std::vector<double> inItem, steady, drawn, decodeConvert;
+    std::vector<double> inItem, steady, drawn, decodeConvert, fromLastByte;
     int64_t pendingArrival = 0;
+    const std::vector<Chunk> chunks = chunksFor(clip, split);
+    // Per picture, when the chunk with its last byte was handed to the decoder.
+    std::vector<std::atomic<int64_t>> lastByteNs(clip.units.size());
+    for (auto &t : lastByteNs)
+        t = 0;
     item->setFrameObserver([&](const VideoFrame &f) {
         const int64_t now = videoClockNs();
         if (qEnvironmentVariableIsSet("CATCHOVA_VIDEO_TRACE"))
@@ -180,6 +224,12 @@ LatencyRun measureLatency(const Clip &clip, QSize size, bool split)
         if (f.sequence > static_cast<uint64_t>(H264AccessUnitSplitter::kTrustAfter))
             steady.push_back((now - f.arrivalNs) / 1e6);
         decodeConvert.push_back((f.readyNs - f.arrivalNs) / 1e6);
+        // Baseline: pictures come out in stream order, one per access unit.
+        if (f.sequence >= 1 && f.sequence <= lastByteNs.size()) {
+            const int64_t last = lastByteNs[f.sequence - 1].load();
+            if (last)
+                fromLastByte.push_back((now - last) / 1e6);
+        }
         pendingArrival = f.arrivalNs;
     });
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
@@ -195,12 +245,14 @@ LatencyRun measureLatency(const Clip &clip, QSize size, bool split)
     plugin.setWidth(size.width());
     plugin.setHeight(size.height());
     plugin.attach(item);
-    const std::vector<Chunk> chunks = chunksFor(clip, split);
     std::atomic<bool> fed = false;
     std::thread feeder([&] {
         const auto t0 = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
         for (const Chunk &c : chunks) {
             std::this_thread::sleep_until(t0 + std::chrono::microseconds(static_cast<int64_t>(c.due * 1e6 / kFps)));
+            const int64_t now = videoClockNs();
+            for (int k = std::max(0, c.firstEnd); k < c.lastEnd && k < static_cast<int>(lastByteNs.size()); ++k)
+                lastByteNs[static_cast<size_t>(k)] = now;
             plugin.decode(c.bytes);
         }
         fed = true;
@@ -220,6 +272,14 @@ LatencyRun measureLatency(const Clip &clip, QSize size, bool split)
     r.inItemSteady = percentiles(steady);
     r.drawn = percentiles(drawn);
     r.decodeConvert = percentiles(decodeConvert);
+    r.fromLastByte = percentiles(fromLastByte);
+    // A picture held for the next chunk waits about one picture time beyond its decode.
+    const double pictureMs = 1000.0 / kFps;
+    for (const double ms : fromLastByte) {
+        if (ms > pictureMs / 2)
+            ++r.held;
+        r.maxHoldPictures = std::max(r.maxHoldPictures, ms / pictureMs);
+    }
     r.stats = plugin.stats();
     return r;
 }
@@ -231,7 +291,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     H264DecoderCore::quietLibraryLog();
     QTemporaryDir dir;
-    std::printf("video: %d pictures per clip, x264 baseline zerolatency, paced at %.0f fps\n", kFrames, kFps);
+    constexpr int kRuns = 3; // latency figures: the median of three runs
+    std::printf("video: %d pictures per clip, x264 baseline zerolatency, paced at %.0f fps; latency figures are medians of %d runs\n",
+                kFrames, kFps, kRuns);
     bool goalMet = true;
     for (const QSize size : {QSize(640, 480), QSize(1280, 720)}) {
         const auto clip = makeClip(dir, size.width(), size.height());
@@ -248,23 +310,58 @@ int main(int argc, char **argv)
         std::printf("  decode per picture: ours 1 thread %.3f ms, ours 4 slice threads %.3f ms\n", ours1, ours4);
         std::printf("  baseline ffmpeg -benchmark (whole process, rtime/pictures): -threads 1 %.3f ms, default threads %.3f ms\n", ff1, ffAuto);
         std::printf("  ratio ours(1 thread) / ffmpeg(-threads 1): %.2f\n", ff1 > 0 ? ours1 / ff1 : 0.0);
-        for (const bool split : {false, true}) {
-            const LatencyRun r = measureLatency(*clip, size, split);
-            std::printf("  %-22s arrival->in item  median %6.3f ms  p99 %6.3f ms  max %6.3f ms  (n=%zu)\n",
-                        split ? "chunks cut anywhere" : "one unit per chunk", r.inItem.median, r.inItem.p99, r.inItem.max, r.inItem.n);
-            std::printf("  %-22s   after warm-up   median %6.3f ms  p99 %6.3f ms  (pictures %d+)\n", "", r.inItemSteady.median,
-                        r.inItemSteady.p99, H264AccessUnitSplitter::kTrustAfter + 1);
-            std::printf("  %-22s arrival->handed off median %6.3f ms  p99 %6.3f ms\n", "", r.decodeConvert.median, r.decodeConvert.p99);
-            std::printf("  %-22s arrival->drawn     median %6.3f ms  p99 %6.3f ms  (n=%zu)\n", "", r.drawn.median, r.drawn.p99, r.drawn.n);
-            std::printf("  %-22s decoded %llu, dropped %llu, shown %llu, decode %.3f ms/picture, convert %.3f ms/picture\n", "",
-                        static_cast<unsigned long long>(r.stats.framesDecoded), static_cast<unsigned long long>(r.stats.framesDropped),
-                        static_cast<unsigned long long>(r.stats.framesDelivered), r.stats.meanDecodeMs(),
-                        r.stats.framesDecoded ? r.stats.convertNanos / 1e6 / static_cast<double>(r.stats.framesDecoded) : 0.0);
-            if (!split && size == QSize(640, 480)) {
-                goalMet = r.inItemSteady.p99 <= 3.0;
-                std::printf("  goal arrival->in item p99 <= 3 ms at 640x480, whole units: %s\n", goalMet ? "met" : "NOT met");
+        for (const bool loaded : {false, true}) {
+            for (const bool split : {false, true}) {
+                std::vector<LatencyRun> runs;
+                size_t loadThreads = 0;
+                for (int i = 0; i < kRuns; ++i) {
+                    const CpuLoad load(loaded);
+                    loadThreads = load.threads();
+                    runs.push_back(measureLatency(*clip, size, split));
+                }
+                const auto mid = [&](auto get) {
+                    std::vector<double> v;
+                    for (const LatencyRun &r : runs)
+                        v.push_back(get(r));
+                    std::sort(v.begin(), v.end());
+                    return v[v.size() / 2];
+                };
+                const LatencyRun &r = runs.front();
+                std::printf("  %s, %s\n", loaded ? "under load" : "quiet", split ? "chunks cut anywhere" : "one unit per chunk");
+                if (loaded)
+                    std::printf("    load: %zu busy threads (all cores but two)\n", loadThreads);
+                std::printf("    arrival->in item    median %6.3f ms  p99 %6.3f ms  max %6.3f ms  (n=%zu)\n",
+                            mid([](const LatencyRun &x) { return x.inItem.median; }), mid([](const LatencyRun &x) { return x.inItem.p99; }),
+                            mid([](const LatencyRun &x) { return x.inItem.max; }), r.inItem.n);
+                std::printf("      after warm-up     median %6.3f ms  p99 %6.3f ms  (pictures %d+)\n",
+                            mid([](const LatencyRun &x) { return x.inItemSteady.median; }),
+                            mid([](const LatencyRun &x) { return x.inItemSteady.p99; }), H264AccessUnitSplitter::kTrustAfter + 1);
+                if (split)
+                    std::printf("    last byte->in item  median %6.3f ms  p99 %6.3f ms  max %6.3f ms; held for the next chunk: %d "
+                                "pictures, longest hold %.2f pictures\n",
+                                mid([](const LatencyRun &x) { return x.fromLastByte.median; }),
+                                mid([](const LatencyRun &x) { return x.fromLastByte.p99; }),
+                                mid([](const LatencyRun &x) { return x.fromLastByte.max; }),
+                                static_cast<int>(mid([](const LatencyRun &x) { return double(x.held); })),
+                                mid([](const LatencyRun &x) { return x.maxHoldPictures; }));
+                std::printf("    arrival->handed off median %6.3f ms  p99 %6.3f ms\n", mid([](const LatencyRun &x) { return x.decodeConvert.median; }),
+                            mid([](const LatencyRun &x) { return x.decodeConvert.p99; }));
+                std::printf("    arrival->drawn      median %6.3f ms  p99 %6.3f ms  (n=%zu)\n", mid([](const LatencyRun &x) { return x.drawn.median; }),
+                            mid([](const LatencyRun &x) { return x.drawn.p99; }), r.drawn.n);
+                std::printf("    decoded %llu, dropped %llu, shown %llu, decode %.3f ms/picture, convert %.3f ms/picture\n",
+                            static_cast<unsigned long long>(r.stats.framesDecoded), static_cast<unsigned long long>(r.stats.framesDropped),
+                            static_cast<unsigned long long>(r.stats.framesDelivered), r.stats.meanDecodeMs(),
+                            r.stats.framesDecoded ? r.stats.convertNanos / 1e6 / static_cast<double>(r.stats.framesDecoded) : 0.0);
+                if (!split && size == QSize(640, 480)) {
+                    const double p99 = mid([](const LatencyRun &x) { return x.inItemSteady.p99; });
+                    const bool met = p99 <= 3.0;
+                    goalMet = goalMet && met;
+                    std::printf("    goal arrival->in item p99 <= 3 ms at 640x480, whole units, %s: %.3f ms %s\n",
+                                loaded ? "under load" : "quiet", p99, met ? "met" : "NOT met");
+                }
             }
         }
     }
+    std::printf("\nvideo goals: %s\n", goalMet ? "met" : "NOT met");
     return 0;
 }

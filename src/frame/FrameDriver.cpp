@@ -1,9 +1,45 @@
 #include "frame/FrameDriver.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// How long a sender watches for its action to finish before it sleeps. The main thread runs
+// it at once when it is idle, usually well within this; waking a sleeping thread costs more.
+constexpr auto kSendSpin = std::chrono::microseconds(100);
+// How long the main thread stays for the next action after running a sent one: a sender
+// that hands over a stream of events (a socket) sends again within about a network round
+// trip, and finds it awake instead of paying a wake-up for each.
+constexpr auto kLinger = std::chrono::microseconds(250);
+
+void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+bool canSpin()
+{
+    static const bool multicore = std::thread::hardware_concurrency() > 1;
+    return multicore;
+}
+
+} // namespace
 
 FrameDriver &FrameDriver::instance()
 {
@@ -126,10 +162,46 @@ void FrameDriver::destroyRetired()
     dead.clear();
 }
 
+bool FrameDriver::event(QEvent *e)
+{
+    if (e->type() != kDrainEvent)
+        return QObject::event(e);
+    {
+        std::lock_guard lock(m_mutex);
+        m_wakePending = false;
+    }
+    drain(/*linger=*/true);
+    return true;
+}
+
+bool FrameDriver::needsWakeLocked()
+{
+    // One undelivered event is enough: whoever handles it drains until the queue is empty.
+    // A drain that lingers for more work takes it without one.
+    if (m_wakePending || m_lingering)
+        return false;
+    m_wakePending = true;
+    return true;
+}
+
+void FrameDriver::wakeMainLoop()
+{
+    // High priority: queued work goes before input and paint events already waiting.
+    if (QCoreApplication::instance())
+        QCoreApplication::postEvent(this, new QEvent(kDrainEvent), Qt::HighEventPriority);
+}
+
 void FrameDriver::post(std::function<void()> action)
 {
-    std::lock_guard lock(m_mutex);
-    m_queue.push_back({std::move(action), nullptr});
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back({std::move(action), nullptr});
+        m_queued.store(m_queue.size(), std::memory_order_release);
+        wake = needsWakeLocked();
+    }
+    if (wake)
+        wakeMainLoop();
 }
 
 bool FrameDriver::send(std::function<void()> action)
@@ -138,30 +210,72 @@ bool FrameDriver::send(std::function<void()> action)
         action();
         return true;
     }
-    auto state = std::make_shared<int>(0);
+    auto state = std::make_shared<std::atomic<int>>(0);
     std::unique_lock lock(m_mutex);
     if (m_shutdown)
         return false;
     m_queue.push_back({std::move(action), state});
-    m_cv.wait(lock, [&] { return *state != 0; });
+    m_queued.store(m_queue.size(), std::memory_order_release);
+    const bool wake = needsWakeLocked();
+    lock.unlock();
+    if (wake)
+        wakeMainLoop();
+    if (canSpin()) {
+        const auto until = std::chrono::steady_clock::now() + kSendSpin;
+        while (state->load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+            for (int i = 0; i < 32; ++i)
+                cpuRelax();
+        }
+    }
+    lock.lock();
+    m_cv.wait(lock, [&] { return state->load() != 0; });
     return *state == 1;
 }
 
 void FrameDriver::drainQueue()
 {
-    std::deque<Pending> work;
-    {
-        std::lock_guard lock(m_mutex);
-        work.swap(m_queue);
-    }
-    for (auto &p : work) {
+    drain(/*linger=*/false);
+}
+
+void FrameDriver::drain(bool fromEventLoop)
+{
+    bool linger = false; // a sent action ran since the last linger
+    // One at a time from the front, so a nested drain (an action that turns an event loop)
+    // goes on in order instead of running a later batch first.
+    for (;;) {
+        Pending p;
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_queue.empty() && linger && canSpin()) {
+                linger = false;
+                m_lingering = true;
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + kLinger;
+                while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+                    for (int i = 0; i < 32; ++i)
+                        cpuRelax();
+                }
+                lock.lock();
+                m_lingering = false;
+            }
+            if (m_queue.empty())
+                return;
+            p = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_queued.store(m_queue.size(), std::memory_order_release);
+        }
         p.action();
         if (p.state) {
-            std::lock_guard lock(m_mutex);
-            *p.state = 1;
+            {
+                std::lock_guard lock(m_mutex);
+                p.state->store(1, std::memory_order_release);
+            }
+            // Its sender goes on now, not after the rest of the queue.
+            m_cv.notify_all();
         }
+        // Only after a sent action, and only from the event loop (never inside a frame).
+        linger = linger || (p.state && fromEventLoop);
     }
-    m_cv.notify_all();
 }
 
 void FrameDriver::shutdown()
@@ -170,8 +284,9 @@ void FrameDriver::shutdown()
     m_shutdown = true;
     for (auto &p : m_queue)
         if (p.state)
-            *p.state = 2;
+            p.state->store(2);
     m_queue.clear();
+    m_queued.store(0);
     m_cv.notify_all();
 }
 
@@ -196,7 +311,10 @@ void FrameDriver::resetForTests()
     {
         std::lock_guard lock(m_mutex);
         m_queue.clear();
+        m_queued.store(0);
         m_shutdown = false;
+        m_wakePending = false; // an event posted to an application that is gone never comes
+        m_lingering = false;
     }
     m_time = m_realtime = m_delta = 0;
     m_timeScale = 1.0;

@@ -1,6 +1,8 @@
 #pragma once
 // Runs once per frame on the main thread: drains the main-thread queue, advances game
 // time, resumes routines whose wait is over, then runs the per-frame work.
+// The main-thread queue does not wait for a frame: queuing work also wakes the main event
+// loop, which runs it at once (in order); a frame drains whatever is still queued.
 // In the app a 60 Hz precise timer drives it; tests drive it with step(ms), so no test
 // ever waits on the wall clock.
 #include "frame/Routine.h"
@@ -9,6 +11,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -41,13 +44,15 @@ public:
     void setTimeScale(double s) { m_timeScale = s; }
 
     bool isMainThread() const;
-    // Any thread: queued, run in order at the start of the next frame.
+    // Any thread: queued, run in order on the main thread as soon as its event loop turns
+    // (or at the start of the next frame, whichever comes first).
     void post(std::function<void()> action);
     // Any thread: runs on the main thread and returns after it ran; inline on the main
     // thread. Returns false when the driver shut down before the action could run.
     bool send(std::function<void()> action);
     // Main thread: runs what is queued now. For a main thread that must wait on a worker
-    // which may itself be inside send(), so neither waits on the other.
+    // which may itself be inside send(), so neither waits on the other. Reentrant: a
+    // nested call goes on with the next queued action, so actions start in queue order.
     void drainQueue();
     // Releases every blocked sender without running its action (process end).
     void shutdown();
@@ -63,9 +68,17 @@ public:
     // Test support: forget every waiter, callback and queued action and restart time.
     void resetForTests();
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     FrameDriver();
     void onTimer();
+    // Caller holds m_mutex: makes sure an event that drains the queue is on its way.
+    bool needsWakeLocked();
+    void wakeMainLoop();
+    // `fromEventLoop`: after a sent action, stay a moment for the next one.
+    void drain(bool fromEventLoop);
     void resumeWaiters();
     void destroyRetired();
 
@@ -76,7 +89,9 @@ private:
     };
     struct Pending {
         std::function<void()> action;
-        std::shared_ptr<int> state; // 0 waiting, 1 ran, 2 dropped; only for send()
+        // 0 waiting, 1 ran, 2 dropped; only for send(). Written under m_mutex, read by a
+        // spinning sender without it.
+        std::shared_ptr<std::atomic<int>> state;
     };
 
     double m_time = 0;
@@ -95,6 +110,9 @@ private:
     std::condition_variable m_cv;
     std::deque<Pending> m_queue;
     bool m_shutdown = false;
+    bool m_wakePending = false; // a drain event is posted and not delivered yet
+    bool m_lingering = false;   // the event loop's drain is waiting for more work
+    std::atomic<size_t> m_queued{0}; // m_queue.size(), for the lingering drain without the lock
 
     QTimer m_timer;
     QElapsedTimer m_clock;

@@ -17,6 +17,7 @@
 struct GameSocket::Core {
     GameSocket *owner = nullptr;
     quint64 generation = 0; // bumped whenever a connection ends
+    quint64 pollTicket = 0; // bumped by each balance answer; only the latest one's poll is sent
 };
 
 namespace {
@@ -414,16 +415,21 @@ struct GameSocketHandlers {
     static void point(const Link &l, const GameSocketPayload &p)
     {
         deliver(l.c, [balance = p.number](const Ctx &c) {
+            // One poll at a time: a later answer (the server may also send the balance on its
+            // own, many at once) takes the place of the poll an earlier one scheduled, so the
+            // polls never multiply.
+            const quint64 ticket = ++c.core->pollTicket;
             call(c, &GameSocket::OnPointEvent, balance);
             // Poll again 2 s (frame time) after this answer, for as long as the server answers.
             // Queued from here so the wait starts with the answer, not whenever the socket
             // thread gets to run again.
-            SceneManager::PostMainThread([c] {
-                if (!c.get())
+            SceneManager::PostMainThread([c, ticket] {
+                if (!c.get() || c.core->pollTicket != ticket)
                     return;
                 SceneManager::Instance()->DelayAction(
-                    [c] {
-                        if (GameSocket *s = c.get())
+                    [c, ticket] {
+                        GameSocket *s = c.get();
+                        if (s && c.core->pollTicket == ticket)
                             s->emitString(DFSocketEvent::WS_GAME_DATA_INFO, QStringLiteral("point"));
                     },
                     GameSocket::POINT_POLL_SECONDS);

@@ -143,7 +143,16 @@ private Q_SLOTS:
         int points = -1;
         int hooks = 0;
         bool disconnected = false;
-        socket.OnPointEvent = [&](int p) { points = p; };
+        // Events reach the callbacks as soon as the main loop turns, many between two looks
+        // of the test: what came after the good balance is kept, not only the latest value.
+        bool good = false;
+        QList<int> afterGood;
+        socket.OnPointEvent = [&](int p) {
+            points = p;
+            if (good)
+                afterGood.append(p);
+            good = good || p == 4321;
+        };
         socket.OnEntryEvent = socket.OnAudienceEvent = socket.OnContinueLimitEvent = socket.OnStockEvent
             = socket.OnCameraErrorEvent = socket.OnCameraSuccessEvent = [&](int) { ++hooks; };
         socket.OnAlertEvent = [&](const QString &) { ++hooks; };
@@ -156,6 +165,7 @@ private Q_SLOTS:
         socket.OnDisconnect = [&] { disconnected = true; };
         socket.Initialize(b);
         QVERIFY(h.stepUntil([&] { return points == 500; }, 30000));
+        const int balance = points; // what the server answers to each poll
 
         const QStringList names{QStringLiteral("entries"), QStringLiteral("audience"), QStringLiteral("point"),
                                 QStringLiteral("booth_status"), QStringLiteral("status"), QStringLiteral("alert"),
@@ -183,7 +193,11 @@ private Q_SLOTS:
         // The channel still answers: a good balance after all that arrives and is read.
         controlCall(QStringLiteral("play/emit"), {{QStringLiteral("booth"), 101}, {QStringLiteral("event"), QStringLiteral("point")},
                                                   {QStringLiteral("data"), QJsonObject{{QStringLiteral("point"), 4321}}}});
-        QVERIFY2(h.stepUntil([&] { return points == 4321; }, 60000), qPrintable(QString::number(points)));
+        QVERIFY2(h.stepUntil([&] { return good; }, 60000), qPrintable(QString::number(points)));
+        // Nothing of the flood overtook it: after it only the server's own poll answers.
+        h.stepFor(3000);
+        for (int p : afterGood)
+            QCOMPARE(p, balance);
         QVERIFY(!disconnected);
         qInfo("play channel: %d bad events, %d hooks fired", kEvents, hooks);
         socket.Disconnect();

@@ -4,13 +4,16 @@
 #include "frame/Routine.h"
 #include "frame/SceneManager.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A sender for the signal waits.
 class Emitter : public QObject
@@ -497,9 +500,93 @@ private Q_SLOTS:
         worker->start();
         QVERIFY(worker->wait(10000));
         delete worker;
-        QVERIFY(order.isEmpty()); // runs on a frame, not at once
+        QVERIFY(order.isEmpty()); // only the main thread runs them
         h.step();
         QCOMPARE(order.join(QLatin1Char(',')), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
+    }
+
+    // Posted work does not wait for a frame: the event loop turning runs it.
+    void postedActionRunsWithoutAFrame()
+    {
+        const long long frames = FrameDriver::instance().frameCount();
+        bool ran = false;
+        Qt::HANDLE ranOn = nullptr;
+        QThread *worker = QThread::create([&] {
+            SceneManager::PostMainThread([&] {
+                ranOn = QThread::currentThreadId();
+                ran = true;
+            });
+        });
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        delete worker;
+        QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
+        QCOMPARE(ranOn, QThread::currentThreadId());
+        QCOMPARE(FrameDriver::instance().frameCount(), frames);
+    }
+
+    // Three threads sending at once: each one's actions run in its own order, on the main
+    // thread, whether the event loop or a frame drains them.
+    void threeSendersKeepTheirOrder_data()
+    {
+        QTest::addColumn<bool>("byFrames");
+        QTest::newRow("event loop") << false;
+        QTest::newRow("frames only") << true;
+    }
+    void threeSendersKeepTheirOrder()
+    {
+        QFETCH(bool, byFrames);
+        constexpr int kThreads = 3;
+        constexpr int kEach = 300;
+        std::vector<std::vector<int>> seen(kThreads);
+        std::atomic<int> offMain{0};
+        std::atomic<int> done{0};
+        const Qt::HANDLE mainThread = QThread::currentThreadId();
+        std::vector<QThread *> workers;
+        for (int t = 0; t < kThreads; ++t) {
+            workers.push_back(QThread::create([&, t] {
+                for (int i = 0; i < kEach; ++i) {
+                    const auto action = [&seen, &offMain, mainThread, t, i] {
+                        if (QThread::currentThreadId() != mainThread)
+                            ++offMain;
+                        seen[size_t(t)].push_back(i);
+                    };
+                    // Both kinds share one queue.
+                    if (i % 2)
+                        SceneManager::PostMainThread(action);
+                    else
+                        SceneManager::SendMainThread(action);
+                }
+                ++done;
+            }));
+            workers.back()->start();
+        }
+        const QDeadlineTimer deadline(20000);
+        const auto allSeen = [&] {
+            if (done.load() != kThreads)
+                return false;
+            for (const auto &v : seen)
+                if (int(v.size()) != kEach)
+                    return false;
+            return true;
+        };
+        while (!allSeen() && !deadline.hasExpired()) {
+            if (byFrames)
+                h.step(); // no event loop: stepping alone drains as before
+            else
+                QCoreApplication::processEvents();
+            QThread::yieldCurrentThread();
+        }
+        h.step(); // the posts after the last send
+        for (QThread *w : workers) {
+            QVERIFY(w->wait(10000));
+            delete w;
+        }
+        QCOMPARE(offMain.load(), 0);
+        for (int t = 0; t < kThreads; ++t) {
+            QCOMPARE(int(seen[size_t(t)].size()), kEach);
+            QVERIFY2(std::is_sorted(seen[size_t(t)].begin(), seen[size_t(t)].end()), qPrintable(QString::number(t)));
+        }
     }
 
     void sendMainThreadBlocksWorkerUntilRun()
@@ -520,15 +607,16 @@ private Q_SLOTS:
             returned = true;
         });
         worker->start();
-        QTRY_VERIFY_WITH_TIMEOUT(aboutToSend.load(), 10000);
-        // No frame, no progress: the action waits for the main thread's queue.
-        for (int i = 0; i < 200; ++i) {
-            QCoreApplication::processEvents();
+        // While the main thread neither turns its event loop nor steps, the sender waits.
+        while (!aboutToSend.load())
             QThread::yieldCurrentThread();
-        }
+        for (int i = 0; i < 2000; ++i)
+            QThread::yieldCurrentThread();
         QVERIFY(!actionRan);
         QVERIFY(!returned);
-        QTRY_VERIFY_WITH_TIMEOUT((h.step(), returned.load()), 10000);
+        const long long frames = FrameDriver::instance().frameCount();
+        QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 10000);
+        QCOMPARE(FrameDriver::instance().frameCount(), frames); // the event loop ran it, no frame
         QVERIFY(worker->wait(10000));
         delete worker;
         QVERIFY(sawActionBeforeReturn);

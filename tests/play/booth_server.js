@@ -2,6 +2,7 @@
 // loopback, driven line by line over stdin, reporting over stdout (one JSON object a line).
 //   node booth_server.js <cert.pem> <key.pem> <npm dir>
 // stdin:  {"op":"emit","event":E,"arg":A}   emit E with the one argument A to every client
+//         {"op":"burst","events":[[E,A],…]} emit them all at once, in order, to every client
 //         {"op":"kick"}                     the server ends every client's connection
 // stdout: {"port":N}                        once listening
 //         {"type":"connection","n":N,"url":U}
@@ -37,6 +38,7 @@ readline.createInterface({ input: process.stdin }).on('line', (line) => {
   let cmd;
   try { cmd = JSON.parse(line); } catch (e) { return; }
   if (cmd.op === 'emit') for (const s of sockets) s.emit(cmd.event, cmd.arg);
+  else if (cmd.op === 'burst') for (const s of sockets) for (const [e, a] of cmd.events) s.emit(e, a);
   else if (cmd.op === 'kick') for (const s of sockets) s.disconnect(true);
 }).on('close', () => process.exit(0));
 

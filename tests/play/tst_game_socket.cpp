@@ -50,6 +50,11 @@ public:
         command(QJsonObject{{QStringLiteral("op"), QStringLiteral("emit")}, {QStringLiteral("event"), event}, {QStringLiteral("arg"), arg}});
     }
     void kick() { command(QJsonObject{{QStringLiteral("op"), QStringLiteral("kick")}}); }
+    // Every [event, arg] pair at once, in order, in one turn of the server.
+    void burst(const QJsonArray &events)
+    {
+        command(QJsonObject{{QStringLiteral("op"), QStringLiteral("burst")}, {QStringLiteral("events"), events}});
+    }
 
     // Raw Socket.IO texts received, e.g. 2["user_token","t"].
     QStringList received()
@@ -140,9 +145,13 @@ private Q_SLOTS:
     void playStart_data();
     void playStart();
     void pointPollEveryTwoSeconds();
+    void pointPollOncePerBurst();
+    void burstKeepsOrderAndLastValue_data();
+    void burstKeepsOrderAndLastValue();
     void serverEndIsFinal_data();
     void serverEndIsFinal();
     void ownDisconnectFiresOnce();
+    void nothingRunsAfterDisconnect();
     void destroyedInsideCallback();
 
 private:
@@ -552,6 +561,84 @@ void TstGameSocket::pointPollEveryTwoSeconds()
     QVERIFY(!m_gs->HasSocket());
 }
 
+// Balance answers that come many at once leave one poll, 2 s after the last of them.
+void TstGameSocket::pointPollOncePerBurst()
+{
+    QVERIFY(open(booth()));
+    const QString poll = QStringLiteral("2[\"data_info\",\"point\"]");
+    QJsonArray events;
+    for (int i = 1; i <= 20; ++i)
+        events.append(QJsonArray{QStringLiteral("point"), 200 + i});
+    m_server->burst(events);
+    SETTLE(m_trace.contains(QStringLiteral("point:220")));
+    FrameDriver::instance().step();
+    FrameDriver::instance().stepFor(1800, 100);
+    m_gs->EmitAssistRatio(); // any poll sent by now would arrive before this
+    SETTLE(m_server->countOf(QStringLiteral("2[\"data_info\",\"assist_ratio\"]")) == 1);
+    QCOMPARE(m_server->countOf(poll), 1); // only the one of the get_init
+    FrameDriver::instance().stepFor(5000, 100);
+    m_gs->EmitAssistRatio();
+    SETTLE(m_server->countOf(QStringLiteral("2[\"data_info\",\"assist_ratio\"]")) == 2);
+    QCOMPARE(m_server->countOf(poll), 2);
+}
+
+void TstGameSocket::burstKeepsOrderAndLastValue_data()
+{
+    QTest::addColumn<int>("answerEvery");
+    QTest::newRow("events only") << 0;
+    // A get_init makes the socket thread answer from inside the burst, twice.
+    QTest::newRow("answers from inside the burst") << 25;
+}
+
+// Thousands of events in one go, taken while frames are stepped and the event loop turns
+// between them (as a screen sees a flood): every one reaches its callback, in arrival order,
+// the last value is the one that stays, and the connection lives on.
+void TstGameSocket::burstKeepsOrderAndLastValue()
+{
+    QFETCH(int, answerEvery);
+    QVERIFY(open(booth()));
+    m_trace.clear();
+    constexpr int kEvents = 3000;
+    QStringList expected;
+    QJsonArray events;
+    int answers = 0;
+    for (int i = 1; i <= kEvents; ++i) {
+        if (answerEvery > 0 && i % answerEvery == 0) {
+            events.append(QJsonArray{QStringLiteral("get_init"), QJsonObject{}});
+            ++answers;
+        } else if (i % 7 == 0) {
+            events.append(QJsonArray{QStringLiteral("point"), i});
+            expected << QStringLiteral("point:%1").arg(i);
+        } else {
+            // A payload of some size, so the burst spans many TLS records.
+            events.append(QJsonArray{QStringLiteral("changed_status"), QJsonObject{{QStringLiteral("n"), i},
+                                                                                    {QStringLiteral("pad"), QString(200, QLatin1Char('x'))}}});
+            expected << QStringLiteral("vip:{\"n\":%1,\"pad\":\"%2\"}").arg(i).arg(QString(200, QLatin1Char('x')));
+        }
+    }
+    events.append(QJsonArray{QStringLiteral("point"), 4321});
+    expected << QStringLiteral("point:4321");
+    m_server->burst(events);
+    const QString last = expected.last();
+    QVERIFY2(m_h.stepUntil([&] { return m_trace.contains(last) || m_trace.contains(QStringLiteral("disconnect")); }, 60000),
+             qPrintable(m_trace.isEmpty() ? QString() : m_trace.last()));
+    QCOMPARE(m_trace.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(m_trace.at(i) == expected.at(i), qPrintable(QStringLiteral("%1: %2").arg(i).arg(m_trace.at(i).left(40))));
+    // The last balance stays: nothing overtook it, and its poll is not due yet.
+    m_h.stepFor(1000);
+    QCOMPARE(m_trace.last(), last);
+    QVERIFY(m_gs->HasSocket());
+    // Each get_init was answered (the one of the opening included).
+    const auto inits = [&] {
+        int n = 0;
+        for (const QString &t : m_server->received())
+            n += t.startsWith(QLatin1String("2[\"get_init\",")) ? 1 : 0;
+        return n;
+    };
+    SETTLE(inits() == 1 + answers);
+}
+
 void TstGameSocket::serverEndIsFinal_data()
 {
     QTest::addColumn<QString>("how");
@@ -581,6 +668,26 @@ void TstGameSocket::serverEndIsFinal()
     m_gs->GameReserve();
     m_gs->Disconnect();
     QCOMPARE(m_trace.count(QStringLiteral("disconnect")), 1);
+}
+
+// Events reach the callbacks as they arrive, while more wait behind them on the socket
+// thread; a callback that disconnects stops every one still on its way.
+void TstGameSocket::nothingRunsAfterDisconnect()
+{
+    QVERIFY(open(booth()));
+    m_trace.clear();
+    m_gs->OnAudienceEvent = [this](int n) {
+        m_trace << QStringLiteral("audience:%1").arg(n);
+        if (n == 1)
+            m_gs->Disconnect();
+    };
+    for (int i = 1; i <= 40; ++i)
+        m_server->emitEvent(QStringLiteral("audience"), i);
+    SETTLE(m_server->disconnects() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT((FrameDriver::instance().drainQueue(), SocketIoClient::liveThreads() == m_baseThreads), 10000);
+    FrameDriver::instance().stepFor(3000, 100);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_trace, (QStringList{QStringLiteral("audience:1"), QStringLiteral("disconnect")}));
 }
 
 // Our own Disconnect: the client's own "disconnect" that follows must not fire a second one.

@@ -2,13 +2,28 @@
 
 #include "platform/socketio/SioBackoff.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 
 Q_LOGGING_CATEGORY(lcSocketIo, "catchova.socketio")
+
+namespace {
+
+// How long the socket thread stays awake after traffic: about a round trip and a little more,
+// so a request's answer or an emit made right after an event is not a wake-up from sleep.
+constexpr qint64 kHotNs = 300'000;
+
+qint64 monotonicNs()
+{
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+}
+
+} // namespace
 
 using Core = SocketIoClient::Core;
 using State = SocketIoClient::State;
@@ -62,6 +77,11 @@ SioWorker::SioWorker(std::shared_ptr<SocketIoClient::Core> core)
     connect(m_pongTimer, &QTimer::timeout, this, [this] { lost(QStringLiteral("ping timeout")); });
     connect(m_silenceTimer, &QTimer::timeout, this, [this] { lost(QStringLiteral("ping timeout")); });
     connect(m_handshakeTimer, &QTimer::timeout, this, [this] { lost(QStringLiteral("timeout")); });
+    m_hotTimer->setInterval(0);
+    connect(m_hotTimer, &QTimer::timeout, this, [this] {
+        if (monotonicNs() >= m_hotUntilNs || !m_linkUp)
+            m_hotTimer->stop();
+    });
     connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
         SioEvent ev;
         ev.name = QStringLiteral("reconnect_attempt");
@@ -111,12 +131,41 @@ void SioWorker::flush()
     }
     for (const SioOutgoing &o : batch)
         sendFrames(o.frames);
+    pushOut();
+}
+
+void SioWorker::write(const QList<sio::Frame> &frames)
+{
+    sendFrames(frames);
+    pushOut();
+}
+
+void SioWorker::stayHot()
+{
+    m_hotUntilNs = monotonicNs() + kHotNs;
+    if (!m_hotTimer->isActive())
+        m_hotTimer->start();
+}
+
+void SioWorker::pushOut()
+{
+    if (!m_ws)
+        return;
+    stayHot();
+    // Inside one of the WebSocket's own frames the push waits: flushing TLS also reads and
+    // announces what arrived meanwhile, which would feed the WebSocket's frame reader again
+    // while it is still handing out this frame, and it loses its place in the stream. The
+    // write is queued in the TLS socket already, which sends it as soon as this read is done.
+    if (m_inFrame > 0)
+        return;
+    // Otherwise the TLS socket would encrypt and write on its next event-loop pass.
+    m_ws->flush();
 }
 
 void SioWorker::teardown()
 {
     m_clientClosing = true;
-    for (QTimer *t : {m_pingTimer, m_pongTimer, m_silenceTimer, m_handshakeTimer, m_reconnectTimer})
+    for (QTimer *t : {m_pingTimer, m_pongTimer, m_silenceTimer, m_handshakeTimer, m_reconnectTimer, m_hotTimer})
         t->stop();
     dropLink(false);
     {
@@ -161,6 +210,7 @@ void SioWorker::open()
 void SioWorker::dropLink(bool graceful)
 {
     m_linkUp = false;
+    m_hotTimer->stop();
     m_pingTimer->stop();
     m_pongTimer->stop();
     m_silenceTimer->stop();
@@ -196,6 +246,7 @@ void SioWorker::sendFrames(const QList<sio::Frame> &frames)
 void SioWorker::sendEngine(sio::EioType type, const QByteArray &data)
 {
     sendFrames({sio::encodeEio(m_core->opts.revision, {type, data, false})});
+    pushOut();
 }
 
 void SioWorker::sendPing()
@@ -210,6 +261,9 @@ void SioWorker::onFrame(const QByteArray &frame, bool binary)
 {
     if (!m_linkUp)
         return;
+    stayHot();
+    ++m_inFrame;
+    const auto leave = qScopeGuard([this] { --m_inFrame; });
     sio::Incoming in = m_decoder.feed(frame, binary);
     switch (in.kind) {
     case sio::Incoming::Kind::Pending:

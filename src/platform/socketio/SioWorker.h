@@ -97,6 +97,10 @@ public:
     void connectRequested();
     void closeRequested();
     void flush();
+    // Socket thread: writes the frames now and pushes them through TLS to the wire.
+    void write(const QList<sio::Frame> &frames);
+    // Socket thread: a link is up that write() can use now.
+    bool canWrite() const { return m_ws && m_linkUp; }
     void teardown();
 
 private:
@@ -104,6 +108,7 @@ private:
     // Drops the WebSocket without reporting anything.
     void dropLink(bool graceful);
     void sendFrames(const QList<sio::Frame> &frames);
+    void pushOut();
     void sendEngine(sio::EioType type, const QByteArray &data = {});
     void sendPing();
     void onFrame(const QByteArray &frame, bool binary);
@@ -116,6 +121,9 @@ private:
     void scheduleReconnect();
     // No link and none coming.
     void finish();
+    // Keeps the event loop turning without sleeping for a moment after traffic, so the next
+    // emit from another thread or the next frame from the server finds the thread awake.
+    void stayHot();
 
     std::shared_ptr<SocketIoClient::Core> m_core;
     sio::Decoder m_decoder;
@@ -127,7 +135,10 @@ private:
     QTimer *m_silenceTimer = new QTimer(this);   // revision 4: how long the server may stay without pinging
     QTimer *m_handshakeTimer = new QTimer(this); // open + namespace join
     QTimer *m_reconnectTimer = new QTimer(this);
+    QTimer *m_hotTimer = new QTimer(this); // zero interval while hot
+    qint64 m_hotUntilNs = 0;
     int m_attempt = 0;
+    int m_inFrame = 0; // inside onFrame, i.e. inside the WebSocket's reading of the stream
     bool m_linkUp = false;
     bool m_opened = false;
     bool m_upgraded = false; // the WebSocket handshake went through

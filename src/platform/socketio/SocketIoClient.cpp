@@ -150,7 +150,7 @@ bool SocketIoClient::enqueue(const QString &event, const QList<sio::Arg> &args, 
     p.attachments = int(attachments.size());
     p.json = *json;
 
-    std::lock_guard lock(m_core->mutex);
+    std::unique_lock lock(m_core->mutex);
     if (m_core->ended || m_core->dead) {
         qCDebug(lcSocketIo) << "emit refused: the client ended";
         return false;
@@ -169,11 +169,24 @@ bool SocketIoClient::enqueue(const QString &event, const QList<sio::Arg> &args, 
         p.id = m_core->nextAckId++;
         m_core->acks[p.id] = std::make_shared<const Handler>(std::move(onAck));
     }
-    m_core->queue.push_back({sio::encodeMessage(m_core->opts.revision, p, attachments)});
-    if (!m_core->flushPosted) {
-        m_core->flushPosted = true;
-        m_core->postLocked([](SioWorker *w) { w->flush(); });
+    SioOutgoing out{sio::encodeMessage(m_core->opts.revision, p, attachments)};
+    // On the socket thread (a handler answering) with nothing queued ahead: written now,
+    // without a pass through the event loop. The worker only goes away on this thread.
+    SioWorker *direct = nullptr;
+    if (m_core->queue.empty() && m_core->worker && m_core->state == State::Connected && QThread::currentThread() == m_core->thread
+        && m_core->worker->canWrite())
+        direct = m_core->worker;
+    if (!direct) {
+        m_core->queue.push_back(std::move(out));
+        if (!m_core->flushPosted) {
+            m_core->flushPosted = true;
+            m_core->postLocked([](SioWorker *w) { w->flush(); });
+        }
+        return true;
     }
+    lock.unlock();
+    // Outside the lock: a failing write reports through handlers that take it.
+    direct->write(out.frames);
     return true;
 }
 

@@ -4,7 +4,10 @@
 //
 // Threads: the client owns one QThread that owns the QWebSocket. Handlers run on that thread,
 // one at a time, in arrival order. On/Emit/Connect/Close may be called from any thread; emits
-// are queued to the socket thread in call order and sent once the namespace is joined.
+// are framed on the calling thread and go out in call order once the namespace is joined: one
+// made on the socket thread (a handler answering) with nothing queued ahead is written at
+// once (it leaves TLS as soon as the frame being read is done), others are queued and written
+// on the socket thread's next turn, each write pushed through TLS to the wire at once.
 // Close() never waits. The destructor may run on any thread, also inside one of the client's
 // own handlers: no handler starts after it began; it joins the socket thread only when no
 // handler is running (so a handler blocked in SceneManager::SendMainThread cannot deadlock a

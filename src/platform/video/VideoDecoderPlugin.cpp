@@ -11,13 +11,109 @@ extern "C" {
 
 #include <QPointer>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <cerrno>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
+
+// A thread woken from sleep on a busy machine waits for a core for several milliseconds. The
+// worker learns the pace of the stream and is awake, spinning, from shortly before the next
+// chunk is due until shortly after: a picture that comes on time finds it running.
+constexpr int64_t kWarmLeadNs = 3'000'000;   // awake this long before a chunk is due
+constexpr int64_t kWarmSlackNs = 4'000'000;  // and this long after (the sender may be late too)
+constexpr int64_t kMinPaceNs = 4'000'000;    // chunks closer than this are one burst (split pictures)
+constexpr int64_t kMaxPaceNs = 200'000'000;  // slower than 5 a second: just sleep
+
+void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Asks for the processor ahead of ordinary work for the calling thread where the system
+// allows it: the lowest real-time priority, else a better nice level; silently stays as it is
+// otherwise. Its work per picture is short and bounded, so it cannot starve the others.
+void raiseThreadPriority()
+{
+#if defined(__linux__)
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0)
+        return;
+    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+    for (const int nice : {-10, -4}) {
+        if (setpriority(PRIO_PROCESS, tid, nice) == 0)
+            return;
+    }
+#endif
+}
+
+// While any decoder has a picture element bound, the thread that shows the pictures (the
+// main thread, which takes each one from the mailbox) gets a better nice level where the
+// system allows it, so a picture is not left waiting for a busy core; restored when the last
+// one lets go. Main thread only.
+class DisplayThreadBoost
+{
+public:
+    static void acquire()
+    {
+        if (s_count++ > 0)
+            return;
+#if defined(__linux__)
+        const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+        errno = 0;
+        const int current = getpriority(PRIO_PROCESS, tid);
+        if (errno != 0)
+            return;
+        s_saved = current;
+        s_tid = tid;
+        for (const int nice : {-10, -4}) {
+            if (nice < current && setpriority(PRIO_PROCESS, tid, nice) == 0) {
+                s_raised = true;
+                return;
+            }
+        }
+#endif
+    }
+    static void release()
+    {
+        if (s_count == 0 || --s_count > 0)
+            return;
+#if defined(__linux__)
+        if (s_raised)
+            setpriority(PRIO_PROCESS, s_tid, s_saved);
+        s_raised = false;
+#endif
+    }
+
+private:
+    static inline int s_count = 0;
+    static inline bool s_raised = false;
+    static inline int s_saved = 0;
+#if defined(__linux__)
+    static inline id_t s_tid = 0;
+#endif
+};
 
 struct Command
 {
@@ -59,6 +155,7 @@ struct VideoDecoderPlugin::Impl
     Options options;
     std::shared_ptr<FrameMailbox> mailbox = std::make_shared<FrameMailbox>();
     QPointer<VideoFrameItem> item;
+    bool boosted = false; // holds DisplayThreadBoost while an element is bound
     QSize size{640, 480};
     std::function<void(const VideoFrame &)> tap;
 
@@ -66,6 +163,7 @@ struct VideoDecoderPlugin::Impl
     std::condition_variable wake;   // the worker: work or stop
     std::condition_variable space;  // decode(): room in the queue or stop
     std::deque<Command> queue;
+    std::atomic<size_t> queued{0}; // queue.size(), read by the spinning worker without the lock
     size_t queuedBytes = 0;
     bool busy = false;
     bool stopping = false;
@@ -90,11 +188,38 @@ struct VideoDecoderPlugin::Impl
         }
         queuedBytes += static_cast<size_t>(cmd.bytes.size());
         queue.push_back(std::move(cmd));
+        queued.store(queue.size(), std::memory_order_release);
         wake.notify_one();
+    }
+
+    // The worker, with `lock` held and nothing queued: waits for work or stop, spinning
+    // around the time the next chunk of a paced stream is due.
+    void waitForWork(std::unique_lock<std::mutex> &lock, int64_t lastArrival, int64_t pace)
+    {
+        const auto ready = [&] { return stopping || !queue.empty(); };
+        if (pace > 0) {
+            const int64_t due = lastArrival + pace;
+            const int64_t now = videoClockNs();
+            if (now < due + kWarmSlackNs) {
+                const int64_t sleepNs = due - kWarmLeadNs - now;
+                if (sleepNs > 0 && wake.wait_for(lock, std::chrono::nanoseconds(sleepNs), ready))
+                    return;
+                if (ready())
+                    return;
+                lock.unlock();
+                while (queued.load(std::memory_order_acquire) == 0 && videoClockNs() < due + kWarmSlackNs) {
+                    for (int i = 0; i < 64; ++i)
+                        cpuRelax();
+                }
+                lock.lock();
+            }
+        }
+        wake.wait(lock, ready);
     }
 
     void run()
     {
+        raiseThreadPriority();
         H264DecoderCore::quietLibraryLog();
         H264DecoderCore core(options.sliceThreads);
         YuvToRgba converter;
@@ -120,17 +245,31 @@ struct VideoDecoderPlugin::Impl
             if (display)
                 mailbox->put(std::move(frame));
         };
+        int64_t lastArrival = 0; // of the last chunk that started a burst
+        int64_t pace = 0;        // smoothed gap between bursts, 0 while unknown
         for (;;) {
             Command cmd;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return stopping || !queue.empty(); });
+                if (queue.empty() && !stopping)
+                    waitForWork(lock, lastArrival, pace);
                 if (stopping)
                     break;
                 cmd = std::move(queue.front());
                 queue.pop_front();
+                queued.store(queue.size(), std::memory_order_release);
                 queuedBytes -= static_cast<size_t>(cmd.bytes.size());
                 busy = true;
+            }
+            if (cmd.kind == Command::Chunk) {
+                const int64_t gap = cmd.stamp - lastArrival;
+                if (lastArrival == 0 || gap >= kMinPaceNs) {
+                    if (lastArrival != 0 && gap <= kMaxPaceNs)
+                        pace = pace ? (pace * 7 + gap) / 8 : gap;
+                    else if (lastArrival != 0)
+                        pace = 0; // the stream paused: no spinning until it has a pace again
+                    lastArrival = cmd.stamp;
+                }
             }
             space.notify_all();
             if (cmd.kind == Command::Reset)
@@ -196,6 +335,10 @@ bool VideoDecoderPlugin::attach(VideoFrameItem *item)
         detach();
     d->item = item;
     item->setSource(d->mailbox);
+    if (!d->boosted) {
+        d->boosted = true;
+        DisplayThreadBoost::acquire();
+    }
     return true;
 }
 
@@ -205,6 +348,10 @@ void VideoDecoderPlugin::detach()
     if (d->item && d->item->source() == d->mailbox.get())
         d->item->setSource(nullptr);
     d->item = nullptr;
+    if (d->boosted) {
+        d->boosted = false;
+        DisplayThreadBoost::release();
+    }
 }
 
 VideoFrameItem *VideoDecoderPlugin::attachedItem() const
@@ -233,6 +380,7 @@ void VideoDecoderPlugin::release()
         d->released = true;
         d->stopping = true;
         d->queue.clear();
+        d->queued = 0;
         d->queuedBytes = 0;
     }
     d->wake.notify_all();
@@ -244,6 +392,10 @@ void VideoDecoderPlugin::release()
         d->item->clear();
     }
     d->item = nullptr;
+    if (d->boosted) {
+        d->boosted = false;
+        DisplayThreadBoost::release();
+    }
     d->mailbox->clear();
 }
 

@@ -7,8 +7,10 @@
 #include "platform/socketio/SocketIoClient.h"
 #include "platform/tls/TlsTrust.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QSemaphore>
+#include <QThread>
 #include <QTest>
 
 #include <atomic>
@@ -469,12 +471,15 @@ void TstSioClient::closeWhileHandlerWaitsOnMainThread()
     c->Connect();
     QTRY_COMPARE_WITH_TIMEOUT(p.count(QStringLiteral("connect")), 1, 10000);
     QVERIFY(c->Emit(QStringLiteral("echo"), {1}));
-    QTRY_VERIFY_WITH_TIMEOUT(inSend.load(), 10000);
+    // Without turning the event loop, which would run the handler's action at once.
+    const QDeadlineTimer deadline(10000);
+    while (!inSend.load() && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    QVERIFY(inSend.load());
     c->Close();
     c.reset(); // returns although the handler still waits for this thread
     QVERIFY(!ran);
-    FrameDriver::instance().step();
-    QVERIFY(ran);
+    QTRY_VERIFY_WITH_TIMEOUT((FrameDriver::instance().step(), ran.load()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 10000);
 }
 
