@@ -3,7 +3,8 @@ import QtQuick
 import Catchova
 
 // The catalogue: header (with a slot for the point display), the three tabs, the selected
-// tab's menu, the sales-hours notice, the recycling grid, and a slot for the footer.
+// tab's menu, the search bar, the sales-hours notice, the recycling grid with the event
+// banners above it, pull to refresh and the scroll-to-top button, and a slot for the footer.
 ScenePrizeList {
     id: root
     objectName: "ScenePrizeList"
@@ -12,6 +13,8 @@ ScenePrizeList {
     m_CoruselTransform: carouselArea
     m_MaintenanceAnnounceImage: maintenanceImage
     m_SalesTimeAnnounce: salesNotice
+    m_PrizeTextSearch: searchBar
+    m_AdBanner: carousel
     m_HeaderObject: header
     m_FooterObject: footerSlot
 
@@ -158,12 +161,23 @@ ScenePrizeList {
         }
     }
 
+    // Keyword field, top tags, hit line; its panels cover the grid.
+    SearchBar {
+        id: searchBar
+        anchors.top: menu.bottom
+        anchors.topMargin: root.landscape ? 16 : 20
+        anchors.left: parent.left
+        anchors.right: parent.right
+        z: 3
+        overlayHeight: Math.max(0, footerSlot.y - y - height)
+    }
+
     // Sales-hours notice: a scrolling line while the arcade is closed.
     Rectangle {
         id: salesNotice
         objectName: "salesNotice"
         visible: root.salesTimeShown
-        anchors.top: menu.bottom
+        anchors.top: searchBar.bottom
         anchors.topMargin: visible ? 28 : 0
         x: 40
         width: parent.width - 80
@@ -173,22 +187,16 @@ ScenePrizeList {
         border.width: 4
         border.color: Theme.noticeEdge
         clip: true
-        Text {
+        TickerText {
             id: salesText
             objectName: "salesNoticeText"
+            x: 30
+            width: parent.width - 60
             anchors.verticalCenter: parent.verticalCenter
             text: root.salesTimeText
             color: Theme.noticeText
             font.pixelSize: 40
             font.bold: true
-            NumberAnimation on x {
-                running: salesNotice.visible && salesText.implicitWidth > salesNotice.width - 60
-                from: salesNotice.width
-                to: -salesText.implicitWidth
-                duration: Math.max(4000, (salesNotice.width + salesText.implicitWidth) * 6)
-                loops: Animation.Infinite
-            }
-            Component.onCompleted: x = 30
         }
     }
 
@@ -203,6 +211,7 @@ ScenePrizeList {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: footerSlot.top
+        visible: searchBar.gridShown
 
         Flickable {
             id: flick
@@ -226,6 +235,10 @@ ScenePrizeList {
                 height: 0
                 visible: false
                 y: Math.min(flick.contentY, 0)
+                EventCarousel {
+                    id: carousel
+                    anchors.fill: parent
+                }
             }
             PrizeAdLoadReducedScrollLayout {
                 id: grid
@@ -255,6 +268,78 @@ ScenePrizeList {
                 source: root.maintenanceSource
                 fillMode: Image.PreserveAspectFit
             }
+        }
+        // Pull to refresh: the area opens under the banners as the grid is pulled down.
+        ReloadContents {
+            id: reload
+            objectName: "reloadContents"
+            m_ContentsLayout: grid
+            m_ContentsRect: flick
+            m_CoruselRect: carouselArea
+            m_ScenePrizeList: root
+            y: reload.pullTop
+            width: parent.width
+            height: reload.pullHeight
+            clip: true
+            Item {
+                id: spinner
+                objectName: "reloadSpinner"
+                width: 96
+                height: 96
+                anchors.centerIn: parent
+                visible: reload.spinnerShown && reload.pullHeight > 40
+                RotationAnimation on rotation {
+                    running: reload.enableLoad || reload.reloadState === 3
+                    from: 0
+                    to: 360
+                    duration: 900
+                    loops: Animation.Infinite
+                }
+                Repeater {
+                    model: 8
+                    delegate: Rectangle {
+                        required property int index
+                        x: 48 + 36 * Math.sin(index * Math.PI / 4) - 10
+                        y: 48 - 36 * Math.cos(index * Math.PI / 4) - 10
+                        width: 20
+                        height: 20
+                        radius: 10
+                        color: index < reload.fillEighths ? Theme.spinnerDot : Theme.spinnerDotOff
+                    }
+                }
+            }
+        }
+        // Back to the top once the grid is a screen down.
+        ScrollTopButton {
+            id: scrollTop
+            objectName: "scrollTopButton"
+            m_ScrollRect: flick
+            anchors.right: parent.right
+            anchors.rightMargin: 40
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 40
+            width: Theme.scrollTopSize
+            height: Theme.scrollTopSize
+            visible: scrollTop.imageShown
+            opacity: scrollTop.imageOpacity
+            transform: Translate { y: scrollTop.offset }
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: scrollTopArea.pressed ? Theme.brandPressed : Theme.brand
+                border.width: 6
+                border.color: Theme.surface
+                Rectangle { x: 46; y: 66; width: 48; height: 12; radius: 6; rotation: -45; color: Theme.textOnBrand }
+                Rectangle { x: 56; y: 66; width: 48; height: 12; radius: 6; rotation: 45; color: Theme.textOnBrand }
+                Rectangle { x: 69; y: 70; width: 12; height: 44; radius: 6; color: Theme.textOnBrand }
+            }
+            MouseArea {
+                id: scrollTopArea
+                anchors.fill: parent
+                onClicked: scrollTop.TopScroll()
+            }
+            Accessible.role: Accessible.Button
+            Accessible.name: UiText.table.scroll_top_accessible_text
         }
         // Parked tiles live here, hidden.
         Item {
