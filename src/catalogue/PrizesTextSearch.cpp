@@ -415,15 +415,13 @@ void PrizesTextSearch::onFieldFocusChanged(bool focused)
 {
     if (focused == isFocusInputField)
         return;
-    if (focused) {
-        if (m_isRunSearch || !m_fieldEnabled) {
-            Q_EMIT focusRequested(false);
-            return;
-        }
-        SetFocusInputField(true);
-    } else {
-        isFocusInputField = false;
+    // Focus that moves by itself (a panel closing, a window coming back) opens nothing; a
+    // tap reaches the field through the wrapper (onWrapperTapped).
+    if (focused && (m_isRunSearch || !m_fieldEnabled)) {
+        Q_EMIT focusRequested(false);
+        return;
     }
+    isFocusInputField = focused;
 }
 
 void PrizesTextSearch::onWrapperTapped()
