@@ -630,7 +630,8 @@ private Q_SLOTS:
             QVERIFY(h.window()->grabWindow().save(TestIsolation::outputFolder() + QStringLiteral("/search_") + what + QLatin1Char('_') + name + QStringLiteral(".png")));
         };
         shot(QStringLiteral("carousel"));
-        clickName(QStringLiteral("showDetailButton"));
+        clickName(QStringLiteral("searchFieldWrapper"));
+        QVERIFY(bar()->IsShowSearchPanel());
         shot(QStringLiteral("panel"));
         bar()->HideSearchPanel();
         bar()->RunTextSearch(QStringLiteral("ぬいぐるみ"));
@@ -641,8 +642,9 @@ private Q_SLOTS:
         shot(QStringLiteral("nohit"));
         bar()->onIconButton();
         QVERIFY(waitIdle());
-        screen()->searchFor(int(PrizeSearchData::Category), 1, QString());
+        clickName(QStringLiteral("topTag1"));
         QVERIFY(waitIdle());
+        QVERIFY(bar()->currentTagShown());
         shot(QStringLiteral("tag"));
     }
 };
