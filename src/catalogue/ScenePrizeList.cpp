@@ -106,6 +106,12 @@ void ScenePrizeList::InitializeText()
         m_menu.first().caption = text("prize_search_03");
     else if (m_CurrentSearchType == PlayType && !m_menu.isEmpty())
         m_menu.first().caption = text("prize_search_04");
+    if (PrizesSearchType *tab = Tab(m_CurrentSearchType); tab && !m_menu.isEmpty()) {
+        QList<PrizesSearchType::CaptionAndId> captions;
+        for (const MenuEntry &e : m_menu)
+            captions.append({e.caption, e.id});
+        tab->UpdateButtons(captions, m_menuSelected);
+    }
     Q_EMIT textsChanged();
     Q_EMIT tabsChanged();
     if (m_PrizeTextSearch)
@@ -304,11 +310,39 @@ Routine<> ScenePrizeList::DoGetNotPrizeImage()
 
 // --- tabs ----------------------------------------------------------------------------------
 
+PrizesSearchType *ScenePrizeList::Tab(SearchTypes type) const
+{
+    switch (type) {
+    case All:
+        return m_SearchAllType;
+    case Category:
+        return m_SearchCategoryType;
+    case PlayType:
+        return m_SearchPlayType;
+    }
+    return nullptr;
+}
+
+void ScenePrizeList::HideSearchElements()
+{
+    if (PrizesSearchType *tab = Tab(m_CurrentSearchType))
+        tab->HideSearchElements();
+}
+
 void ScenePrizeList::SelectTab(SearchTypes type, QList<MenuEntry> entries, int selectedId)
 {
+    if (PrizesSearchType *previous = Tab(m_CurrentSearchType); previous && m_CurrentSearchType != type)
+        previous->OnOtherSelect();
     m_CurrentSearchType = type;
     m_menu = std::move(entries);
     m_menuSelected = selectedId;
+    if (PrizesSearchType *tab = Tab(type)) {
+        tab->OnSelectSearchButton(m_landscape);
+        QList<PrizesSearchType::CaptionAndId> captions;
+        for (const MenuEntry &e : m_menu)
+            captions.append({e.caption, e.id});
+        tab->UpdateButtons(captions, selectedId);
+    }
     Q_EMIT tabsChanged();
 }
 
@@ -405,6 +439,8 @@ void ScenePrizeList::onMenuEntry(int id)
         return;
     }
     m_menuSelected = id;
+    if (PrizesSearchType *tab = Tab(m_CurrentSearchType))
+        tab->OnSelectElement(id);
     Q_EMIT tabsChanged();
 }
 
@@ -591,6 +627,14 @@ bool ScenePrizeList::IsLoadingPrizeElements() const
 }
 
 // --- life cycle ----------------------------------------------------------------------------
+
+void ScenePrizeList::componentComplete()
+{
+    SceneBase::componentComplete();
+    // The All tab starts selected.
+    if (m_SearchAllType)
+        m_SearchAllType->OnSelectSearchButton(m_landscape);
+}
 
 void ScenePrizeList::OnInitialize()
 {

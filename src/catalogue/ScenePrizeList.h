@@ -7,6 +7,7 @@
 #include "api/records/PrizeSearchData.h"
 #include "catalogue/PrizeCarousel.h"
 #include "catalogue/PrizeList.h"
+#include "catalogue/PrizesSearchType.h"
 #include "catalogue/PrizesTextSearch.h"
 #include "frame/SceneBase.h"
 
@@ -26,6 +27,9 @@ class ScenePrizeList : public SceneBase
     Q_PROPERTY(QQuickItem *m_SalesTimeAnnounce MEMBER m_SalesTimeAnnounce)
     Q_PROPERTY(PrizesTextSearch *m_PrizeTextSearch READ PrizeTextSearch WRITE SetPrizeTextSearch)
     Q_PROPERTY(PrizeCarousel *m_AdBanner READ AdBanner WRITE SetAdBanner)
+    Q_PROPERTY(PrizesSearchType *m_SearchAllType MEMBER m_SearchAllType)
+    Q_PROPERTY(PrizesSearchType *m_SearchCategoryType MEMBER m_SearchCategoryType)
+    Q_PROPERTY(PrizesSearchType *m_SearchPlayType MEMBER m_SearchPlayType)
     Q_PROPERTY(int currentSearchType READ CurrentSearchType NOTIFY tabsChanged)
     Q_PROPERTY(QVariantList menuEntries READ MenuEntries NOTIFY tabsChanged)
     Q_PROPERTY(QString allText READ AllText NOTIFY textsChanged)
@@ -105,6 +109,9 @@ public:
     QPointer<QQuickItem> m_SalesTimeAnnounce;
     QPointer<PrizesTextSearch> m_PrizeTextSearch;
     QPointer<PrizeCarousel> m_AdBanner;
+    QPointer<PrizesSearchType> m_SearchAllType;
+    QPointer<PrizesSearchType> m_SearchCategoryType;
+    QPointer<PrizesSearchType> m_SearchPlayType;
 
 public Q_SLOTS:
     void onAllTab();
@@ -123,6 +130,7 @@ Q_SIGNALS:
     void viewChanged();
 
 protected:
+    void componentComplete() override;
     Routine<> OnInitializeAsync() override;
     void OnInitialize() override;
     void DoVisible() override;
@@ -143,7 +151,8 @@ private:
     Routine<> DownloadPlayTypes();
     Routine<> DoShowEvent();
     void SelectTab(SearchTypes type, QList<MenuEntry> entries, int selectedId);
-    void HideSearchElements() {}
+    void HideSearchElements();
+    PrizesSearchType *Tab(SearchTypes type) const;
     void SetCarouselShown(bool shown);
     void SetListLoaded(bool loaded);
     void ShowIndicator(bool transparent = false);

@@ -12,6 +12,7 @@
 #include "catalogue/EventImage.h"
 #include "catalogue/PrizeCarousel.h"
 #include "catalogue/PrizeElement.h"
+#include "catalogue/PrizesSearchType.h"
 #include "catalogue/PrizesTextSearch.h"
 #include "catalogue/ReloadContents.h"
 #include "catalogue/ScenePrizeList.h"
@@ -387,6 +388,33 @@ private Q_SLOTS:
         h.step();
         h.step();
         QVERIFY(!bar()->IsShowSearchPanel());
+    }
+
+    // The tabs keep how they are drawn: the selected one, its menu and the chosen entry.
+    void tabsFollowTheSelection()
+    {
+        openCatalogue();
+        auto *all = qobject_cast<PrizesSearchType *>(item(QStringLiteral("tabAll")));
+        auto *category = qobject_cast<PrizesSearchType *>(item(QStringLiteral("tabCategory")));
+        QVERIFY(all && category);
+        QVERIFY(all->IsSelected());
+        QVERIFY(!all->OpenerShown()); // the All tab has no menu
+        QVERIFY(!category->IsSelected());
+        clickName(QStringLiteral("tabCategory"));
+        QVERIFY(h.stepUntil([&] { return idle() && screen()->CurrentSearchType() == ScenePrizeList::Category; }, 20000));
+        QVERIFY(category->IsSelected());
+        QVERIFY(category->OpenerShown());
+        QVERIFY(!all->IsSelected());
+        QCOMPARE(category->Elements().size(), 5);
+        QCOMPARE(category->SearchTypeText(), UiText::Get(QStringLiteral("prize_search_03")));
+        QQuickItem *menu = item(QStringLiteral("tabMenu"));
+        QMetaObject::invokeMethod(menu, "positionViewAtIndex", Q_ARG(int, 2), Q_ARG(int, 3 /* ListView.Contain */));
+        clickName(QStringLiteral("menuEntry2"));
+        QVERIFY(waitIdle());
+        QCOMPARE(category->CurrentSelectId(), 2);
+        QCOMPARE(category->SearchTypeText(), QStringLiteral("フィギュア"));
+        QVERIFY(qobject_cast<PrizesSearchElement *>(item(QStringLiteral("menuEntry2")))->IsSelected());
+        QVERIFY(!qobject_cast<PrizesSearchElement *>(item(QStringLiteral("menuEntry0")))->IsSelected());
     }
 
     // Three banners page 0 → 1 → 2 → 0 every 4 s of game time; a swipe restarts the wait.

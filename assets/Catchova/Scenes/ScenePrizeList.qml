@@ -14,6 +14,9 @@ ScenePrizeList {
     m_MaintenanceAnnounceImage: maintenanceImage
     m_SalesTimeAnnounce: salesNotice
     m_PrizeTextSearch: searchBar
+    m_SearchAllType: tabAll
+    m_SearchCategoryType: tabCategory
+    m_SearchPlayType: tabPlayType
     m_AdBanner: carousel
     m_HeaderObject: header
     m_FooterObject: footerSlot
@@ -86,42 +89,33 @@ ScenePrizeList {
         y: root.landscape ? (header.height - height) / 2 : header.height + 36
         spacing: 24
         readonly property real tabWidth: root.landscape ? 420 : Math.min((root.width - 80 - spacing * 2) / 3, 520)
-        TabButton { objectName: "tabAll"; kind: root.tabsAll; caption: root.allText }
-        TabButton { objectName: "tabCategory"; kind: root.tabsCategory; caption: root.categoryText }
-        TabButton { objectName: "tabPlayType"; kind: root.tabsPlayType; caption: root.playTypeText }
-    }
-
-    component TabButton: Rectangle {
-        id: tab
-        required property int kind
-        required property string caption
-        readonly property bool selected: root.currentSearchType === kind
-        width: tabs.tabWidth
-        height: root.landscape ? 104 : 120
-        radius: Theme.tabRadius
-        color: root.landscape ? (selected ? Theme.surface : Theme.headerTabIdle) : (selected ? Theme.brand : Theme.tabIdle)
-        border.width: selected ? 0 : 4
-        border.color: root.landscape ? Theme.headerTabEdge : Theme.brandPale
-        Text {
-            anchors.centerIn: parent
-            width: parent.width - 40
-            horizontalAlignment: Text.AlignHCenter
-            text: tab.caption
-            color: root.landscape ? (tab.selected ? Theme.brand : Theme.textOnBrand) : (tab.selected ? Theme.textOnBrand : Theme.tabIdleText)
-            font.pixelSize: 48
-            font.bold: true
-            elide: Text.ElideRight
+        SearchTypeTab {
+            id: tabAll
+            objectName: "tabAll"
+            width: tabs.tabWidth
+            landscape: root.landscape
+            searchType: root.tabsAll
+            isVisibleSearchTagButton: false
+            buttonText: root.allText
+            onTapped: root.onAllTab()
         }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: {
-                if (tab.kind === root.tabsAll)
-                    root.onAllTab();
-                else if (tab.kind === root.tabsCategory)
-                    root.onCategoryTab();
-                else
-                    root.onPlayTypeTab();
-            }
+        SearchTypeTab {
+            id: tabCategory
+            objectName: "tabCategory"
+            width: tabs.tabWidth
+            landscape: root.landscape
+            searchType: root.tabsCategory
+            buttonText: root.categoryText
+            onTapped: root.onCategoryTab()
+        }
+        SearchTypeTab {
+            id: tabPlayType
+            objectName: "tabPlayType"
+            width: tabs.tabWidth
+            landscape: root.landscape
+            searchType: root.tabsPlayType
+            buttonText: root.playTypeText
+            onTapped: root.onPlayTypeTab()
         }
     }
 
@@ -130,34 +124,23 @@ ScenePrizeList {
         id: menu
         objectName: "tabMenu"
         anchors.top: root.landscape ? header.bottom : tabs.bottom
-        anchors.topMargin: root.menuShown ? 28 : 0
+        anchors.topMargin: root.menuShown ? 12 : 0
         x: 40
         width: parent.width - 80
-        height: root.menuShown ? 100 : 0
+        height: root.menuShown ? Theme.tagTouchHeight : 0
         visible: root.menuShown
         clip: true
         orientation: ListView.Horizontal
         spacing: 20
         model: root.menuEntries
-        delegate: Rectangle {
+        delegate: SearchElement {
             id: chip
             required property var modelData
             objectName: "menuEntry" + modelData.id
-            width: chipText.implicitWidth + 80
-            height: 96
-            radius: Theme.chipRadius
-            color: modelData.selected ? Theme.brandTint : Theme.chipIdle
-            border.width: 4
-            border.color: modelData.selected ? Theme.brand : Theme.chipIdleEdge
-            Text {
-                id: chipText
-                anchors.centerIn: parent
-                text: chip.modelData.caption
-                color: chip.modelData.selected ? Theme.brand : Theme.textSoft
-                font.pixelSize: 40
-                font.bold: chip.modelData.selected
-            }
-            MouseArea { anchors.fill: parent; onClicked: root.onMenuEntry(chip.modelData.id) }
+            entryId: modelData.id
+            caption: modelData.caption
+            selected: modelData.selected
+            onTapped: root.onMenuEntry(chip.entryId)
         }
     }
 
