@@ -80,21 +80,22 @@ QString PrizesTextSearch::FitTextSearchResult(const QString &keyword, int prizeC
     font.setBold(true);
     const QFontMetricsF metrics(font);
     const QString pattern = text("search_text_result_text");
-    // The keyword is escaped before it goes into the styled line.
-    const auto build = [&](const QString &k) {
-        QString line = pattern;
-        line.replace(QStringLiteral("{0}"), NoBreakSpaces(k).toHtmlEscaped());
+    // The keyword is escaped before it goes into the styled line; widths are measured on the
+    // text as shown.
+    const auto fill = [&](QString line, const QString &k) {
+        line.replace(QStringLiteral("{0}"), k);
         line.replace(QStringLiteral("{1}"), QString::number(prizeCount));
         return line;
     };
+    const QString plainPattern = plain(pattern);
+    const auto shownWidth = [&](const QString &k) { return metrics.horizontalAdvance(fill(plainPattern, NoBreakSpaces(k))); };
     QString kept = keyword;
     QString shown = keyword;
-    QString line = build(shown);
-    while (!kept.isEmpty() && metrics.horizontalAdvance(plain(line).replace(QStringLiteral("&amp;"), QStringLiteral("&"))) > width) {
+    while (!kept.isEmpty() && shownWidth(shown) > width) {
         kept.chop(1);
         shown = kept + QStringLiteral("...");
-        line = build(shown);
     }
+    const QString line = fill(pattern, NoBreakSpaces(shown).toHtmlEscaped());
     return ToStyledText(NoBreakSpaces(line));
 }
 

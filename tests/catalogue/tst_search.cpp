@@ -265,6 +265,7 @@ private Q_SLOTS:
         QString expected = UiText::Get(QStringLiteral("search_text_result_not_match_text"));
         expected.replace(QStringLiteral("{0}"), QStringLiteral("zzz"));
         QCOMPARE(item(QStringLiteral("notHitText"))->property("text").toString(), expected);
+        QCOMPARE(item(QStringLiteral("notHitText"))->property("textFormat").toInt(), int(Qt::PlainText)); // a keyword is never markup
         clickName(QStringLiteral("notHitSearchButton"));
         QVERIFY(bar()->IsShowSearchPanel());
         clickName(QStringLiteral("searchCancelButton"));
@@ -388,6 +389,26 @@ private Q_SLOTS:
         h.step();
         h.step();
         QVERIFY(!bar()->IsShowSearchPanel());
+    }
+
+    // A keyword too long for the hit line is cut and ends in "..."; the wider landscape line
+    // keeps more of it; a short one is kept whole. Markup in a keyword stays text.
+    void longKeywordIsFittedToTheLine()
+    {
+        const QString keyword = QStringLiteral("とてもながいなまえのくまのぬいぐるみとねこのクッションとうさぎのぬいぐるみとロボット");
+        const qreal portrait = DF::PortraitSize.width() - 30;
+        const qreal landscape = (DF::LandscapeSize.width() - 30) * 0.8;
+        const QString narrow = PrizesTextSearch::FitTextSearchResult(keyword, 3, portrait, 46);
+        const QString wide = PrizesTextSearch::FitTextSearchResult(keyword, 3, landscape, 46);
+        QVERIFY(narrow.contains(QStringLiteral("...")));
+        QVERIFY(!narrow.contains(keyword));
+        QVERIFY(wide.size() > narrow.size());
+        const QString whole = PrizesTextSearch::FitTextSearchResult(QStringLiteral("くま"), 3, portrait, 46);
+        QVERIFY(!whole.contains(QStringLiteral("...")));
+        QVERIFY(whole.contains(QStringLiteral("くま")));
+        QVERIFY(whole.contains(QStringLiteral("<font color=")));
+        const QString markup = PrizesTextSearch::FitTextSearchResult(QStringLiteral("<b>x</b>"), 1, portrait, 46);
+        QVERIFY2(markup.contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")), qPrintable(markup));
     }
 
     // The tabs keep how they are drawn: the selected one, its menu and the chosen entry.
@@ -658,6 +679,13 @@ private Q_SLOTS:
             QVERIFY(h.window()->grabWindow().save(TestIsolation::outputFolder() + QStringLiteral("/search_") + what + QLatin1Char('_') + name + QStringLiteral(".png")));
         };
         shot(QStringLiteral("carousel"));
+        beginDrag();
+        pullTo(reload()->ReloadPosition() * 0.75);
+        h.settle();
+        QVERIFY(h.window()->grabWindow().save(TestIsolation::outputFolder() + QStringLiteral("/search_pull_") + name + QStringLiteral(".png")));
+        pullTo(0);
+        endDrag();
+        h.stepFor(500);
         clickName(QStringLiteral("searchFieldWrapper"));
         QVERIFY(bar()->IsShowSearchPanel());
         shot(QStringLiteral("panel"));

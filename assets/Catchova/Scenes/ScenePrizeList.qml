@@ -312,9 +312,10 @@ ScenePrizeList {
                 color: scrollTopArea.pressed ? Theme.brandPressed : Theme.brand
                 border.width: 6
                 border.color: Theme.surface
-                Rectangle { x: 46; y: 66; width: 48; height: 12; radius: 6; rotation: -45; color: Theme.textOnBrand }
-                Rectangle { x: 56; y: 66; width: 48; height: 12; radius: 6; rotation: 45; color: Theme.textOnBrand }
-                Rectangle { x: 69; y: 70; width: 12; height: 44; radius: 6; color: Theme.textOnBrand }
+                // An upward arrow: a chevron over a stem.
+                Rectangle { x: 29; y: 56; width: 56; height: 14; radius: 7; rotation: -45; color: Theme.textOnBrand }
+                Rectangle { x: 65; y: 56; width: 56; height: 14; radius: 7; rotation: 45; color: Theme.textOnBrand }
+                Rectangle { x: 68; y: 50; width: 14; height: 62; radius: 7; color: Theme.textOnBrand }
             }
             MouseArea {
                 id: scrollTopArea

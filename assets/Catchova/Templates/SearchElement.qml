@@ -20,6 +20,7 @@ PrizesSearchElement {
             id: chipText
             anchors.centerIn: parent
             text: entry.caption
+            textFormat: Text.PlainText
             color: entry.selected ? Theme.brand : Theme.textSoft
             font.pixelSize: 40
             font.bold: entry.selected

@@ -22,6 +22,7 @@ Item {
         width: root.width - 96
         height: visible ? implicitHeight + 10 : 0
         text: root.caption
+        textFormat: Text.PlainText
         color: Theme.panelCaption
         font.pixelSize: Theme.bodySize
         font.bold: true

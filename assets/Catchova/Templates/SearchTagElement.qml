@@ -30,6 +30,7 @@ Item {
             width: parent.width - 2 * tag.space
             horizontalAlignment: Text.AlignHCenter
             text: tag.caption
+            textFormat: Text.PlainText
             color: tag.accent ? Theme.textOnBrand : Theme.tagText
             font.pixelSize: Theme.tagTextSize
             font.bold: true

@@ -22,6 +22,7 @@ Rectangle {
             spacing: 36
             Text {
                 objectName: "notHitText"
+                textFormat: Text.PlainText
                 width: parent.width
                 text: root.search.notHitText
                 color: Theme.textStrong

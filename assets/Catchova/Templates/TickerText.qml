@@ -18,6 +18,7 @@ TextScroll {
         x: root.scrolling ? -root.shift : 0
         width: root.scrolling ? implicitWidth : root.width
         text: root.text
+        textFormat: Text.PlainText
         elide: root.scrolling ? Text.ElideNone : Text.ElideRight
     }
     // The repetition that follows the text round.
@@ -26,6 +27,7 @@ TextScroll {
         visible: root.scrolling
         x: first.x + root.textWidth + root.space
         text: root.text
+        textFormat: Text.PlainText
         color: first.color
         font: first.font
     }
