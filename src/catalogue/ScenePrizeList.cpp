@@ -62,6 +62,31 @@ ScenePrizeList::ScenePrizeList(QQuickItem *parent) : SceneBase(parent) {}
 
 ScenePrizeList::~ScenePrizeList() = default;
 
+void ScenePrizeList::SetPrizeTextSearch(PrizesTextSearch *search)
+{
+    if (search == m_PrizeTextSearch)
+        return;
+    m_PrizeTextSearch = search;
+    if (search) {
+        QPointer<ScenePrizeList> self(this);
+        search->OnSearchAction = [self](const PrizeSearchData &data) {
+            if (self)
+                self->Routines().start(self->DoPrizeUpateOnSearch(data));
+        };
+    }
+}
+
+void ScenePrizeList::SetAdBanner(PrizeCarousel *carousel)
+{
+    if (carousel == m_AdBanner)
+        return;
+    if (m_AdBanner)
+        disconnect(m_AdBanner, nullptr, this, nullptr);
+    m_AdBanner = carousel;
+    if (carousel)
+        connect(carousel, &PrizeCarousel::OnDontShowCarousel, this, &ScenePrizeList::OnDontShowCarousel);
+}
+
 QString ScenePrizeList::AllText() const { return text("all"); }
 QString ScenePrizeList::CategoryText() const { return text("prize_search_01"); }
 QString ScenePrizeList::PlayTypeText() const { return text("prize_search_02"); }
@@ -81,8 +106,16 @@ void ScenePrizeList::InitializeText()
         m_menu.first().caption = text("prize_search_03");
     else if (m_CurrentSearchType == PlayType && !m_menu.isEmpty())
         m_menu.first().caption = text("prize_search_04");
+    if (PrizesSearchType *tab = Tab(m_CurrentSearchType); tab && !m_menu.isEmpty()) {
+        QList<PrizesSearchType::CaptionAndId> captions;
+        for (const MenuEntry &e : m_menu)
+            captions.append({e.caption, e.id});
+        tab->UpdateButtons(captions, m_menuSelected);
+    }
     Q_EMIT textsChanged();
     Q_EMIT tabsChanged();
+    if (m_PrizeTextSearch)
+        m_PrizeTextSearch->UpdateText();
     FooterInitialize();
 }
 
@@ -167,6 +200,8 @@ void ScenePrizeList::CreatePrizeListWithPrizeSearchData(const PrizeSearchData &p
     if (!call) {
         // A search that starts no request of its own ends at once, with the old list shown.
         m_lastLoadFailed = true;
+        if (m_PrizeTextSearch)
+            m_PrizeTextSearch->CancelSearch();
         SetListLoaded(true);
         return;
     }
@@ -203,6 +238,8 @@ Routine<> ScenePrizeList::DoCreatePrizeList(ApiCall<PrizesResult> call)
         qCInfo(lcPrizeList) << "list not replaced, status" << reply.status;
         m_lastLoadFailed = true;
         m_isUpdateUpdatePrizeElement = false;
+        if (m_PrizeTextSearch)
+            m_PrizeTextSearch->CancelSearch();
         if (!IndicatorLocked())
             HideIndicator();
         SetListLoaded(true);
@@ -240,6 +277,8 @@ Routine<> ScenePrizeList::DoCreatePrizeList(ApiCall<PrizesResult> call)
             m_PrizeList->SetPrizeContentHeight(0);
         Q_EMIT noticeChanged();
     }
+    if (m_PrizeTextSearch)
+        m_PrizeTextSearch->ShowSearchResult(m_CurrentSearchData, count);
     HideIndicator();
     m_isUpdateUpdatePrizeElement = false;
     SetListLoaded(true);
@@ -271,11 +310,39 @@ Routine<> ScenePrizeList::DoGetNotPrizeImage()
 
 // --- tabs ----------------------------------------------------------------------------------
 
+PrizesSearchType *ScenePrizeList::Tab(SearchTypes type) const
+{
+    switch (type) {
+    case All:
+        return m_SearchAllType;
+    case Category:
+        return m_SearchCategoryType;
+    case PlayType:
+        return m_SearchPlayType;
+    }
+    return nullptr;
+}
+
+void ScenePrizeList::HideSearchElements()
+{
+    if (PrizesSearchType *tab = Tab(m_CurrentSearchType))
+        tab->HideSearchElements();
+}
+
 void ScenePrizeList::SelectTab(SearchTypes type, QList<MenuEntry> entries, int selectedId)
 {
+    if (PrizesSearchType *previous = Tab(m_CurrentSearchType); previous && m_CurrentSearchType != type)
+        previous->OnOtherSelect();
     m_CurrentSearchType = type;
     m_menu = std::move(entries);
     m_menuSelected = selectedId;
+    if (PrizesSearchType *tab = Tab(type)) {
+        tab->OnSelectSearchButton(m_landscape);
+        QList<PrizesSearchType::CaptionAndId> captions;
+        for (const MenuEntry &e : m_menu)
+            captions.append({e.caption, e.id});
+        tab->UpdateButtons(captions, selectedId);
+    }
     Q_EMIT tabsChanged();
 }
 
@@ -372,6 +439,8 @@ void ScenePrizeList::onMenuEntry(int id)
         return;
     }
     m_menuSelected = id;
+    if (PrizesSearchType *tab = Tab(m_CurrentSearchType))
+        tab->OnSelectElement(id);
     Q_EMIT tabsChanged();
 }
 
@@ -390,6 +459,8 @@ Routine<> ScenePrizeList::DoPrizeUpateOnSearch(PrizeSearchData element)
 {
     ShowIndicator();
     SetIndicatorLock(true);
+    if (m_PrizeTextSearch)
+        m_PrizeTextSearch->Initialize();
     SetListLoaded(false);
     CreatePrizeListWithPrizeSearchData(element);
     if (element.SearchType == PrizeSearchData::All)
@@ -413,7 +484,11 @@ Routine<> ScenePrizeList::DoUpdatePrizeElements()
     SetListLoaded(false);
     m_isUpdateUpdatePrizeElement = true;
     PrizeElement::InitializeElementCount();
+    if (m_PrizeTextSearch)
+        m_PrizeTextSearch->BeforeSearch();
     ShowIndicator(true);
+    if (m_PrizeTextSearch)
+        m_PrizeTextSearch->Initialize();
     CreatePrizeListWithPrizeSearchData(m_hasSearchData ? m_CurrentSearchData : PrizeSearchData{QString(), 0, QString(), PrizeSearchData::All});
     const auto loaded = [this] { return m_isListLoaded; };
     co_await waitUntil(loaded);
@@ -470,7 +545,16 @@ Routine<> ScenePrizeList::DoShowEvent()
     }
     const PrizeSearchData::SearchTypes now = m_CurrentSearchData.SearchType;
     bool shown = false;
-    if (now == PrizeSearchData::All || now == PrizeSearchData::Event) {
+    if ((now == PrizeSearchData::All || now == PrizeSearchData::Event) && m_AdBanner) {
+        SetCarouselShown(true);
+        m_AdBanner->SetupEventData(reply.record->EventDataList());
+        m_AdBanner->ShowAdBanner(true);
+        QPointer<PrizeCarousel> carousel = m_AdBanner;
+        // Begun, or given up (OnDontShowCarousel sets m_isLoadCorusel).
+        const auto settled = [this, carousel] { return !carousel || carousel->IsBeginUpate() || m_isLoadCorusel; };
+        co_await waitUntil(settled);
+        shown = carousel && carousel->IsBeginUpate();
+    } else if (now == PrizeSearchData::All || now == PrizeSearchData::Event) {
         shown = s_ShowCarousel && s_ShowCarousel(reply.record->EventDataList());
         SetCarouselShown(shown);
     }
@@ -544,6 +628,14 @@ bool ScenePrizeList::IsLoadingPrizeElements() const
 
 // --- life cycle ----------------------------------------------------------------------------
 
+void ScenePrizeList::componentComplete()
+{
+    SceneBase::componentComplete();
+    // The All tab starts selected.
+    if (m_SearchAllType)
+        m_SearchAllType->OnSelectSearchButton(m_landscape);
+}
+
 void ScenePrizeList::OnInitialize()
 {
     // Above the other screens when coming back from play, below them otherwise.
@@ -604,6 +696,8 @@ Routine<> ScenePrizeList::OnInitializeAsync()
 
     // The first entry after the splash or the login screen: the first page loads one tile and
     // one picture at a time.
+    if (m_PrizeTextSearch)
+        m_PrizeTextSearch->Initialize();
     PrizeElement::SetLimitLoadingElementCount(1);
     ImageDownloader::Instance()->SetLimitImageDownloadCount(1);
     // Tile pictures kept decoded: a few screens' worth; scrolling further back reads them from
@@ -622,8 +716,9 @@ Routine<> ScenePrizeList::OnInitializeAsync()
     if (!m_hasSearchData)
         m_CurrentSearchData = PrizeSearchData{QString(), 0, QString(), PrizeSearchData::All};
     CreatePrizeListWithPrizeSearchData(m_CurrentSearchData);
-    const auto loaded = [this] { return m_isListLoaded; };
-    co_await waitUntil(loaded);
+    QPointer<PrizesTextSearch> search = m_PrizeTextSearch;
+    const auto loadedAndTags = [this, search] { return m_isListLoaded && (!search || search->IsInitialized()); };
+    co_await waitUntil(loadedAndTags);
     if (fromLogin)
         ShowIndicator();
     const auto tilesDone = [this] { return !IsLoadingPrizeElements(); };
@@ -658,6 +753,8 @@ void ScenePrizeList::OnVisibledNextScene()
 {
     SceneBase::OnVisibledNextScene();
     HideSearchElements();
+    if (m_PrizeTextSearch)
+        m_PrizeTextSearch->HideMobileInputField();
 }
 
 void ScenePrizeList::OnTransitionCompleted()
@@ -665,7 +762,12 @@ void ScenePrizeList::OnTransitionCompleted()
     SceneBase::OnTransitionCompleted();
     // The catalogue is the root of navigation.
     SceneManager::Instance()->ClearHistroy();
-    SceneManager::Instance()->DelayActionFrame([] { SceneManager::Instance()->ShowPlugins(); }, 1);
+    QPointer<PrizesTextSearch> search = m_PrizeTextSearch;
+    SceneManager::Instance()->DelayActionFrame([search] {
+        SceneManager::Instance()->ShowPlugins();
+        if (search)
+            search->OnInitializeComplete();
+    }, 1);
 }
 
 void ScenePrizeList::OnExit()
@@ -683,11 +785,17 @@ void ScenePrizeList::OnOrientationChanged(DeviceOrientation orientation)
     }
     if (m_PrizeList)
         m_PrizeList->UpdateLayoutByChangeOrientation(orientation);
+    if (m_PrizeTextSearch)
+        m_PrizeTextSearch->OnOrientationChanged(landscape);
 }
 
 void ScenePrizeList::OnPrevButtonClicked(bool isCalledByAndroidBackButton)
 {
     Q_UNUSED(isCalledByAndroidBackButton);
+    if (m_PrizeTextSearch && m_PrizeTextSearch->IsShowSearchPanel()) {
+        m_PrizeTextSearch->HideSearchPanel();
+        return;
+    }
     auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("PrizeListExit"));
     if (!dialog)
         return;

@@ -5,7 +5,10 @@
 // the search bar plug in through hooks.
 #include "api/ApiCalls.h"
 #include "api/records/PrizeSearchData.h"
+#include "catalogue/PrizeCarousel.h"
 #include "catalogue/PrizeList.h"
+#include "catalogue/PrizesSearchType.h"
+#include "catalogue/PrizesTextSearch.h"
 #include "frame/SceneBase.h"
 
 #include <QUrl>
@@ -22,6 +25,11 @@ class ScenePrizeList : public SceneBase
     Q_PROPERTY(QQuickItem *m_CoruselTransform MEMBER m_CoruselTransform)
     Q_PROPERTY(QQuickItem *m_MaintenanceAnnounceImage MEMBER m_MaintenanceAnnounceImage)
     Q_PROPERTY(QQuickItem *m_SalesTimeAnnounce MEMBER m_SalesTimeAnnounce)
+    Q_PROPERTY(PrizesTextSearch *m_PrizeTextSearch READ PrizeTextSearch WRITE SetPrizeTextSearch)
+    Q_PROPERTY(PrizeCarousel *m_AdBanner READ AdBanner WRITE SetAdBanner)
+    Q_PROPERTY(PrizesSearchType *m_SearchAllType MEMBER m_SearchAllType)
+    Q_PROPERTY(PrizesSearchType *m_SearchCategoryType MEMBER m_SearchCategoryType)
+    Q_PROPERTY(PrizesSearchType *m_SearchPlayType MEMBER m_SearchPlayType)
     Q_PROPERTY(int currentSearchType READ CurrentSearchType NOTIFY tabsChanged)
     Q_PROPERTY(QVariantList menuEntries READ MenuEntries NOTIFY tabsChanged)
     Q_PROPERTY(QString allText READ AllText NOTIFY textsChanged)
@@ -67,7 +75,7 @@ public:
     static inline std::function<void()> s_ShowLoginPointDialog;
     // The footer's point refresh (Footer.Initialize(false)), when a footer is there.
     static inline std::function<void()> s_FooterInitialize;
-    // The event carousel: takes the banners and answers whether it shows them.
+    // Without a carousel in the layout: takes the banners and answers whether it shows them.
     static inline std::function<bool(const QList<EventResultData> &banners)> s_ShowCarousel;
     // The exit dialog's OK.
     static inline std::function<void()> s_QuitApp;
@@ -88,6 +96,10 @@ public:
     // The last list load ended without a usable answer (the old list stays).
     bool LastLoadFailed() const { return m_lastLoadFailed; }
     PrizeList *Grid() const { return m_PrizeList; }
+    PrizesTextSearch *PrizeTextSearch() const { return m_PrizeTextSearch; }
+    void SetPrizeTextSearch(PrizesTextSearch *search);
+    PrizeCarousel *AdBanner() const { return m_AdBanner; }
+    void SetAdBanner(PrizeCarousel *carousel);
     int CategoryTypeId() const { return m_CategoryTypeId; }
     int PlayTypeId() const { return m_PlayTypeId; }
 
@@ -95,6 +107,11 @@ public:
     QPointer<QQuickItem> m_CoruselTransform;
     QPointer<QQuickItem> m_MaintenanceAnnounceImage;
     QPointer<QQuickItem> m_SalesTimeAnnounce;
+    QPointer<PrizesTextSearch> m_PrizeTextSearch;
+    QPointer<PrizeCarousel> m_AdBanner;
+    QPointer<PrizesSearchType> m_SearchAllType;
+    QPointer<PrizesSearchType> m_SearchCategoryType;
+    QPointer<PrizesSearchType> m_SearchPlayType;
 
 public Q_SLOTS:
     void onAllTab();
@@ -113,6 +130,7 @@ Q_SIGNALS:
     void viewChanged();
 
 protected:
+    void componentComplete() override;
     Routine<> OnInitializeAsync() override;
     void OnInitialize() override;
     void DoVisible() override;
@@ -133,7 +151,8 @@ private:
     Routine<> DownloadPlayTypes();
     Routine<> DoShowEvent();
     void SelectTab(SearchTypes type, QList<MenuEntry> entries, int selectedId);
-    void HideSearchElements() {}
+    void HideSearchElements();
+    PrizesSearchType *Tab(SearchTypes type) const;
     void SetCarouselShown(bool shown);
     void SetListLoaded(bool loaded);
     void ShowIndicator(bool transparent = false);

@@ -299,6 +299,8 @@ struct LocalizedText {
     Q_PROPERTY(QString crane_catch MEMBER crane_catch)
     Q_PROPERTY(QString crane_scoop MEMBER crane_scoop)
     Q_PROPERTY(QString crane_drop MEMBER crane_drop)
+    Q_PROPERTY(QString scroll_top_accessible_text MEMBER scroll_top_accessible_text)
+    Q_PROPERTY(QString carousel_banner_accessible_text MEMBER carousel_banner_accessible_text)
 public:
     LocalizedText(); // generated
 
@@ -582,6 +584,8 @@ public:
     QString crane_catch;
     QString crane_scoop;
     QString crane_drop;
+    QString scroll_top_accessible_text;
+    QString carousel_banner_accessible_text;
 
     // The text of a string key; a null string for an unknown key or for tutorial_description.
     Q_INVOKABLE QString Text(const QString &key) const;

@@ -3,7 +3,8 @@ import QtQuick
 import Catchova
 
 // The catalogue: header (with a slot for the point display), the three tabs, the selected
-// tab's menu, the sales-hours notice, the recycling grid, and a slot for the footer.
+// tab's menu, the search bar, the sales-hours notice, the recycling grid with the event
+// banners above it, pull to refresh and the scroll-to-top button, and a slot for the footer.
 ScenePrizeList {
     id: root
     objectName: "ScenePrizeList"
@@ -12,6 +13,11 @@ ScenePrizeList {
     m_CoruselTransform: carouselArea
     m_MaintenanceAnnounceImage: maintenanceImage
     m_SalesTimeAnnounce: salesNotice
+    m_PrizeTextSearch: searchBar
+    m_SearchAllType: tabAll
+    m_SearchCategoryType: tabCategory
+    m_SearchPlayType: tabPlayType
+    m_AdBanner: carousel
     m_HeaderObject: header
     m_FooterObject: footerSlot
 
@@ -83,42 +89,33 @@ ScenePrizeList {
         y: root.landscape ? (header.height - height) / 2 : header.height + 36
         spacing: 24
         readonly property real tabWidth: root.landscape ? 420 : Math.min((root.width - 80 - spacing * 2) / 3, 520)
-        TabButton { objectName: "tabAll"; kind: root.tabsAll; caption: root.allText }
-        TabButton { objectName: "tabCategory"; kind: root.tabsCategory; caption: root.categoryText }
-        TabButton { objectName: "tabPlayType"; kind: root.tabsPlayType; caption: root.playTypeText }
-    }
-
-    component TabButton: Rectangle {
-        id: tab
-        required property int kind
-        required property string caption
-        readonly property bool selected: root.currentSearchType === kind
-        width: tabs.tabWidth
-        height: root.landscape ? 104 : 120
-        radius: Theme.tabRadius
-        color: root.landscape ? (selected ? Theme.surface : Theme.headerTabIdle) : (selected ? Theme.brand : Theme.tabIdle)
-        border.width: selected ? 0 : 4
-        border.color: root.landscape ? Theme.headerTabEdge : Theme.brandPale
-        Text {
-            anchors.centerIn: parent
-            width: parent.width - 40
-            horizontalAlignment: Text.AlignHCenter
-            text: tab.caption
-            color: root.landscape ? (tab.selected ? Theme.brand : Theme.textOnBrand) : (tab.selected ? Theme.textOnBrand : Theme.tabIdleText)
-            font.pixelSize: 48
-            font.bold: true
-            elide: Text.ElideRight
+        SearchTypeTab {
+            id: tabAll
+            objectName: "tabAll"
+            width: tabs.tabWidth
+            landscape: root.landscape
+            searchType: root.tabsAll
+            isVisibleSearchTagButton: false
+            buttonText: root.allText
+            onTapped: root.onAllTab()
         }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: {
-                if (tab.kind === root.tabsAll)
-                    root.onAllTab();
-                else if (tab.kind === root.tabsCategory)
-                    root.onCategoryTab();
-                else
-                    root.onPlayTypeTab();
-            }
+        SearchTypeTab {
+            id: tabCategory
+            objectName: "tabCategory"
+            width: tabs.tabWidth
+            landscape: root.landscape
+            searchType: root.tabsCategory
+            buttonText: root.categoryText
+            onTapped: root.onCategoryTab()
+        }
+        SearchTypeTab {
+            id: tabPlayType
+            objectName: "tabPlayType"
+            width: tabs.tabWidth
+            landscape: root.landscape
+            searchType: root.tabsPlayType
+            buttonText: root.playTypeText
+            onTapped: root.onPlayTypeTab()
         }
     }
 
@@ -127,35 +124,35 @@ ScenePrizeList {
         id: menu
         objectName: "tabMenu"
         anchors.top: root.landscape ? header.bottom : tabs.bottom
-        anchors.topMargin: root.menuShown ? 28 : 0
+        anchors.topMargin: root.menuShown ? 12 : 0
         x: 40
         width: parent.width - 80
-        height: root.menuShown ? 100 : 0
+        height: root.menuShown ? Theme.tagTouchHeight : 0
         visible: root.menuShown
         clip: true
         orientation: ListView.Horizontal
         spacing: 20
         model: root.menuEntries
-        delegate: Rectangle {
+        delegate: SearchElement {
             id: chip
             required property var modelData
             objectName: "menuEntry" + modelData.id
-            width: chipText.implicitWidth + 80
-            height: 96
-            radius: Theme.chipRadius
-            color: modelData.selected ? Theme.brandTint : Theme.chipIdle
-            border.width: 4
-            border.color: modelData.selected ? Theme.brand : Theme.chipIdleEdge
-            Text {
-                id: chipText
-                anchors.centerIn: parent
-                text: chip.modelData.caption
-                color: chip.modelData.selected ? Theme.brand : Theme.textSoft
-                font.pixelSize: 40
-                font.bold: chip.modelData.selected
-            }
-            MouseArea { anchors.fill: parent; onClicked: root.onMenuEntry(chip.modelData.id) }
+            entryId: modelData.id
+            caption: modelData.caption
+            selected: modelData.selected
+            onTapped: root.onMenuEntry(chip.entryId)
         }
+    }
+
+    // Keyword field, top tags, hit line; its panels cover the grid.
+    SearchBar {
+        id: searchBar
+        anchors.top: menu.bottom
+        anchors.topMargin: root.landscape ? 16 : 20
+        anchors.left: parent.left
+        anchors.right: parent.right
+        z: 3
+        overlayHeight: Math.max(0, footerSlot.y - y - height)
     }
 
     // Sales-hours notice: a scrolling line while the arcade is closed.
@@ -163,7 +160,7 @@ ScenePrizeList {
         id: salesNotice
         objectName: "salesNotice"
         visible: root.salesTimeShown
-        anchors.top: menu.bottom
+        anchors.top: searchBar.bottom
         anchors.topMargin: visible ? 28 : 0
         x: 40
         width: parent.width - 80
@@ -173,22 +170,16 @@ ScenePrizeList {
         border.width: 4
         border.color: Theme.noticeEdge
         clip: true
-        Text {
+        TickerText {
             id: salesText
             objectName: "salesNoticeText"
+            x: 30
+            width: parent.width - 60
             anchors.verticalCenter: parent.verticalCenter
             text: root.salesTimeText
             color: Theme.noticeText
             font.pixelSize: 40
             font.bold: true
-            NumberAnimation on x {
-                running: salesNotice.visible && salesText.implicitWidth > salesNotice.width - 60
-                from: salesNotice.width
-                to: -salesText.implicitWidth
-                duration: Math.max(4000, (salesNotice.width + salesText.implicitWidth) * 6)
-                loops: Animation.Infinite
-            }
-            Component.onCompleted: x = 30
         }
     }
 
@@ -203,6 +194,7 @@ ScenePrizeList {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: footerSlot.top
+        visible: searchBar.gridShown
 
         Flickable {
             id: flick
@@ -226,6 +218,10 @@ ScenePrizeList {
                 height: 0
                 visible: false
                 y: Math.min(flick.contentY, 0)
+                EventCarousel {
+                    id: carousel
+                    anchors.fill: parent
+                }
             }
             PrizeAdLoadReducedScrollLayout {
                 id: grid
@@ -255,6 +251,79 @@ ScenePrizeList {
                 source: root.maintenanceSource
                 fillMode: Image.PreserveAspectFit
             }
+        }
+        // Pull to refresh: the area opens under the banners as the grid is pulled down.
+        ReloadContents {
+            id: reload
+            objectName: "reloadContents"
+            m_ContentsLayout: grid
+            m_ContentsRect: flick
+            m_CoruselRect: carouselArea
+            m_ScenePrizeList: root
+            y: reload.pullTop
+            width: parent.width
+            height: reload.pullHeight
+            clip: true
+            Item {
+                id: spinner
+                objectName: "reloadSpinner"
+                width: 96
+                height: 96
+                anchors.centerIn: parent
+                visible: reload.spinnerShown && reload.pullHeight > 40
+                RotationAnimation on rotation {
+                    running: reload.enableLoad || reload.reloadState === 3
+                    from: 0
+                    to: 360
+                    duration: 900
+                    loops: Animation.Infinite
+                }
+                Repeater {
+                    model: 8
+                    delegate: Rectangle {
+                        required property int index
+                        x: 48 + 36 * Math.sin(index * Math.PI / 4) - 10
+                        y: 48 - 36 * Math.cos(index * Math.PI / 4) - 10
+                        width: 20
+                        height: 20
+                        radius: 10
+                        color: index < reload.fillEighths ? Theme.spinnerDot : Theme.spinnerDotOff
+                    }
+                }
+            }
+        }
+        // Back to the top once the grid is a screen down.
+        ScrollTopButton {
+            id: scrollTop
+            objectName: "scrollTopButton"
+            m_ScrollRect: flick
+            anchors.right: parent.right
+            anchors.rightMargin: 40
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 40
+            width: Theme.scrollTopSize
+            height: Theme.scrollTopSize
+            visible: scrollTop.imageShown
+            opacity: scrollTop.imageOpacity
+            transform: Translate { y: scrollTop.offset }
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: scrollTopArea.pressed ? Theme.brandPressed : Theme.brand
+                border.width: 6
+                border.color: Theme.surface
+                // An upward arrow: a chevron over a stem.
+                Rectangle { x: 29; y: 56; width: 56; height: 14; radius: 7; rotation: -45; color: Theme.textOnBrand }
+                Rectangle { x: 65; y: 56; width: 56; height: 14; radius: 7; rotation: 45; color: Theme.textOnBrand }
+                Rectangle { x: 68; y: 50; width: 14; height: 62; radius: 7; color: Theme.textOnBrand }
+            }
+            MouseArea {
+                id: scrollTopArea
+                anchors.fill: parent
+                onClicked: scrollTop.TopScroll()
+            }
+            Accessible.role: Accessible.Button
+            Accessible.name: UiText.table.scroll_top_accessible_text
         }
         // Parked tiles live here, hidden.
         Item {

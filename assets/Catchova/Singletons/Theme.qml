@@ -103,4 +103,33 @@ QtObject {
     readonly property int tileRadius: 36
     readonly property int tabRadius: 60
     readonly property int chipRadius: 44
+    // Catalogue search, banners, pull to refresh and scroll to top.
+    readonly property color searchFieldBack: "white"
+    readonly property color searchFieldEdge: "#ffc2d3"
+    readonly property color searchPlaceholder: "#8a6b74"
+    readonly property color tagBack: "white"
+    readonly property color tagEdge: "#ffc2d3"
+    readonly property color tagText: "#d81b4f"
+    readonly property color tagPressed: "#fff0f4"
+    readonly property color detailTagBack: "#ff215d"
+    readonly property color panelBack: "#fffafb"
+    readonly property color panelCaption: "#6b1a33"
+    readonly property color tipsBack: "#fff3c4"
+    readonly property color tipsNg: "#b00020"
+    readonly property color tipsOk: "#11703f"
+    readonly property color carouselDot: "#ffc2d3"
+    readonly property color carouselDotActive: "#ff215d"
+    readonly property color bannerBack: "#ffe0e8"
+    readonly property color spinnerDot: "#ff215d"
+    readonly property color spinnerDotOff: "#ffd6e1"
+    readonly property int searchBarHeight: 132
+    readonly property int tagHeight: 112
+    readonly property int tagTouchHeight: 132
+    readonly property int tagTextSize: 40
+    readonly property int tagMinimumWidth: 160
+    readonly property int tagMaximumWidth: 640
+    readonly property int searchTextSize: 46
+    readonly property int bannerRadius: 40
+    readonly property int scrollTopSize: 150
+    readonly property int carouselPageMs: 350
 }

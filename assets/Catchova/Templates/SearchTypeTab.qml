@@ -1,0 +1,34 @@
+import QtQuick
+import Catchova
+
+// One catalogue tab: a pill, brand-coloured while selected; in landscape it sits on the header.
+PrizesSearchType {
+    id: tab
+    property bool landscape: false
+    signal tapped()
+    height: landscape ? 104 : 120
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.tabRadius
+        color: tab.landscape ? (tab.selected ? Theme.surface : Theme.headerTabIdle) : (tab.selected ? Theme.brand : Theme.tabIdle)
+        border.width: tab.selected ? 0 : 4
+        border.color: tab.landscape ? Theme.headerTabEdge : Theme.brandPale
+        Text {
+            anchors.centerIn: parent
+            width: parent.width - 40
+            horizontalAlignment: Text.AlignHCenter
+            text: tab.buttonText
+            color: tab.landscape ? (tab.selected ? Theme.brand : Theme.textOnBrand) : (tab.selected ? Theme.textOnBrand : Theme.tabIdleText)
+            font.pixelSize: 48
+            font.bold: true
+            elide: Text.ElideRight
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: tab.tapped()
+    }
+    Accessible.role: Accessible.PageTab
+    Accessible.name: tab.buttonText
+}

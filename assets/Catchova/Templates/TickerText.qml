@@ -1,0 +1,34 @@
+import QtQuick
+import Catchova
+
+// A one-line text that scrolls sideways like a ticker only when it does not fit its width
+// (the sales-hours notice, the play screen's prize title). Set `text`, `color` and `font`.
+TextScroll {
+    id: root
+    property alias color: first.color
+    property alias font: first.font
+    clip: true
+    implicitHeight: first.implicitHeight
+    textWidth: first.implicitWidth
+
+    Text {
+        id: first
+        objectName: "tickerFirst"
+        anchors.verticalCenter: parent.verticalCenter
+        x: root.scrolling ? -root.shift : 0
+        width: root.scrolling ? implicitWidth : root.width
+        text: root.text
+        textFormat: Text.PlainText
+        elide: root.scrolling ? Text.ElideNone : Text.ElideRight
+    }
+    // The repetition that follows the text round.
+    Text {
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.scrolling
+        x: first.x + root.textWidth + root.space
+        text: root.text
+        textFormat: Text.PlainText
+        color: first.color
+        font: first.font
+    }
+}
