@@ -6,6 +6,8 @@
 #include "api/ApiCalls.h"
 #include "api/records/PrizeSearchData.h"
 #include "catalogue/PrizeList.h"
+#include "chrome/Footer.h"
+#include "chrome/SideMenu.h"
 #include "frame/SceneBase.h"
 
 #include <QUrl>
@@ -22,6 +24,8 @@ class ScenePrizeList : public SceneBase
     Q_PROPERTY(QQuickItem *m_CoruselTransform MEMBER m_CoruselTransform)
     Q_PROPERTY(QQuickItem *m_MaintenanceAnnounceImage MEMBER m_MaintenanceAnnounceImage)
     Q_PROPERTY(QQuickItem *m_SalesTimeAnnounce MEMBER m_SalesTimeAnnounce)
+    Q_PROPERTY(Footer *m_Footer MEMBER m_Footer)
+    Q_PROPERTY(SideMenu *m_SideMenu MEMBER m_SideMenu)
     Q_PROPERTY(int currentSearchType READ CurrentSearchType NOTIFY tabsChanged)
     Q_PROPERTY(QVariantList menuEntries READ MenuEntries NOTIFY tabsChanged)
     Q_PROPERTY(QString allText READ AllText NOTIFY textsChanged)
@@ -95,6 +99,8 @@ public:
     QPointer<QQuickItem> m_CoruselTransform;
     QPointer<QQuickItem> m_MaintenanceAnnounceImage;
     QPointer<QQuickItem> m_SalesTimeAnnounce;
+    QPointer<Footer> m_Footer;
+    QPointer<SideMenu> m_SideMenu;
 
 public Q_SLOTS:
     void onAllTab();
@@ -141,6 +147,7 @@ private:
     void SetIndicatorLock(bool locked);
     bool IndicatorLocked() const;
     void FooterInitialize();
+    void SetUpChrome();
 
     SearchTypes m_CurrentSearchType = All;
     SearchTypes m_ClickSearchType = All;
