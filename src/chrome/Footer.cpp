@@ -40,8 +40,6 @@ void Footer::Initialize(bool showContactButton)
     m_ticketUnit = UiText::Get(QStringLiteral("ticket_unit"));
     m_chargeText = UiText::Get(QStringLiteral("charge_button_text"));
     Q_EMIT textsChanged();
-    // A newer refresh replaces one still waiting for its answers.
-    m_counts.stopAll();
     m_counts.start(DoInitialize());
 }
 

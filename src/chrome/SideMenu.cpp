@@ -135,8 +135,10 @@ Routine<> SideMenu::Animate()
     double last = FrameDriver::instance().time();
     for (;;) {
         const qreal target = m_animatorVisible ? 1.0 : 0.0;
-        if (qFuzzyCompare(m_slide + 1, target + 1))
+        if (qAbs(m_slide - target) < 1e-6) {
+            m_slide = target;
             break;
+        }
         co_await nextFrame();
         const double now = FrameDriver::instance().time();
         const qreal step = qreal((now - last) / kSlideSeconds);

@@ -212,8 +212,6 @@ ScenePrizeList {
         anchors.topMargin: root.landscape ? 28 : 20
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: safeArea.insetLeft
-        anchors.rightMargin: safeArea.insetRight
         anchors.bottom: footerSlot.top
 
         Flickable {

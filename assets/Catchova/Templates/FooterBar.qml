@@ -52,16 +52,18 @@ Footer {
                 x: root.landscape ? 44 : 40
                 width: ticketsBox.x - x - 20
                 height: parent.height
-                TextMetrics {
-                    id: captionMetrics
-                    font: pointCaption.font
+                // Measures the caption unelided (CJK glyphs come from a fallback font).
+                Text {
+                    id: captionProbe
+                    visible: false
                     text: pointCaption.text
+                    font: pointCaption.font
                 }
                 Text {
                     id: pointCaption
                     objectName: "footerPointCaption"
                     visible: root.landscape || parent.width > 200
-                    width: root.landscape ? Math.min(captionMetrics.width + 4, parent.width * 0.45) : parent.width
+                    width: root.landscape ? Math.min(captionProbe.implicitWidth + 4, parent.width * 0.45) : parent.width
                     anchors.verticalCenter: root.landscape ? parent.verticalCenter : undefined
                     y: root.landscape ? 0 : 14
                     text: root.userPointCaptionText
@@ -80,7 +82,7 @@ Footer {
                         objectName: "footerPoint"
                         text: root.userPointText
                         color: Theme.footerCount
-                        font.pixelSize: root.landscape ? 60 : 62
+                        font.pixelSize: root.landscape ? 60 : 56
                         font.bold: true
                     }
                     Text {
@@ -104,31 +106,37 @@ Footer {
             Row {
                 id: ticketsBox
                 objectName: "footerTickets"
-                x: parent.width - width - (root.landscape ? 44 : 34)
+                x: parent.width - width - (root.landscape ? 44 : 30)
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 14
+                spacing: root.landscape ? 14 : 12
                 TicketArt {
                     kind: 2
-                    width: root.landscape ? 104 : 96
+                    width: root.landscape ? 104 : 80
                     height: width * 0.58
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                Text {
-                    id: ticketValue
-                    objectName: "footerTicket"
+                // Portrait: the unit under the count, so long units leave room for the points.
+                Grid {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.userTicketText
-                    color: Theme.textStrong
-                    font.pixelSize: root.landscape ? 56 : 54
-                    font.bold: true
-                }
-                Text {
-                    anchors.baseline: ticketValue.baseline
-                    text: root.ticketUnitText
-                    color: Theme.footerCaption
-                    font.pixelSize: 34
-                    font.bold: true
-                    elide: Text.ElideRight
+                    columns: root.landscape ? 2 : 1
+                    columnSpacing: 10
+                    rowSpacing: -6
+                    verticalItemAlignment: Grid.AlignBottom
+                    Text {
+                        id: ticketValue
+                        objectName: "footerTicket"
+                        text: root.userTicketText
+                        color: Theme.textStrong
+                        font.pixelSize: root.landscape ? 56 : 52
+                        font.bold: true
+                    }
+                    Text {
+                        bottomPadding: root.landscape ? 8 : 0
+                        text: root.ticketUnitText
+                        color: Theme.footerCaption
+                        font.pixelSize: root.landscape ? 34 : 28
+                        font.bold: true
+                    }
                 }
             }
         }
@@ -139,7 +147,7 @@ Footer {
             objectName: "footerCharge"
             x: root.landscape ? content.width - Theme.touchTarget - content.gap - width : well.width + content.gap
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(root.landscape ? 340 : 250, chargeMetrics.width + 150)
+            width: Math.max(root.landscape ? 340 : 250, chargeProbe.implicitWidth + 150)
             height: Theme.touchTarget
             radius: height / 2
             color: chargeArea.pressed ? Theme.chargeButtonPressed : Theme.chargeButton
@@ -164,14 +172,15 @@ Footer {
                 horizontalAlignment: Text.AlignHCenter
                 text: root.chargeButtonText
                 color: Theme.chargeButtonText
-                font.pixelSize: 46
+                font.pixelSize: root.landscape ? 46 : 44
                 font.bold: true
                 elide: Text.ElideRight
             }
-            TextMetrics {
-                id: chargeMetrics
-                font: chargeLabel.font
+            Text {
+                id: chargeProbe
+                visible: false
                 text: chargeLabel.text
+                font: chargeLabel.font
             }
             MouseArea { id: chargeArea; anchors.fill: parent; onClicked: root.onChargeButton() }
         }
