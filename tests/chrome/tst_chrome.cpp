@@ -413,6 +413,13 @@ private Q_SLOTS:
         SelectPrizeData::Instance().PrizeData = prize;
         sm()->Transition(QStringLiteral("SceneGame"));
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneGame") && idle(); }, 30000));
+        // The button in the play screen's header, both ways up.
+        grab(QStringLiteral("game_contact_portrait"));
+        h.resize({975, 450});
+        h.stepFor(500);
+        grab(QStringLiteral("game_contact_landscape"));
+        h.resize({450, 975});
+        h.stepFor(500);
         const int checks = arcade.requestsTo(QStringLiteral("/1.0/auth/checkToken"));
         clickName(QStringLiteral("gameContactButton"));
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneCustomWebView") && !sm()->IsTransition(); }, 20000));
