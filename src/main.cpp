@@ -9,6 +9,8 @@
 #include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
 #include "account/TokenCheck.h"
+#include "chrome/SafeAreaPlugin.h"
+#include "chrome/StatusBarController.h"
 #include "i18n/ApplicationLanguageUtil.h"
 #include "play/DevCovers.h"
 #include "catalogue/SelectPrizeData.h"
@@ -93,7 +95,9 @@ int main(int argc, char *argv[])
     QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE"));
     QCommandLineOption showCover(QStringLiteral("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE"));
     QCommandLineOption showControls(QStringLiteral("show-controls"), QStringLiteral("Development: show a crane control set (%1).").arg(DevControls::Names().join(QStringLiteral(", "))), QStringLiteral("NAME"));
+    QCommandLineOption safeArea(QStringLiteral("safe-area"), QStringLiteral("Development: safe-area insets of the device held upright, in window pixels (e.g. 47,0,34,0 for a notch)."), QStringLiteral("TOP,RIGHT,BOTTOM,LEFT"));
     parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, traceFrames, booth, size, showDialog, language, showCover, showControls});
+    parser.addOption(safeArea);
     parser.process(app);
 
     if (parser.isSet(settings))
@@ -112,10 +116,20 @@ int main(int argc, char *argv[])
     }
 
     ApplicationLanguageUtil::ApplyFont();
+    if (parser.isSet(safeArea)) {
+        const std::optional<QMarginsF> insets = SafeAreaPlugin::ParseInsets(parser.value(safeArea));
+        if (!insets) {
+            qCritical("--safe-area wants four numbers 0..400: top,right,bottom,left");
+            return 2;
+        }
+        SafeAreaPlugin::Instance()->SetDevInsets(*insets);
+    }
 
     QQmlApplicationEngine engine;
     AppEngine::setEngine(&engine);
     Initializer::Initialize();
+    // The status bar stays visible over the app.
+    StatusBarController::Show();
     TokenCheck::Install();
     // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
     SignInServices::InstallSandbox(&app);

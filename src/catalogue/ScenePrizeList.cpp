@@ -147,8 +147,22 @@ bool ScenePrizeList::IndicatorLocked() const
 
 void ScenePrizeList::FooterInitialize()
 {
-    if (s_FooterInitialize)
+    if (m_Footer)
+        m_Footer->Initialize(false);
+    else if (s_FooterInitialize)
         s_FooterInitialize();
+}
+
+void ScenePrizeList::SetUpChrome()
+{
+    if (!m_SideMenu)
+        return;
+    m_SideMenu->Deactivate();
+    QPointer<ScenePrizeList> self(this);
+    m_SideMenu->m_OnTextsChanged = [self] {
+        if (self)
+            self->InitializeText();
+    };
 }
 
 void ScenePrizeList::SetListLoaded(bool loaded)
@@ -647,6 +661,7 @@ Routine<> ScenePrizeList::OnInitializeAsync()
 {
     const QString from = currentSceneName();
     QPointer<ScenePrizeList> self(this);
+    SetUpChrome();
     m_isUpdateUpdatePrizeElement = false;
     SoundManager::Instance()->PlayBgmByName(DfSound::DF_BGM_MAIN, true);
     Preferences::SetInt(DF::PREFS_KEY_BOOTH_ID, -1);
@@ -792,6 +807,11 @@ void ScenePrizeList::OnOrientationChanged(DeviceOrientation orientation)
 void ScenePrizeList::OnPrevButtonClicked(bool isCalledByAndroidBackButton)
 {
     Q_UNUSED(isCalledByAndroidBackButton);
+    if (m_SideMenu && m_SideMenu->IsVisible()) {
+        m_SideMenu->Hide();
+        UpdateUserPointAndShowEvent();
+        return;
+    }
     if (m_PrizeTextSearch && m_PrizeTextSearch->IsShowSearchPanel()) {
         m_PrizeTextSearch->HideSearchPanel();
         return;

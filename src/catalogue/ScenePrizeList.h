@@ -9,6 +9,8 @@
 #include "catalogue/PrizeList.h"
 #include "catalogue/PrizesSearchType.h"
 #include "catalogue/PrizesTextSearch.h"
+#include "chrome/Footer.h"
+#include "chrome/SideMenu.h"
 #include "frame/SceneBase.h"
 
 #include <QUrl>
@@ -30,6 +32,8 @@ class ScenePrizeList : public SceneBase
     Q_PROPERTY(PrizesSearchType *m_SearchAllType MEMBER m_SearchAllType)
     Q_PROPERTY(PrizesSearchType *m_SearchCategoryType MEMBER m_SearchCategoryType)
     Q_PROPERTY(PrizesSearchType *m_SearchPlayType MEMBER m_SearchPlayType)
+    Q_PROPERTY(Footer *m_Footer MEMBER m_Footer)
+    Q_PROPERTY(SideMenu *m_SideMenu MEMBER m_SideMenu)
     Q_PROPERTY(int currentSearchType READ CurrentSearchType NOTIFY tabsChanged)
     Q_PROPERTY(QVariantList menuEntries READ MenuEntries NOTIFY tabsChanged)
     Q_PROPERTY(QString allText READ AllText NOTIFY textsChanged)
@@ -112,6 +116,8 @@ public:
     QPointer<PrizesSearchType> m_SearchAllType;
     QPointer<PrizesSearchType> m_SearchCategoryType;
     QPointer<PrizesSearchType> m_SearchPlayType;
+    QPointer<Footer> m_Footer;
+    QPointer<SideMenu> m_SideMenu;
 
 public Q_SLOTS:
     void onAllTab();
@@ -160,6 +166,7 @@ private:
     void SetIndicatorLock(bool locked);
     bool IndicatorLocked() const;
     void FooterInitialize();
+    void SetUpChrome();
 
     SearchTypes m_CurrentSearchType = All;
     SearchTypes m_ClickSearchType = All;

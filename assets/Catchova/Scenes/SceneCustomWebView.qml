@@ -78,11 +78,18 @@ SceneCustomWebView {
         }
     }
 
+    // The header's white runs under a notch; its controls stay below it, and the page starts
+    // below the header.
+    SafeAreaCanvas {
+        id: safeArea
+        anchors.fill: parent
+    }
+
     Rectangle {
         id: header
         objectName: "webHeader"
         width: parent.width
-        height: 170
+        height: 170 + safeArea.insetTop
         color: Theme.surface
         Rectangle {
             anchors.bottom: parent.bottom
@@ -90,27 +97,34 @@ SceneCustomWebView {
             height: 3
             color: Theme.divider
         }
-        Rectangle {
-            id: backButton
-            objectName: "webBackButton"
-            x: 30
-            y: (header.height - height) / 2
-            width: 132; height: 132; radius: 66
-            color: backArea.pressed ? Theme.field : Theme.surface
-            Accessible.role: Accessible.Button
-            Accessible.name: "back"
-            Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 110; color: Theme.brand; font.bold: true }
-            MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
-        }
-        Text {
-            anchors.centerIn: parent
-            width: parent.width - 360
-            horizontalAlignment: Text.AlignHCenter
-            text: root.m_Title
-            color: Theme.textStrong
-            font.pixelSize: Theme.captionSize
-            font.bold: true
-            elide: Text.ElideRight
+        Item {
+            id: headerRow
+            x: safeArea.insetLeft
+            y: safeArea.insetTop
+            width: parent.width - safeArea.insetLeft - safeArea.insetRight
+            height: 170
+            Rectangle {
+                id: backButton
+                objectName: "webBackButton"
+                x: 30
+                y: (headerRow.height - height) / 2
+                width: 132; height: 132; radius: 66
+                color: backArea.pressed ? Theme.field : Theme.surface
+                Accessible.role: Accessible.Button
+                Accessible.name: "back"
+                Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 110; color: Theme.brand; font.bold: true }
+                MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
+            }
+            Text {
+                anchors.centerIn: parent
+                width: parent.width - 360
+                horizontalAlignment: Text.AlignHCenter
+                text: root.m_Title
+                color: Theme.textStrong
+                font.pixelSize: Theme.captionSize
+                font.bold: true
+                elide: Text.ElideRight
+            }
         }
     }
 }

@@ -49,7 +49,7 @@ SceneGame {
             anchors.left: backButton.right
             anchors.leftMargin: 28
             anchors.right: parent.right
-            anchors.rightMargin: root.wide ? 24 : 330
+            anchors.rightMargin: root.wide ? 24 : 486
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             Text {
@@ -93,6 +93,13 @@ SceneGame {
             font.pixelSize: 46
             font.bold: true
         }
+    }
+
+    // The inquiry page of this booth.
+    InquiryButton {
+        objectName: "gameContactButton"
+        x: root.wide ? balance.x + balance.width + 24 : balance.x - width - 24
+        y: root.wide ? balance.y + (balance.height - height) / 2 : (header.height - height) / 2
     }
 
     // The live video with the camera switch, the cover and the camera fault notice.

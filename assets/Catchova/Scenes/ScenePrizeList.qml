@@ -20,6 +20,8 @@ ScenePrizeList {
     m_AdBanner: carousel
     m_HeaderObject: header
     m_FooterObject: footerSlot
+    m_Footer: footer
+    m_SideMenu: sideMenu
 
     readonly property int tabsAll: 0
     readonly property int tabsCategory: 1
@@ -34,21 +36,28 @@ ScenePrizeList {
         }
     }
 
+    // The platform's safe area: the header's and footer's backgrounds run under a notch and a
+    // home indicator, their controls stay out of them.
+    SafeAreaCanvas {
+        id: safeArea
+        anchors.fill: parent
+    }
+
     // Header: the brand and a slot for the point display.
     Rectangle {
         id: header
         objectName: "header"
         width: parent.width
-        height: root.landscape ? 150 : 210
+        height: (root.landscape ? 150 : 210) + safeArea.insetTop
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0.0; color: Theme.brand }
             GradientStop { position: 1.0; color: Theme.brandLight }
         }
         Row {
-            x: 56
+            x: 56 + safeArea.insetLeft
             anchors.verticalCenter: parent.verticalCenter
-            anchors.verticalCenterOffset: root.landscape ? 0 : 10
+            anchors.verticalCenterOffset: (root.landscape ? 0 : 10) + safeArea.insetTop / 2
             spacing: 24
             Rectangle {
                 width: 96; height: 96; radius: 28
@@ -73,8 +82,9 @@ ScenePrizeList {
             id: headerSlot
             objectName: "headerSlot"
             anchors.right: parent.right
-            anchors.rightMargin: 40
+            anchors.rightMargin: 40 + safeArea.insetRight
             anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: safeArea.insetTop / 2
             width: childrenRect.width
             height: parent.height
         }
@@ -86,7 +96,7 @@ ScenePrizeList {
         id: tabs
         objectName: "tabs"
         x: root.landscape ? header.width - width - headerSlot.width - 80 : (root.width - width) / 2
-        y: root.landscape ? (header.height - height) / 2 : header.height + 36
+        y: root.landscape ? (header.height + safeArea.insetTop - height) / 2 : header.height + 36
         spacing: 24
         readonly property real tabWidth: root.landscape ? 420 : Math.min((root.width - 80 - spacing * 2) / 3, 520)
         SearchTypeTab {
@@ -341,5 +351,21 @@ ScenePrizeList {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: childrenRect.height
+        FooterBar {
+            id: footer
+            m_SideMenu: sideMenu
+            landscape: root.landscape
+            bottomInset: safeArea.insetBottom
+            sideInset: Math.max(safeArea.insetLeft, safeArea.insetRight)
+        }
+    }
+
+    // Over everything else on the screen.
+    SideMenuPanel {
+        id: sideMenu
+        landscape: root.landscape
+        insetTop: safeArea.insetTop
+        insetBottom: safeArea.insetBottom
+        insetRight: safeArea.insetRight
     }
 }

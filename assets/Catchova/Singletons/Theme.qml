@@ -132,4 +132,28 @@ QtObject {
     readonly property int bannerRadius: 40
     readonly property int scrollTopSize: 150
     readonly property int carouselPageMs: 350
+    // Navigation chrome: the footer bar and the side menu.
+    readonly property color footerBack: "white"
+    readonly property color footerEdge: "#ffd6e1"
+    readonly property color footerShadow: "#267a1030"
+    readonly property color footerCaption: "#7a5560"
+    readonly property color footerCount: "#d6134b"
+    readonly property color footerWell: "#fff4f7"
+    readonly property color chargeButton: "#ffb400"
+    readonly property color chargeButtonPressed: "#e09e00"
+    readonly property color chargeButtonText: "#4a3200"
+    readonly property color sideMenuBack: "white"
+    readonly property color sideMenuHeaderTop: "#ff215d"
+    readonly property color sideMenuHeaderBottom: "#ff5c86"
+    readonly property color sideMenuRowPressed: "#fff0f4"
+    readonly property color sideMenuDivider: "#f3e3e8"
+    readonly property color sideMenuChevron: "#ff9ab4"
+    readonly property color sideMenuIconBack: "#fff0f4"
+    readonly property color switchOn: "#19a974"
+    readonly property color switchOff: "#c9c0c4"
+    readonly property color switchKnob: "white"
+    readonly property color sideMenuScrim: "#99000000"
+    readonly property int footerHeightPortrait: 200
+    readonly property int footerHeightLandscape: 140
+    readonly property int touchTarget: 132
 }

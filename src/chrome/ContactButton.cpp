@@ -1,0 +1,8 @@
+#include "chrome/ContactButton.h"
+
+#include "chrome/Footer.h"
+
+void ContactButton::onClicked()
+{
+    Footer::OpenContactPage();
+}
