@@ -25,6 +25,7 @@
 #include "startup/SceneSplash.h"
 #include "storage/Preferences.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,6 +126,9 @@ private Q_SLOTS:
         h.setUp();
         arcade.applyToApp();
         QVERIFY(arcade.reset());
+        // Noon in Japan today: inside the arcade's sales hours whenever the tests run.
+        const QDate japanToday = QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date();
+        control("POST", QStringLiteral("/clock"), QJsonObject{{QStringLiteral("now"), QString(japanToday.toString(Qt::ISODate) + QStringLiteral("T12:00:00+09:00"))}});
         TokenCheck::Install();
         Analytics::ClearRecorded();
         PrizeList::IsScroll = false;
@@ -314,7 +318,9 @@ private Q_SLOTS:
         openCatalogue();
         QVERIFY(h.stepUntil([&] { return placedTile(2) && placedTile(2)->IsLoading(); }, 20000));
         const int checks = arcade.requestsTo(QStringLiteral("/auth/checkToken"));
-        h.click(placedTile(2));
+        // The third tile's lower half sits under the footer: tap its picture.
+        PrizeElement *tile = placedTile(2);
+        h.tapAt(tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 5)).toPoint());
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneGame") && !sm()->IsTransition(); }, 20000));
         QCOMPARE(arcade.requestsTo(QStringLiteral("/auth/checkToken")), checks + 1);
         QCOMPARE(SelectPrizeData::Instance().PrizeData.prize_id, 203);

@@ -161,11 +161,20 @@ private Q_SLOTS:
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
         // "/inquiry" needs no token check (which would itself fail on the certificate).
         Preferences::SetString(DF::PREFS_RREQUEST_WEBVIEW, QStringLiteral("/inquiry"));
+        // The refusal may come while the screen is still entering: count it from the start.
+        int refused = 0;
+        QMetaObject::Connection watch;
+        const auto watchView = [&] {
+            if (!watch && web() && web()->WebView())
+                watch = connect(web()->WebView(), &WebViewPort::certificateRefused, this, [&] { ++refused; });
+            return bool(watch);
+        };
         sm->Transition(QStringLiteral("SceneCustomWebView"));
+        QVERIFY(h.stepUntil(watchView, 20000, 1));
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneCustomWebView"); }, 20000));
-        QSignalSpy refusedCert(web()->WebView(), &WebViewPort::certificateRefused);
         watchLoads();
-        QVERIFY(h.stepUntil([&] { return refusedCert.count() > 0; }, 30000));
+        QVERIFY(h.stepUntil([&] { return refused > 0; }, 30000));
+        disconnect(watch);
         h.stepFor(1000);
         QVERIFY(loadedUrls.isEmpty());
         QCOMPARE(arcade.requestsTo(QStringLiteral("/inquiry")), 0);

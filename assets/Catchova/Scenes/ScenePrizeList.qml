@@ -363,6 +363,7 @@ ScenePrizeList {
     // Over everything else on the screen.
     SideMenuPanel {
         id: sideMenu
+        z: 10 // above the search bar's panels
         landscape: root.landscape
         insetTop: safeArea.insetTop
         insetBottom: safeArea.insetBottom

@@ -20,7 +20,7 @@ Item {
         y: root.space
         x: 48
         width: root.width - 96
-        height: visible ? implicitHeight + 10 : 0
+        bottomPadding: 10
         text: root.caption
         textFormat: Text.PlainText
         color: Theme.panelCaption
