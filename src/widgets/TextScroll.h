@@ -1,6 +1,6 @@
 #pragma once
 // A one-line text that scrolls sideways like a ticker, only while it does not fit its width.
-// The template (Templates/TextScroll.qml) draws the text twice, `space` apart, shifted left by
+// The template (Templates/TickerText.qml) draws the text twice, `space` apart, shifted left by
 // `shift`; this item measures and advances it once per frame in game time.
 #include <QQuickItem>
 #include <QString>

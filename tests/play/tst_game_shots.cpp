@@ -18,6 +18,7 @@
 #include "play/DevCovers.h"
 #include "play/GameStreaming.h"
 #include "play/SceneGame.h"
+#include "widgets/TextScroll.h"
 #include "storage/Preferences.h"
 
 #include <QDir>
@@ -107,6 +108,12 @@ private Q_SLOTS:
         auto *video = g->findChild<VideoFrameItem *>(QStringLiteral("streamVideo"));
         QVERIFY(waitFor([&] { return video->hasFrame() && g->CurrentPlayButtonState() == SceneGame::PlayButtonState::Play; }, 30000));
         pause(600); // the prize picture and a few pictures more
+        // The title runs as a ticker only when it is longer than its plate.
+        auto *title = g->findChild<TextScroll *>(QStringLiteral("prizeTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), g->PrizeTitle());
+        // This booth's name fits the wide portrait plate, not the landscape one.
+        QCOMPARE(title->isScroll(), size.width() > size.height());
         QVERIFY(save(QStringLiteral("game_waiting_") + orientation));
 
         auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PrizeDialog>();

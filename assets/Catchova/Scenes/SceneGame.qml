@@ -210,7 +210,7 @@ SceneGame {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            // The prize title's slot; the scrolling title goes in here.
+            // The prize title: a ticker when it is longer than its plate.
             Rectangle {
                 id: titleSlot
                 objectName: "prizeTitleSlot"
@@ -221,7 +221,7 @@ SceneGame {
                 radius: 60
                 color: Theme.playPanel
                 clip: true
-                Text {
+                TickerText {
                     id: title
                     objectName: "prizeTitle"
                     anchors.centerIn: parent
@@ -231,7 +231,6 @@ SceneGame {
                     color: Theme.textOnBrand
                     font.pixelSize: 48
                     font.bold: true
-                    elide: Text.ElideRight
                 }
             }
         }

@@ -7,6 +7,7 @@ TextScroll {
     id: root
     property alias color: first.color
     property alias font: first.font
+    property alias horizontalAlignment: first.horizontalAlignment
     clip: true
     implicitHeight: first.implicitHeight
     textWidth: first.implicitWidth
