@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <cmath>
+
 class ScrollTopButton : public QQuickItem
 {
     Q_OBJECT
@@ -39,7 +41,7 @@ public:
     QQuickItem *scrollRect() const { return m_ScrollRect; }
     void setScrollRect(QQuickItem *flick);
     // One step of the scroll to the top: the distance moved in frame k.
-    static double StepDistance(int k) { return 3000 + 1500 * (k / 10 + 0.5); }
+    static double StepDistance(int k) { return 3000 + 1500 * (std::floor(k / 10.0) + 0.5); }
 
 public Q_SLOTS:
     void onScrollValueChanged();

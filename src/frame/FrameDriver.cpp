@@ -170,7 +170,7 @@ bool FrameDriver::event(QEvent *e)
         std::lock_guard lock(m_mutex);
         m_wakePending = false;
     }
-    drain(/*linger=*/true);
+    drain(/*fromEventLoop=*/true);
     return true;
 }
 
@@ -234,7 +234,7 @@ bool FrameDriver::send(std::function<void()> action)
 
 void FrameDriver::drainQueue()
 {
-    drain(/*linger=*/false);
+    drain(/*fromEventLoop=*/false);
 }
 
 void FrameDriver::drain(bool fromEventLoop)
