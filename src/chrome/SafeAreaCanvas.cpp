@@ -7,13 +7,18 @@
 SafeAreaCanvas::SafeAreaCanvas(QQuickItem *parent) : QQuickItem(parent)
 {
     connect(SafeAreaPlugin::Instance(), &SafeAreaPlugin::safeAreaChanged, this, &SafeAreaCanvas::UpdateSafeArea);
-    connect(this, &QQuickItem::windowChanged, this, [this](QQuickWindow *w) {
-        if (w) {
-            connect(w, &QWindow::widthChanged, this, &SafeAreaCanvas::UpdateSafeArea, Qt::UniqueConnection);
-            connect(w, &QWindow::heightChanged, this, &SafeAreaCanvas::UpdateSafeArea, Qt::UniqueConnection);
-        }
-        UpdateSafeArea();
-    });
+}
+
+void SafeAreaCanvas::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change != ItemSceneChange)
+        return;
+    if (QQuickWindow *w = value.window) {
+        connect(w, &QWindow::widthChanged, this, &SafeAreaCanvas::UpdateSafeArea, Qt::UniqueConnection);
+        connect(w, &QWindow::heightChanged, this, &SafeAreaCanvas::UpdateSafeArea, Qt::UniqueConnection);
+    }
+    UpdateSafeArea();
 }
 
 SafeAreaCanvas::Anchors SafeAreaCanvas::AnchorsFor(const QRectF &safeArea, const QSizeF &screen)

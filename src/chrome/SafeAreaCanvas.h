@@ -50,6 +50,8 @@ Q_SIGNALS:
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    // Not the windowChanged signal: it also fires from the base's destructor, after this part is gone.
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void Apply();

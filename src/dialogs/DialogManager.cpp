@@ -16,6 +16,15 @@ DialogManager::DialogManager()
 
 DialogManager::~DialogManager()
 {
+    // The dialogs it made go with it, before the window they are drawn in (their pictures'
+    // textures belong to that window). A routine still waiting on one holds a guarded pointer.
+    for (const QPointer<DialogBase> &d : std::as_const(m_Dialogs)) {
+        if (!d)
+            continue;
+        d->m_OnShowDialog = {};
+        d->m_OnCloseDialog = {};
+        delete d.data();
+    }
     if (SceneManager::HasInstance())
         SceneManager::Instance()->SetDialogLayer(nullptr);
 }

@@ -93,6 +93,13 @@ void AppHarness::tearDown()
         delete DialogManager::Instance();
     if (SceneManager::HasInstance())
         delete SceneManager::Instance();
+    // Pictures that QML images no longer show stay in Qt's picture cache with textures of this
+    // window; they are let go, and the scene graph frees those textures with a frame of its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_window) {
+        m_window->releaseResources();
+        settle();
+    }
     delete m_window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FrameDriver::instance().resetForTests();
