@@ -135,18 +135,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        // The screens go while the window still renders, so the scene graph frees the tiles'
-        // picture textures with a frame of its own.
-        for (const QString &name : {QStringLiteral("ScenePrizeList"), QStringLiteral("SceneGame"), QStringLiteral("SceneSplash")})
-            delete sm()->FindScene(name);
-        if (DialogManager::HasInstance())
-            delete DialogManager::Instance();
-        h.settle();
-        delete NetworkManager::Instance();
-        Environment::SetSettingsOverride({});
-        h.tearDown();
-        // Textures of the tiles' pictures go by deleteLater once their items are gone.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        h.tearDownApp({QStringLiteral("ScenePrizeList"), QStringLiteral("SceneGame"), QStringLiteral("SceneSplash")});
     }
 
     void catalogueLoadsAndTilesShowTheirRecords()

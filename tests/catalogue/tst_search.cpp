@@ -186,15 +186,7 @@ private Q_SLOTS:
     void cleanup()
     {
         setLanguage(0);
-        for (const QString &name : {QStringLiteral("ScenePrizeList"), QStringLiteral("SceneGame"), QStringLiteral("SceneSplash")})
-            delete sm()->FindScene(name);
-        if (DialogManager::HasInstance())
-            delete DialogManager::Instance();
-        h.settle();
-        delete NetworkManager::Instance();
-        Environment::SetSettingsOverride({});
-        h.tearDown();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        h.tearDownApp({QStringLiteral("ScenePrizeList"), QStringLiteral("SceneGame"), QStringLiteral("SceneSplash")});
     }
 
     // Typed through the input method (preedit, then commit) and run with return: ".", "/" and

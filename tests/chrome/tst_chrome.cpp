@@ -176,15 +176,7 @@ private Q_SLOTS:
     {
         Footer::s_ShowChargeDialog = {};
         SafeAreaPlugin::Instance()->SetDevInsets({});
-        for (const QString &name : {QStringLiteral("ScenePrizeList"), QStringLiteral("SceneGame"), QStringLiteral("SceneCustomWebView")})
-            delete sm()->FindScene(name);
-        if (DialogManager::HasInstance())
-            delete DialogManager::Instance();
-        h.settle();
-        delete NetworkManager::Instance();
-        Environment::SetSettingsOverride({});
-        h.tearDown();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        h.tearDownApp({QStringLiteral("ScenePrizeList"), QStringLiteral("SceneGame"), QStringLiteral("SceneCustomWebView")});
     }
 
     // The footer shows what the server counts; a refused answer leaves the old count.

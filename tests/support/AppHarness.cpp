@@ -8,6 +8,7 @@
 #include "storage/Preferences.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
+#include "api/NetworkManager.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 
@@ -103,6 +104,20 @@ void AppHarness::tearDown()
     delete m_window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FrameDriver::instance().resetForTests();
+}
+
+void AppHarness::tearDownApp(const QStringList &screens)
+{
+    if (SceneManager::HasInstance())
+        for (const QString &name : screens)
+            delete SceneManager::Instance()->FindScene(name);
+    if (DialogManager::HasInstance())
+        delete DialogManager::Instance();
+    settle();
+    delete NetworkManager::Instance();
+    Environment::SetSettingsOverride({});
+    tearDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void AppHarness::waitForLoader()

@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,6 +24,9 @@ public:
     void setUp(QSize windowSize = {450, 975});
     // Deletes the screens, the scene manager and the window; forgets queued frame work.
     void tearDown();
+    // A whole app's end: the named screens go first while the window still renders (so their
+    // pictures' textures are freed by a frame), then dialogs, network, settings and the window.
+    void tearDownApp(const QStringList &screens);
 
     void step(double ms = 1000.0 / 60.0);
     void stepFor(double ms, double frameMs = 1000.0 / 60.0);
