@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include "../BenchArcade.h"
+
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,22 +82,10 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QTemporaryDir data;
-    QProcess arcade;
-    arcade.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    arcade.start(QStringLiteral("node"), {root + QStringLiteral("/arcade/main.js"), QStringLiteral("--data"), data.path(), QStringLiteral("--port"), QStringLiteral("0")});
-    QByteArray out;
-    while (!out.split('\n').contains("ready")) {
-        if (!arcade.waitForReadyRead(30000)) {
-            std::fprintf(stderr, "the arcade did not start\n");
-            return 1;
-        }
-        out += arcade.readAllStandardOutput();
-    }
-    QFile f(data.filePath(QStringLiteral("settings.json")));
-    if (!f.open(QIODevice::ReadOnly))
+    BenchArcade arcade;
+    if (!arcade.start(root))
         return 1;
-    const QJsonObject settings = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject settings = arcade.settings;
     TlsTrust::setExtraCaFile(settings.value(QStringLiteral("ca_file")).toString());
     const QString base = settings.value(QStringLiteral("m_UrlApi")).toString();
 
@@ -145,7 +135,7 @@ int main(int argc, char **argv)
     std::printf("main-thread time per picture vs baseline decode: network %.2fx, disk %.2fx; goal < 0.2 ms: %s\n",
                 cold.mainCpuMs / kPictures / baselineMs, disk.mainCpuMs / kPictures / baselineMs,
                 cold.mainCpuMs / kPictures < 0.2 ? "met" : "missed");
-    arcade.terminate();
-    arcade.waitForFinished(5000);
+    arcade.process.terminate();
+    arcade.process.waitForFinished(5000);
     return cold.pictures == kPictures && disk.pictures == kPictures ? 0 : 1;
 }

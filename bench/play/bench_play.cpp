@@ -32,6 +32,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include "../BenchArcade.h"
+
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -383,23 +385,11 @@ int main(int argc, char **argv)
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const int cycles = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 50;
 
-    QTemporaryDir data;
-    QProcess arcade;
-    arcade.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    arcade.start(QStringLiteral("node"), {root + QStringLiteral("/arcade/main.js"), QStringLiteral("--data"), data.path(), QStringLiteral("--port"), QStringLiteral("0")});
-    QByteArray out;
-    while (!out.split('\n').contains("ready")) {
-        if (!arcade.waitForReadyRead(30000)) {
-            std::fprintf(stderr, "the arcade did not start\n");
-            return 1;
-        }
-        out += arcade.readAllStandardOutput();
-    }
-    const QString settingsPath = data.filePath(QStringLiteral("settings.json"));
-    QFile sf(settingsPath);
-    if (!sf.open(QIODevice::ReadOnly))
+    BenchArcade arcade;
+    if (!arcade.start(root))
         return 1;
-    const QJsonObject settings = QJsonDocument::fromJson(sf.readAll()).object();
+    const QString settingsPath = arcade.settingsPath;
+    const QJsonObject settings = arcade.settings;
     Environment::SetSettingsOverride(settingsPath);
     Environment::Instance()->GetProductFlavors(true);
     TlsTrust::applyEnvironment();
@@ -527,7 +517,7 @@ int main(int argc, char **argv)
     delete SceneManager::Instance();
     delete DialogManager::Instance();
     delete NetworkManager::Instance();
-    arcade.terminate();
-    arcade.waitForFinished(5000);
+    arcade.process.terminate();
+    arcade.process.waitForFinished(5000);
     return 0;
 }
