@@ -4,10 +4,17 @@
 #include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
+#include <QEventLoop>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include "platform/tls/TlsTrust.h"
 
 #include <cstdio>
 
@@ -38,3 +45,30 @@ struct BenchArcade {
         return true;
     }
 };
+
+// A JSON call on the arcade (its API or control API), waited for; the answer's body.
+inline QByteArray benchRequest(QNetworkAccessManager &nam, const QString &url, const QByteArray &verb, const QByteArray &body = {})
+{
+    QNetworkRequest req{QUrl(url)};
+    req.setSslConfiguration(TlsTrust::configuration());
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = nam.sendCustomRequest(req, verb, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray out = reply->readAll();
+    reply->deleteLater();
+    return out;
+}
+
+// This process's resident memory, KiB.
+inline long benchRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}

@@ -52,27 +52,7 @@ QNetworkAccessManager *g_nam = nullptr;
 
 QByteArray request(const QByteArray &verb, const QString &path, const QByteArray &body = {})
 {
-    QNetworkRequest req{QUrl(g_base + path)};
-    req.setSslConfiguration(TlsTrust::configuration());
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = g_nam->sendCustomRequest(req, verb, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray out = reply->readAll();
-    reply->deleteLater();
-    return out;
-}
-
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
+    return benchRequest(*g_nam, g_base + path, verb, body);
 }
 
 int countItems(QQuickItem *item)
@@ -171,9 +151,9 @@ Figures measure(QQuickWindow *window, ScenePrizeList *screen, int count)
     f.items = countItems(window->contentItem());
     body = QByteArray(); // gone by now in the app
 
-    f.rss = rssKb();
+    f.rss = benchRssKb();
     malloc_trim(0);
-    f.rssTrimmed = rssKb();
+    f.rssTrimmed = benchRssKb();
     // For comparison, after the memory figures: the generic record parser on the same answer.
     const QByteArray again = request("GET", QStringLiteral("/1.0/prizes/?token=tok-alice"));
     t.restart();
@@ -242,7 +222,7 @@ int main(int argc, char **argv)
 
     // The screen on a 100-entry catalogue, entered as the app enters it.
     request("POST", QStringLiteral("/__control/catalogue/fill"), QByteArrayLiteral("{\"count\":100}"));
-    const long rssBefore = rssKb();
+    const long rssBefore = benchRssKb();
     SceneManager::Instance()->CreateBootScene(QStringLiteral("ScenePrizeList"));
     auto *screen = qobject_cast<ScenePrizeList *>(SceneManager::Instance()->FindScene(QStringLiteral("ScenePrizeList")));
     if (!screen) {

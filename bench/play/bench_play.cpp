@@ -69,16 +69,7 @@ QQuickWindow *g_window = nullptr;
 
 QByteArray request(const QByteArray &verb, const QString &path, const QByteArray &body = {})
 {
-    QNetworkRequest req{QUrl(g_base + path)};
-    req.setSslConfiguration(TlsTrust::configuration());
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = g_nam->sendCustomRequest(req, verb, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray out = reply->readAll();
-    reply->deleteLater();
-    return out;
+    return benchRequest(*g_nam, g_base + path, verb, body);
 }
 
 // Resident KiB per mapping (by start address and name), to see which kind of memory grows.
@@ -116,17 +107,6 @@ void printGrowth(const std::map<QByteArray, long> &before, const std::map<QByteA
     for (const auto &[k, v] : byName)
         if (v > 256 || v < -256)
             std::printf("  resident change %+7ld KiB  %s\n", v, k.constData());
-}
-
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
 }
 
 // Bytes the heap has handed out and not got back (small blocks and mapped large ones).
@@ -290,7 +270,7 @@ PlayFigures endRecording(double cpu0, double wall0)
     PlayFigures f;
     f.seconds = (double(g_clock.wall.nsecsElapsed()) / 1e6 - wall0) / 1000.0;
     f.cpuPerSecond = (processCpuMs() - cpu0) / 1000.0 / std::max(0.001, f.seconds);
-    f.rss = rssKb();
+    f.rss = benchRssKb();
     f.frames = int(g_clock.mainCpu.size());
     f.p50 = percentile(g_clock.mainCpu, 0.5);
     f.p99 = percentile(g_clock.mainCpu, 0.99);
@@ -444,7 +424,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no catalogue screen\n");
         return 1;
     }
-    const long rssCatalogue = rssKb();
+    const long rssCatalogue = benchRssKb();
     std::printf("play screen, booth %d against the local arcade (real H.264 640 x 480 at 15 fps over TLS), software rendering, silent sound\n", kBooth);
     std::printf("RSS on the catalogue before any booth: %.1f MiB\n", double(rssCatalogue) / 1024.0);
 
@@ -482,9 +462,9 @@ int main(int argc, char **argv)
     // Both ends measured alike: the script engine's garbage collected, then as the OS sees the
     // process, then once the heap gave its free pages back.
     engine.collectGarbage();
-    const long warmRaw = rssKb();
+    const long warmRaw = benchRssKb();
     malloc_trim(0);
-    const long warm = rssKb();
+    const long warm = benchRssKb();
     const auto mappingsWarm = residentByMapping();
     const double heapWarm = heapInUseMiB();
     QElapsedTimer visits;
@@ -501,9 +481,9 @@ int main(int argc, char **argv)
     std::printf("\n");
     framesFor(1.0);
     engine.collectGarbage();
-    const long afterRaw = rssKb();
+    const long afterRaw = benchRssKb();
     malloc_trim(0);
-    const long after = rssKb();
+    const long after = benchRssKb();
     if (qEnvironmentVariableIsSet("CATCHOVA_BENCH_MAPPINGS"))
         printGrowth(mappingsWarm, residentByMapping());
     const double growth = double(after - warm) / 1024.0;

@@ -472,35 +472,30 @@ void PrizesTextSearch::onCancelButton()
         HideSearchPanel();
         return;
     }
-    if (m_notHitShown) {
-        m_notHitShown = false;
-        m_gridShown = true;
-    } else if (!m_IsSearchByTag && !m_IsSearchByText) {
-        return;
-    }
-    StartAll();
+    BackToAll(false);
 }
 
 void PrizesTextSearch::onShowTopButton()
 {
     if (SceneManager::Instance()->IsTransition() || m_isRunSearch)
         return;
-    if (m_notHitShown) {
-        m_notHitShown = false;
-        m_gridShown = true;
-    } else if (!m_IsSearchByTag && !m_IsSearchByText) {
-        return;
-    }
-    StartAll();
+    BackToAll(false);
 }
 
 void PrizesTextSearch::onIconButton()
 {
     if (SceneManager::Instance()->IsTransition() || m_isRunSearch)
         return;
+    BackToAll(true);
+}
+
+void PrizesTextSearch::BackToAll(bool always)
+{
     if (m_notHitShown) {
         m_notHitShown = false;
         m_gridShown = true;
+    } else if (!always && !m_IsSearchByTag && !m_IsSearchByText) {
+        return;
     }
     StartAll();
 }

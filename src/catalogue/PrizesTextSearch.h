@@ -123,6 +123,9 @@ Q_SIGNALS:
 private:
     void RunTag(const PrizeSearchData &data);
     void StartAll();
+    // From the no-hit panel or a search result back to the whole catalogue; `always` also when
+    // neither is shown.
+    void BackToAll(bool always);
     void UpdateSearchHead();
     void UpdataCurrentSearchData();
     void SetFieldText(const QString &text);

@@ -89,24 +89,7 @@ class TstChrome : public QObject
     // Alice signs in as the app does: the token and the session cookie of the login answer.
     void signIn()
     {
-        Preferences::SetString(DF::PREFS_KEY_UUID, kAliceUuid);
-        Preferences::SetString(DF::PREFS_KEY_APP_LOGIN_KEY, QStringLiteral("alicekey0001"));
-        Preferences::SetInt(DF::PREFS_KEY_LOGIN_TYPE, 4); // guest
-        Preferences::SetString(DF::PREFS_KEY_USER_AGENT, QStringLiteral("catchova-test/1.0 UUID:") + kAliceUuid);
-        Preferences::Save();
-        bool done = false;
-        QString token;
-        auto login = [&]() -> Routine<> {
-            const ApiReply<LoginResult> r = co_await NetworkManager::Instance()->Run(ApiCalls::AuthLogin());
-            if (r.record && r.record->Result())
-                token = r.record->data;
-            done = true;
-        };
-        NetworkManager::Instance()->Routines().start(login());
-        QVERIFY(h.stepUntil([&] { return done; }, 20000));
-        QVERIFY(!token.isEmpty());
-        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, token);
-        Preferences::Save();
+        QVERIFY(!h.signInAsGuest(kAliceUuid, QStringLiteral("alicekey0001")).isEmpty());
     }
 
     // The prize list as the first screen, its footer counted.

@@ -35,23 +35,8 @@ class TstGameShots : public QObject
     QString outDir;
 
     SceneGame *game() const { return qobject_cast<SceneGame *>(SceneManager::Instance()->CurrentScene()); }
-    // Real peers: frames go on at about the pace of real time.
-    bool waitFor(const std::function<bool()> &pred, int realMs = 20000)
-    {
-        QElapsedTimer real;
-        real.start();
-        qint64 stepped = 0;
-        while (!pred()) {
-            if (real.elapsed() > realMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            if (real.elapsed() - stepped >= 16) {
-                stepped = real.elapsed();
-                h.step(1000.0 / 60.0);
-            }
-        }
-        return true;
-    }
+    // Real peers, frames at the pace of real time.
+    bool waitFor(const std::function<bool()> &pred, int realMs = 20000) { return h.waitPaced(pred, realMs); }
     void pause(int realMs) { waitFor([] { return false; }, realMs); }
     bool save(const QString &name)
     {

@@ -45,25 +45,8 @@ class TstSceneGame : public QObject
         auto *c = game() ? game()->findChild<CoverImage *>(QStringLiteral("gameCover")) : nullptr;
         return c ? c->ShownType() : CoverTypes::None;
     }
-    // Waits for real peers while frames go on at about the pace of real time (a busy loop of
-    // frames would run the screen's own timers far ahead, e.g. its idle time-out).
-    bool waitFor(const std::function<bool()> &pred, int realMs = 20000)
-    {
-        QElapsedTimer real;
-        real.start();
-        qint64 stepped = 0;
-        while (!pred()) {
-            if (real.elapsed() > realMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            // A frame per 1/60 s of real time, never faster.
-            if (real.elapsed() - stepped >= 16) {
-                stepped = real.elapsed();
-                h.step(1000.0 / 60.0);
-            }
-        }
-        return true;
-    }
+    // Real peers, frames at the pace of real time.
+    bool waitFor(const std::function<bool()> &pred, int realMs = 20000) { return h.waitPaced(pred, realMs); }
     QJsonObject machine(int booth) { return arcade.call("GET", QStringLiteral("/booths/%1/machine").arg(booth)).json.object().value(QStringLiteral("machine")).toObject(); }
     int playClients()
     {

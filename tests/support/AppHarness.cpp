@@ -8,6 +8,7 @@
 #include "storage/Preferences.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
+#include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
@@ -120,6 +121,29 @@ void AppHarness::tearDownApp(const QStringList &screens)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QString AppHarness::signInAsGuest(const QString &uuid, const QString &loginKey)
+{
+    Preferences::SetString(DF::PREFS_KEY_UUID, uuid);
+    Preferences::SetString(DF::PREFS_KEY_APP_LOGIN_KEY, loginKey);
+    Preferences::SetInt(DF::PREFS_KEY_LOGIN_TYPE, 4); // guest
+    Preferences::SetString(DF::PREFS_KEY_USER_AGENT, QStringLiteral("catchova-test/1.0 UUID:") + uuid);
+    Preferences::Save();
+    bool done = false;
+    QString token;
+    auto login = [&]() -> Routine<> {
+        const ApiReply<LoginResult> r = co_await NetworkManager::Instance()->Run(ApiCalls::AuthLogin());
+        if (r.record && r.record->Result())
+            token = r.record->data;
+        done = true;
+    };
+    NetworkManager::Instance()->Routines().start(login());
+    if (!stepUntil([&] { return done; }, 20000))
+        return {};
+    Preferences::SetString(DF::PREFS_KEY_API_TOKEN, token);
+    Preferences::Save();
+    return token;
+}
+
 void AppHarness::waitForLoader()
 {
     // Screen assets compile on the QML loader thread, a real peer: wait for it (bounded)
@@ -160,6 +184,23 @@ bool AppHarness::stepUntil(const std::function<bool()> &pred, double maxMs, doub
         step(frameMs);
     }
     return pred();
+}
+
+bool AppHarness::waitPaced(const std::function<bool()> &pred, int realMs)
+{
+    QElapsedTimer real;
+    real.start();
+    qint64 stepped = 0;
+    while (!pred()) {
+        if (real.elapsed() > realMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (real.elapsed() - stepped >= 16) {
+            stepped = real.elapsed();
+            step(1000.0 / 60.0);
+        }
+    }
+    return true;
 }
 
 void AppHarness::resize(QSize size)

@@ -28,11 +28,20 @@ public:
     // pictures' textures are freed by a frame), then dialogs, network, settings and the window.
     void tearDownApp(const QStringList &screens);
 
+    // A guest signs in as the app does (the login answer leaves the session cookie); the token is
+    // stored and returned, empty when the login failed.
+    QString signInAsGuest(const QString &uuid, const QString &loginKey);
+
     void step(double ms = 1000.0 / 60.0);
     void stepFor(double ms, double frameMs = 1000.0 / 60.0);
     // Frames until `pred` holds; gives up once `maxMs` of virtual time and at least 10 s (or
     // maxMs, when longer) of real time have passed.
     bool stepUntil(const std::function<bool()> &pred, double maxMs = 5000, double frameMs = 1000.0 / 60.0);
+
+    // For real peers when the screen's own timers must not run ahead (a busy loop of frames
+    // would fire e.g. an idle time-out early): a frame per 1/60 s of real time, never faster,
+    // until `pred` holds or `realMs` have passed.
+    bool waitPaced(const std::function<bool()> &pred, int realMs = 20000);
 
     void resize(QSize size);
     QQuickItem *find(const QString &objectName) const;

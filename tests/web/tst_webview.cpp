@@ -70,25 +70,8 @@ class TstWebView : public QObject
     // Alice signs in as the app does: the login answer leaves the token and the session cookie.
     void signIn()
     {
-        Preferences::SetString(DF::PREFS_KEY_UUID, kAliceUuid);
-        Preferences::SetString(DF::PREFS_KEY_APP_LOGIN_KEY, QStringLiteral("alicekey0001"));
-        Preferences::SetInt(DF::PREFS_KEY_LOGIN_TYPE, 4); // guest
-        Preferences::SetString(DF::PREFS_KEY_USER_AGENT, QStringLiteral("catchova-test/1.0 UUID:") + kAliceUuid);
-        Preferences::Save();
-        bool done = false;
-        QString token;
-        auto login = [&]() -> Routine<> {
-            const ApiReply<LoginResult> r = co_await NetworkManager::Instance()->Run(ApiCalls::AuthLogin());
-            if (r.record && r.record->Result())
-                token = r.record->data;
-            done = true;
-        };
-        NetworkManager::Instance()->Routines().start(login());
-        QVERIFY(h.stepUntil([&] { return done; }, 20000));
-        QVERIFY(!token.isEmpty());
+        QVERIFY(!h.signInAsGuest(kAliceUuid, QStringLiteral("alicekey0001")).isEmpty());
         QVERIFY(!Preferences::GetString(DF::PREFS_SESSION_COOKIE).isEmpty());
-        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, token);
-        Preferences::Save();
     }
 
     // From the prize list (the stand-in first screen) to the page at `path`.
