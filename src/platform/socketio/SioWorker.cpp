@@ -3,12 +3,9 @@
 #include "platform/socketio/SioBackoff.h"
 
 #include <QDeadlineTimer>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
-#include <QWebSocket>
 
 Q_LOGGING_CATEGORY(lcSocketIo, "catchova.socketio")
 
@@ -106,7 +103,7 @@ void SioWorker::closeRequested()
     m_clientClosing = true;
     m_reconnectTimer->stop();
     const State s = m_core->state;
-    if (s == State::Connected && m_ws) {
+    if (s == State::Connected && m_link) {
         sio::SioPacket p;
         p.type = sio::SioType::Disconnect;
         p.nsp = m_core->opts.nsp;
@@ -125,19 +122,19 @@ void SioWorker::flush()
     {
         std::lock_guard lock(m_core->mutex);
         m_core->flushPosted = false;
-        if (m_core->state != State::Connected || !m_ws)
+        if (m_core->state != State::Connected || !m_link)
             return;
         batch.swap(m_core->queue);
     }
-    for (const SioOutgoing &o : batch)
-        sendFrames(o.frames);
-    pushOut();
+    QList<sio::Frame> all;
+    for (SioOutgoing &o : batch)
+        all.append(std::move(o.frames));
+    sendFrames(all);
 }
 
 void SioWorker::write(const QList<sio::Frame> &frames)
 {
     sendFrames(frames);
-    pushOut();
 }
 
 void SioWorker::stayHot()
@@ -145,21 +142,6 @@ void SioWorker::stayHot()
     m_hotUntilNs = monotonicNs() + kHotNs;
     if (!m_hotTimer->isActive())
         m_hotTimer->start();
-}
-
-void SioWorker::pushOut()
-{
-    if (!m_ws)
-        return;
-    stayHot();
-    // Inside one of the WebSocket's own frames the push waits: flushing TLS also reads and
-    // announces what arrived meanwhile, which would feed the WebSocket's frame reader again
-    // while it is still handing out this frame, and it loses its place in the stream. The
-    // write is queued in the TLS socket already, which sends it as soon as this read is done.
-    if (m_inFrame > 0)
-        return;
-    // Otherwise the TLS socket would encrypt and write on its next event-loop pass.
-    m_ws->flush();
 }
 
 void SioWorker::teardown()
@@ -181,29 +163,17 @@ void SioWorker::open()
     dropLink(false);
     m_decoder.reset();
     m_core->state = State::Connecting;
-    m_ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    m_ws->setSslConfiguration(m_core->ssl);
-    const qint64 cap = qint64(m_core->opts.limits.maxFrameBytes) * 2 + 64;
-    m_ws->setMaxAllowedIncomingMessageSize(quint64(cap));
-    m_ws->setMaxAllowedIncomingFrameSize(quint64(cap));
-    connect(m_ws, &QWebSocket::textMessageReceived, this, [this](const QString &m) { onFrame(m.toUtf8(), false); });
-    connect(m_ws, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &b) { onFrame(b, true); });
-    connect(m_ws, &QWebSocket::disconnected, this, [this] { lost(QStringLiteral("transport close")); });
-    connect(m_ws, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this](QAbstractSocket::SocketError e) {
-        qCDebug(lcSocketIo) << "websocket error:" << (m_ws ? m_ws->errorString() : QString());
-        lost(e == QAbstractSocket::RemoteHostClosedError ? QStringLiteral("transport close") : QStringLiteral("transport error"));
-    });
-    connect(m_ws, &QWebSocket::connected, this, [this] { m_upgraded = true; });
-    connect(m_ws, &QWebSocket::sslErrors, this, [](const QList<QSslError> &errors) {
-        for (const QSslError &e : errors)
-            qCDebug(lcSocketIo) << "TLS:" << e.errorString();
-        // Never ignored: the handshake fails and the connection ends.
-    });
+    const qsizetype cap = m_core->opts.limits.maxFrameBytes * 2 + 64;
+    WsLink::Callbacks cb;
+    cb.opened = [this] { m_upgraded = true; };
+    cb.message = [this](const QByteArray &m, bool binary) { onFrame(m, binary); };
+    cb.ended = [this](WsLink::End end, const QString &why) { onLinkEnded(end, why); };
+    m_link = new WsLink(std::move(cb), cap, this);
     m_linkUp = true;
     m_upgraded = false;
     m_handshakeTimer->start(m_core->opts.timeoutMs);
     qCDebug(lcSocketIo) << "connecting to" << sioEndpoint(m_core->url, m_core->opts, false).toString();
-    m_ws->open(QNetworkRequest(sioEndpoint(m_core->url, m_core->opts, true)));
+    m_link->open(sioEndpoint(m_core->url, m_core->opts, true), m_core->ssl);
 }
 
 // Drops the WebSocket without reporting anything.
@@ -215,38 +185,43 @@ void SioWorker::dropLink(bool graceful)
     m_pongTimer->stop();
     m_silenceTimer->stop();
     m_handshakeTimer->stop();
-    if (!m_ws)
+    if (!m_link)
         return;
-    QWebSocket *ws = m_ws;
-    m_ws = nullptr;
-    ws->disconnect(this);
-    if (graceful && ws->state() == QAbstractSocket::ConnectedState) {
-        // Let what was written (a disconnect packet) go out before the socket goes.
-        connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
-        QTimer::singleShot(2000, ws, [ws] { ws->abort(); ws->deleteLater(); });
-        ws->close();
-    } else {
-        ws->abort();
-        ws->deleteLater(); // we may be inside one of its signals
-    }
+    WsLink *link = m_link;
+    m_link = nullptr;
+    // Gracefully, what was written (a disconnect packet) leaves before the link's close frame.
+    link->release(graceful);
 }
 
 void SioWorker::sendFrames(const QList<sio::Frame> &frames)
 {
-    if (!m_ws)
+    if (!m_link)
         return;
-    for (const sio::Frame &f : frames) {
-        if (f.binary)
-            m_ws->sendBinaryMessage(f.bytes);
-        else
-            m_ws->sendTextMessage(QString::fromUtf8(f.bytes));
+    for (const sio::Frame &f : frames)
+        m_link->send(f.bytes, f.binary);
+    stayHot();
+    m_link->push();
+}
+
+void SioWorker::onLinkEnded(WsLink::End end, const QString &why)
+{
+    switch (end) {
+    case WsLink::End::HungUp:
+        lost(QStringLiteral("transport close"));
+        return;
+    case WsLink::End::Refused:
+        lost(why + QStringLiteral(" (wrong path or Engine.IO revision?)"));
+        return;
+    case WsLink::End::Failed:
+        qCDebug(lcSocketIo) << "websocket error:" << why;
+        lost(QStringLiteral("transport error"));
+        return;
     }
 }
 
 void SioWorker::sendEngine(sio::EioType type, const QByteArray &data)
 {
     sendFrames({sio::encodeEio(m_core->opts.revision, {type, data, false})});
-    pushOut();
 }
 
 void SioWorker::sendPing()
@@ -262,8 +237,6 @@ void SioWorker::onFrame(const QByteArray &frame, bool binary)
     if (!m_linkUp)
         return;
     stayHot();
-    ++m_inFrame;
-    const auto leave = qScopeGuard([this] { --m_inFrame; });
     sio::Incoming in = m_decoder.feed(frame, binary);
     switch (in.kind) {
     case sio::Incoming::Kind::Pending:

@@ -1,7 +1,8 @@
 #pragma once
-// The socket thread's side of SocketIoClient: the worker that owns the QWebSocket, and the
+// The socket thread's side of SocketIoClient: the worker that owns the WebSocket link, and the
 // state it shares with the client. Internal to the client; nothing else includes this.
 #include "platform/socketio/SocketIoClient.h"
+#include "platform/socketio/WsLink.h"
 
 #include <QLoggingCategory>
 #include <QObject>
@@ -12,7 +13,6 @@
 #include <map>
 #include <mutex>
 
-class QWebSocket;
 class SioWorker;
 
 Q_DECLARE_LOGGING_CATEGORY(lcSocketIo)
@@ -100,18 +100,19 @@ public:
     // Socket thread: writes the frames now and pushes them through TLS to the wire.
     void write(const QList<sio::Frame> &frames);
     // Socket thread: a link is up that write() can use now.
-    bool canWrite() const { return m_ws && m_linkUp; }
+    bool canWrite() const { return m_link && m_linkUp; }
     void teardown();
 
 private:
     void open();
     // Drops the WebSocket without reporting anything.
     void dropLink(bool graceful);
+    // Frames them into the link and pushes them through TLS to the wire.
     void sendFrames(const QList<sio::Frame> &frames);
-    void pushOut();
     void sendEngine(sio::EioType type, const QByteArray &data = {});
     void sendPing();
     void onFrame(const QByteArray &frame, bool binary);
+    void onLinkEnded(WsLink::End end, const QString &why);
     void onEngine(const sio::EioPacket &p);
     void sendJoin();
     void onSocket(const sio::SioPacket &p, QList<QByteArray> attachments);
@@ -127,7 +128,7 @@ private:
 
     std::shared_ptr<SocketIoClient::Core> m_core;
     sio::Decoder m_decoder;
-    QWebSocket *m_ws = nullptr;
+    WsLink *m_link = nullptr;
     sio::OpenInfo m_open;
     // Children, so they move to the socket thread with the worker.
     QTimer *m_pingTimer = new QTimer(this);      // revision 3: when to ping next
@@ -138,7 +139,6 @@ private:
     QTimer *m_hotTimer = new QTimer(this); // zero interval while hot
     qint64 m_hotUntilNs = 0;
     int m_attempt = 0;
-    int m_inFrame = 0; // inside onFrame, i.e. inside the WebSocket's reading of the stream
     bool m_linkUp = false;
     bool m_opened = false;
     bool m_upgraded = false; // the WebSocket handshake went through
