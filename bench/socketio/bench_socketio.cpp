@@ -2,7 +2,8 @@
 // relay), every client through the same server in the same round:
 //   - the floor: a raw WebSocket client (npm ws) speaking the protocol text by hand;
 //   - the node socket.io-client 2.x, as a second baseline;
-//   - our SocketIoClient: ~100 B JSON and 4 KiB binary events decoded per second, emits made
+//   - our SocketIoClient: ~100 B JSON and 4 KiB binary events decoded per second (the best of
+//     five floods after a warm-up, for every client), emits made
 //     on the main thread -> echo round trips, and server-timed round trips answered inside a
 //     handler (the wire);
 //   - the app path: server emit -> GameSocket callback on the main thread (its event loop
@@ -143,8 +144,17 @@ std::optional<Figures> measureOurs(const QUrl &url, int events, int trips)
         std::lock_guard lock(m);
         return events / std::chrono::duration<double>(lastAt - t0).count();
     };
-    f.json = flood("json", 100);
-    f.bin = flood("bin", 4096);
+    // The ceiling: the best of five floods after an untimed one, as for every client (one flood
+    // lasts tens of milliseconds, so a single one mostly measures the server's collector).
+    const auto ceiling = [&](const char *kind, int size) {
+        flood(kind, size);
+        double best = 0;
+        for (int k = 0; k < 5; ++k)
+            best = std::max(best, flood(kind, size));
+        return best;
+    };
+    f.json = ceiling("json", 100);
+    f.bin = ceiling("bin", 4096);
     std::vector<double> samples;
     samples.reserve(size_t(trips));
     const QString pad(64, QLatin1Char('p'));
@@ -318,9 +328,14 @@ int main(int argc, char **argv)
     std::printf("socket.io 2.x server, loopback TLS, no relay; %d events per flood, %d round trips, burst %d, %d rounds\n",
                 events, trips, kBurst, rounds);
     for (int r = 0; r < rounds; ++r) {
-        const auto ours = measureOurs(url, events, trips);
+        // The floor and ours take turns going first, so neither always meets the server fresh.
+        std::optional<Figures> ours, ws;
+        if (r % 2)
+            ws = measureWs(source, server.port(), ca.caPem(), events, trips);
+        ours = measureOurs(url, events, trips);
         const auto appPath = measureApp(server, trips, kBurst, r);
-        const auto ws = measureWs(source, server.port(), ca.caPem(), events, trips);
+        if (!(r % 2))
+            ws = measureWs(source, server.port(), ca.caPem(), events, trips);
         const auto node = measureNode(source, url, ca.caPem(), events, trips);
         if (!ours || !appPath || !ws || !node) {
             std::fprintf(stderr, "bench_socketio: a run failed (ours %d, app %d, ws %d, node %d)\n", bool(ours), bool(appPath),

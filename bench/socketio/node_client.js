@@ -40,8 +40,15 @@ function roundTrips() {
 }
 
 socket.on('connect', async () => {
-  const json = await flood('json', 100, 'fj');
-  const bin = await flood('bin', 4096, 'fb');
+  // The ceiling: the best of five floods after an untimed one, as for every client.
+  const ceiling = async (kind, size, name) => {
+    await flood(kind, size, name);
+    let best = 0;
+    for (let k = 0; k < 5; k++) best = Math.max(best, await flood(kind, size, name));
+    return best;
+  };
+  const json = await ceiling('json', 100, 'fj');
+  const bin = await ceiling('bin', 4096, 'fb');
   const rt = (await roundTrips()).sort((a, b) => a - b);
   const q = (p) => rt[Math.min(rt.length - 1, Math.floor(p * rt.length))];
   process.stdout.write(JSON.stringify({ json, bin, median: q(0.5), p99: q(0.99) }) + '\n');

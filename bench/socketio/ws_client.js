@@ -44,6 +44,14 @@ function flood(kind, size, name) {
   });
 }
 
+// The ceiling: the best of five floods after an untimed one (as for every client).
+async function ceiling(kind, size, name) {
+  await flood(kind, size, name);
+  let best = 0;
+  for (let k = 0; k < 5; k++) best = Math.max(best, await flood(kind, size, name));
+  return best;
+}
+
 function roundTrips() {
   return new Promise((resolve) => {
     const samples = [];
@@ -80,8 +88,8 @@ let started = false;
 async function start() {
   if (started) return;
   started = true;
-  const json = await flood('json', 100, 'fj');
-  const bin = await flood('bin', 4096, 'fb');
+  const json = await ceiling('json', 100, 'fj');
+  const bin = await ceiling('bin', 4096, 'fb');
   onBinary = () => {};
   const rt = (await roundTrips()).sort((a, b) => a - b);
   const q = (p) => rt[Math.min(rt.length - 1, Math.floor(p * rt.length))];
