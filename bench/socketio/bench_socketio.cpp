@@ -305,7 +305,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString source = args.at(1);
-    const int events = args.size() > 2 ? args.at(2).toInt() : 20000;
+    // A flood of 100 000 lasts long enough that one pause of the server's collector is not the figure.
+    const int events = args.size() > 2 ? args.at(2).toInt() : 100000;
     const int trips = args.size() > 3 ? args.at(3).toInt() : 2000;
     const int rounds = args.size() > 4 ? args.at(4).toInt() : 3;
     constexpr int kBurst = 1000;

@@ -11,7 +11,7 @@ Q_LOGGING_CATEGORY(lcWebSocket, "catchova.websocket")
 namespace {
 
 // The answer head of the upgrade may not grow past this.
-constexpr qsizetype kMaxHead = 16 * 1024;
+constexpr qsizetype kMaxHead = qsizetype(16) * 1024;
 // After our close frame, how long the server may take to close its side.
 constexpr int kLingerMs = 2000;
 
