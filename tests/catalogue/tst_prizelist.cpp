@@ -15,6 +15,7 @@
 #include "catalogue/PrizeElementPool.h"
 #include "catalogue/ScenePrizeList.h"
 #include "catalogue/SelectPrizeData.h"
+#include "chrome/SafeAreaPlugin.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
 #include "frame/DF.h"
@@ -30,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -395,6 +397,59 @@ private Q_SLOTS:
         QCOMPARE(layout->PlacedCount(), layout->VisibleRowSize() * layout->ColumnCount());
         // Some generated entries carry animated badges and states: a placed one shows them.
         QVERIFY(h.stepUntil([&] { return !grid()->IsLoadingElements(); }, 30000));
+    }
+
+    // A phone turned with its notch to the left: the grid, the search bar, the tab menu and the
+    // sales notice stay beside the notch and the home indicator, and the grid keeps four whole
+    // columns in that width, however the insets and the turn come.
+    void landscapeNotchKeepsContentInTheSafeArea_data()
+    {
+        QTest::addColumn<bool>("insetsFirst");
+        QTest::newRow("insets known before the turn") << true;
+        QTest::newRow("insets arriving after the turn") << false;
+    }
+    void landscapeNotchKeepsContentInTheSafeArea()
+    {
+        QFETCH(bool, insetsFirst);
+        control("POST", QStringLiteral("/clock"), {{QStringLiteral("now"), QStringLiteral("2026-12-24T03:00:00+09:00")}});
+        const QMarginsF upright(0, 47, 0, 34); // left, top, right, bottom held upright
+        const auto restore = qScopeGuard([] { SafeAreaPlugin::Instance()->SetDevInsets({}); });
+        if (insetsFirst)
+            SafeAreaPlugin::Instance()->SetDevInsets(upright);
+        openCatalogue();
+        h.resize(QSize(975, 450));
+        h.stepFor(500);
+        if (!insetsFirst) {
+            SafeAreaPlugin::Instance()->SetDevInsets(upright);
+            h.stepFor(500);
+        }
+        // Turned: the top inset is on the left, the bottom one on the right.
+        const qreal left = 47, right = 975 - 34;
+        const auto inside = [&](QQuickItem *item) {
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            return r.left() >= left - 0.5 && r.right() <= right + 0.5;
+        };
+        for (const char *name : {"prizeFlick", "searchIconButton", "searchInput", "tabMenu", "salesNotice"}) {
+            QQuickItem *item = h.find(QString::fromLatin1(name));
+            QVERIFY2(item, name);
+            QVERIFY2(inside(item), name);
+        }
+        LoadReducedScrollLayout *layout = grid()->Layout();
+        QCOMPARE(layout->ColumnCount(), 4);
+        QList<QRectF> row;
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(layout->IsPlaced(i));
+            QQuickItem *tile = layout->PlacedElement(i);
+            QVERIFY2(inside(tile), qPrintable(QString::number(i)));
+            row.append(tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height())));
+        }
+        // Four tiles of one size side by side, using the width between the insets.
+        for (int i = 1; i < 4; ++i) {
+            QVERIFY(qAbs(row[i].width() - row[0].width()) < 0.5);
+            QVERIFY(qAbs(row[i].height() - row[0].height()) < 0.5);
+            QVERIFY(row[i].left() > row[i - 1].right());
+        }
+        QVERIFY2(row[3].right() - row[0].left() > 0.85 * (right - left), qPrintable(QString::number(row[3].right() - row[0].left())));
     }
 
     void prizeDialogShowsPictureNameAndFreeText()

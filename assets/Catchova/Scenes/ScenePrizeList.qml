@@ -135,8 +135,8 @@ ScenePrizeList {
         objectName: "tabMenu"
         anchors.top: root.landscape ? header.bottom : tabs.bottom
         anchors.topMargin: root.menuShown ? 12 : 0
-        x: 40
-        width: parent.width - 80
+        x: 40 + safeArea.insetLeft
+        width: parent.width - 80 - safeArea.insetLeft - safeArea.insetRight
         height: root.menuShown ? Theme.tagTouchHeight : 0
         visible: root.menuShown
         clip: true
@@ -160,7 +160,9 @@ ScenePrizeList {
         anchors.top: menu.bottom
         anchors.topMargin: root.landscape ? 16 : 20
         anchors.left: parent.left
+        anchors.leftMargin: safeArea.insetLeft
         anchors.right: parent.right
+        anchors.rightMargin: safeArea.insetRight
         z: 3
         overlayHeight: Math.max(0, footerSlot.y - y - height)
     }
@@ -172,8 +174,8 @@ ScenePrizeList {
         visible: root.salesTimeShown
         anchors.top: searchBar.bottom
         anchors.topMargin: visible ? 28 : 0
-        x: 40
-        width: parent.width - 80
+        x: 40 + safeArea.insetLeft
+        width: parent.width - 80 - safeArea.insetLeft - safeArea.insetRight
         height: visible ? 96 : 0
         radius: 24
         color: Theme.noticeBack
@@ -202,7 +204,9 @@ ScenePrizeList {
         anchors.top: salesNotice.bottom
         anchors.topMargin: root.landscape ? 28 : 20
         anchors.left: parent.left
+        anchors.leftMargin: safeArea.insetLeft
         anchors.right: parent.right
+        anchors.rightMargin: safeArea.insetRight
         anchors.bottom: footerSlot.top
         visible: searchBar.gridShown
 
