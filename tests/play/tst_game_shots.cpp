@@ -7,6 +7,7 @@
 #include "api/NetworkManager.h"
 #include "catalogue/PrizeDialog.h"
 #include "catalogue/SelectPrizeData.h"
+#include "chrome/SafeAreaPlugin.h"
 #include "dialogs/DialogManager.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMetaEnum>
+#include <QScopeGuard>
 #include <QTest>
 
 class TstGameShots : public QObject
@@ -59,17 +61,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("ja portrait") << 0 << QSize(450, 975);
-        QTest::newRow("ja landscape") << 0 << QSize(975, 450);
-        QTest::newRow("en portrait") << 1 << QSize(450, 975);
-        QTest::newRow("en landscape") << 1 << QSize(975, 450);
+        QTest::addColumn<bool>("notch");
+        QTest::newRow("ja portrait") << 0 << QSize(450, 975) << false;
+        QTest::newRow("ja landscape") << 0 << QSize(975, 450) << false;
+        QTest::newRow("en portrait") << 1 << QSize(450, 975) << false;
+        QTest::newRow("en landscape") << 1 << QSize(975, 450) << false;
+        QTest::newRow("ja portrait notch") << 0 << QSize(450, 975) << true;
+        QTest::newRow("en landscape notch") << 1 << QSize(975, 450) << true;
     }
     void aBoothInBothOrientations()
     {
         QFETCH(int, language);
         QFETCH(QSize, size);
+        QFETCH(bool, notch);
+        const bool wide = size.width() > size.height();
         const QString orientation = (language == 1 ? QStringLiteral("en_") : QStringLiteral("ja_"))
-                                    + (size.width() > size.height() ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+                                    + (wide ? QStringLiteral("landscape") : QStringLiteral("portrait"))
+                                    + (notch ? QStringLiteral("_notch") : QString());
+        const auto noInsets = qScopeGuard([] { SafeAreaPlugin::Instance()->SetDevInsets({}); });
+        if (notch)
+            SafeAreaPlugin::Instance()->SetDevInsets(QMarginsF(0, 47, 0, 34)); // held upright
         h.setUp(size);
         Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, language);
         Preferences::Save();
@@ -100,6 +111,19 @@ private Q_SLOTS:
         // This booth's name fits the wide portrait plate, not the landscape one.
         QCOMPARE(title->isScroll(), size.width() > size.height());
         QVERIFY(save(QStringLiteral("game_waiting_") + orientation));
+        if (notch) {
+            // The parts a thumb or an eye needs stay out of the notch and the home indicator
+            // (turned, they are on the left and the right).
+            const QRectF safe = wide ? QRectF(47, 0, size.width() - 47 - 34, size.height())
+                                     : QRectF(0, 47, size.width(), size.height() - 47 - 34);
+            for (const char *name : {"gameBackButton", "boothLabel", "pointBalance", "gameContactButton", "streamVideo",
+                                     "playButton", "prizeTitle"}) {
+                auto *item = g->findChild<QQuickItem *>(QString::fromLatin1(name));
+                QVERIFY2(item, name);
+                const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                QVERIFY2(safe.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r), name);
+            }
+        }
 
         auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PrizeDialog>();
         g->onPrizeButton();

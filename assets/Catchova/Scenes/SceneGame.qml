@@ -14,8 +14,8 @@ SceneGame {
     m_AssistButton: assist
     m_TicketPopUp: ticketPopUp
 
-    readonly property bool wide: width > height
-    readonly property real videoWidth: wide ? Math.min(width * 0.56, (height - 40) * 4 / 3) : width
+    readonly property bool wide: safe.width > safe.height
+    readonly property real videoWidth: wide ? Math.min(safe.width * 0.56, (safe.height - 40) * 4 / 3) : safe.width
     readonly property real videoHeight: videoWidth * 3 / 4
 
     Rectangle {
@@ -26,347 +26,363 @@ SceneGame {
         }
     }
 
-    // The header: back, the booth, the balance.
+    // The platform's safe area: the background runs under a notch and a home indicator, the
+    // screen's parts stay out of them.
+    SafeAreaCanvas {
+        id: safeArea
+        anchors.fill: parent
+    }
+
     Item {
-        id: header
-        x: root.wide ? 0 : 0
-        width: root.wide ? (root.width - root.videoWidth) / 2 : root.width
-        height: 190
-        Rectangle {
-            id: backButton
-            objectName: "gameBackButton"
-            anchors.left: parent.left
-            anchors.leftMargin: 36
-            anchors.verticalCenter: parent.verticalCenter
-            width: 132; height: 132; radius: 66
-            color: backArea.pressed ? Theme.brandPressed : Theme.brand
-            Accessible.role: Accessible.Button
-            Accessible.name: UiText.table.game_back
-            Text { anchors.centerIn: parent; text: "‹"; color: Theme.textOnBrand; font.pixelSize: 110; font.bold: true }
-            MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
-        }
-        Column {
-            anchors.left: backButton.right
-            anchors.leftMargin: 28
-            anchors.right: parent.right
-            anchors.rightMargin: root.wide ? 24 : 486
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
-            Text {
-                objectName: "boothLabel"
-                width: parent.width
-                text: root.boothLabel
-                color: Theme.textOnBrand
-                font.pixelSize: 58
-                font.bold: true
-                // The booth number must stay whole: the label shrinks before it elides.
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 34
-                elide: Text.ElideRight
-            }
-            Text {
-                width: parent.width
-                text: root.machineName
-                visible: text !== ""
-                color: Theme.playTextSoft
-                font.pixelSize: 38
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 28
-                elide: Text.ElideRight
-            }
-        }
-    }
-    Rectangle {
-        id: balance
-        objectName: "pointBalance"
-        x: root.wide ? 36 : root.width - width - 36
-        y: root.wide ? header.height + 10 : (header.height - height) / 2
-        width: balanceText.implicitWidth + 80
-        height: 100
-        radius: 50
-        color: Theme.playChip
-        Text {
-            id: balanceText
-            anchors.centerIn: parent
-            text: root.points + " " + UiText.table.icp
-            color: Theme.textOnBrand
-            font.pixelSize: 46
-            font.bold: true
-        }
-    }
+        id: safe
+        objectName: "gameSafeArea"
+        x: safeArea.insetLeft
+        y: safeArea.insetTop
+        width: root.width - safeArea.insetLeft - safeArea.insetRight
+        height: root.height - safeArea.insetTop - safeArea.insetBottom
 
-    // The inquiry page of this booth.
-    InquiryButton {
-        objectName: "gameContactButton"
-        x: root.wide ? balance.x + balance.width + 24 : balance.x - width - 24
-        y: root.wide ? balance.y + (balance.height - height) / 2 : (header.height - height) / 2
-    }
-
-    // The live video with the camera switch, the cover and the camera fault notice.
-    Item {
-        id: stage
-        x: root.wide ? (root.width - root.videoWidth) / 2 : 0
-        y: root.wide ? (root.height - root.videoHeight) / 2 : header.height
-        width: root.videoWidth
-        height: root.videoHeight
-        // The covers' light stays on the picture, off the controls and the booth's facts.
-        clip: true
-        CameraView {
-            id: cameraView
-            anchors.fill: parent
-        }
-        Rectangle {
-            objectName: "cameraErrorNotice"
-            anchors.fill: parent
-            visible: root.cameraError
-            color: Theme.scrim
-            Text {
-                anchors.centerIn: parent
-                width: parent.width - 120
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                text: UiText.table.game_camera_error
-                color: Theme.textOnBrand
-                font.pixelSize: 60
-                font.bold: true
-            }
-        }
-        GameCover {
-            id: cover
-            objectName: "gameCover"
-        }
-        UseTicketPopUpView {
-            id: ticketPopUp
-            objectName: "ticketPopUp"
-            anchors.centerIn: parent
-        }
-    }
-    // Staff assistance, on assist booths only.
-    AssistControl {
-        id: assist
-        objectName: "assistButton"
-        visible: root.assistShown
-        x: root.wide ? stage.x + stage.width + (root.width - stage.x - stage.width - width) / 2 : root.width - width - 36
-        y: root.wide ? 130 : stage.y + stage.height + 36
-    }
-
-    // The booth's facts: prize, queue, audience, price.
-    Column {
-        id: info
-        x: root.wide ? 36 : 40
-        y: root.wide ? balance.y + balance.height + 40 : stage.y + stage.height + 36
-        width: root.wide ? (root.width - root.videoWidth) / 2 - 72 : root.width - 80
-        spacing: 28
-        // Landscape play: the left thumb's control stands here.
-        visible: !(root.wide && root.playButtonState === 1)
-
+        // The header: back, the booth, the balance.
         Item {
-            width: parent.width
-            height: root.wide ? 150 + 24 + 120 : 150
-            // The prize picture: a tap opens the prize's details.
+            id: header
+            x: root.wide ? 0 : 0
+            width: root.wide ? (safe.width - root.videoWidth) / 2 : safe.width
+            height: 190
             Rectangle {
-                id: prizeButton
-                objectName: "prizeButton"
-                width: 150; height: 150; radius: 36
-                color: Theme.surface
-                border.width: 6
-                border.color: prizeArea.pressed ? Theme.brandPressed : Theme.brand
-                scale: prizeArea.pressed ? 0.94 : 1.0
-                Behavior on scale { NumberAnimation { duration: 80 } }
+                id: backButton
+                objectName: "gameBackButton"
+                anchors.left: parent.left
+                anchors.leftMargin: 36
+                anchors.verticalCenter: parent.verticalCenter
+                width: 132; height: 132; radius: 66
+                color: backArea.pressed ? Theme.brandPressed : Theme.brand
                 Accessible.role: Accessible.Button
-                Accessible.name: UiText.table.game_prize_info
-                RemotePicture { id: prizePicture; url: root.prizeImage }
-                Image {
-                    anchors.fill: parent
-                    anchors.margins: 14
-                    source: prizePicture.status === RemotePicture.Ready ? prizePicture.source : ""
-                    fillMode: Image.PreserveAspectFit
-                    asynchronous: true
-                }
-                Rectangle {
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.margins: -8
-                    width: 60; height: 60; radius: 30
-                    color: Theme.brand
-                    border.width: 4
-                    border.color: Theme.surface
-                    Text { anchors.centerIn: parent; text: "i"; color: Theme.textOnBrand; font.pixelSize: 40; font.bold: true; font.italic: true }
-                }
-                MouseArea { id: prizeArea; anchors.fill: parent; onClicked: root.onPrizeButton() }
+                Accessible.name: UiText.table.game_back
+                Text { anchors.centerIn: parent; text: "‹"; color: Theme.textOnBrand; font.pixelSize: 110; font.bold: true }
+                MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
             }
-            // Landscape: the button's caption beside it (the title goes full width below).
-            Text {
-                visible: root.wide
-                anchors.left: prizeButton.right
+            Column {
+                anchors.left: backButton.right
                 anchors.leftMargin: 28
                 anchors.right: parent.right
-                anchors.verticalCenter: prizeButton.verticalCenter
-                text: UiText.table.game_prize_info
-                color: Theme.playTextSoft
-                font.pixelSize: 40
-                font.bold: true
-                wrapMode: Text.WordWrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-            }
-            // The prize title: a ticker when it is longer than its plate.
-            Rectangle {
-                id: titleSlot
-                objectName: "prizeTitleSlot"
-                x: root.wide ? 0 : prizeButton.width + 24
-                y: root.wide ? prizeButton.height + 24 : (prizeButton.height - height) / 2
-                width: parent.width - x
-                height: 120
-                radius: 60
-                color: Theme.playPanel
-                clip: true
-                TickerText {
-                    id: title
-                    objectName: "prizeTitle"
-                    anchors.centerIn: parent
-                    width: parent.width - 80
-                    horizontalAlignment: Text.AlignHCenter
-                    text: root.prizeTitle
+                anchors.rightMargin: root.wide ? 24 : 486
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Text {
+                    objectName: "boothLabel"
+                    width: parent.width
+                    text: root.boothLabel
                     color: Theme.textOnBrand
-                    font.pixelSize: 48
+                    font.pixelSize: 58
+                    font.bold: true
+                    // The booth number must stay whole: the label shrinks before it elides.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 34
+                    elide: Text.ElideRight
+                }
+                Text {
+                    width: parent.width
+                    text: root.machineName
+                    visible: text !== ""
+                    color: Theme.playTextSoft
+                    font.pixelSize: 38
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 28
+                    elide: Text.ElideRight
+                }
+            }
+        }
+        Rectangle {
+            id: balance
+            objectName: "pointBalance"
+            x: root.wide ? 36 : safe.width - width - 36
+            y: root.wide ? header.height + 10 : (header.height - height) / 2
+            width: balanceText.implicitWidth + 80
+            height: 100
+            radius: 50
+            color: Theme.playChip
+            Text {
+                id: balanceText
+                anchors.centerIn: parent
+                text: root.points + " " + UiText.table.icp
+                color: Theme.textOnBrand
+                font.pixelSize: 46
+                font.bold: true
+            }
+        }
+
+        // The inquiry page of this booth.
+        InquiryButton {
+            objectName: "gameContactButton"
+            x: root.wide ? balance.x + balance.width + 24 : balance.x - width - 24
+            y: root.wide ? balance.y + (balance.height - height) / 2 : (header.height - height) / 2
+        }
+
+        // The live video with the camera switch, the cover and the camera fault notice.
+        Item {
+            id: stage
+            x: root.wide ? (safe.width - root.videoWidth) / 2 : 0
+            y: root.wide ? (safe.height - root.videoHeight) / 2 : header.height
+            width: root.videoWidth
+            height: root.videoHeight
+            // The covers' light stays on the picture, off the controls and the booth's facts.
+            clip: true
+            CameraView {
+                id: cameraView
+                anchors.fill: parent
+            }
+            Rectangle {
+                objectName: "cameraErrorNotice"
+                anchors.fill: parent
+                visible: root.cameraError
+                color: Theme.scrim
+                Text {
+                    anchors.centerIn: parent
+                    width: parent.width - 120
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: UiText.table.game_camera_error
+                    color: Theme.textOnBrand
+                    font.pixelSize: 60
                     font.bold: true
                 }
             }
-        }
-        Flow {
-            width: parent.width
-            spacing: 24
-            Rectangle {
-                width: queueRow.implicitWidth + 60; height: 96; radius: 48
-                color: Theme.playChip
-                Row {
-                    id: queueRow
-                    anchors.centerIn: parent
-                    spacing: 16
-                    Text { text: UiText.table.game_queue; color: Theme.playTextSoft; font.pixelSize: 40 }
-                    Text { objectName: "entryCount"; text: root.entries; color: Theme.textOnBrand; font.pixelSize: 44; font.bold: true }
-                }
+            GameCover {
+                id: cover
+                objectName: "gameCover"
             }
-            Rectangle {
-                width: audienceRow.implicitWidth + 60; height: 96; radius: 48
-                color: Theme.playChip
-                Row {
-                    id: audienceRow
-                    anchors.centerIn: parent
-                    spacing: 16
-                    Text { text: UiText.table.audience; color: Theme.playTextSoft; font.pixelSize: 40 }
-                    Text { objectName: "audienceCount"; text: root.audience; color: Theme.textOnBrand; font.pixelSize: 44; font.bold: true }
-                }
-            }
-        }
-        Flow {
-            width: parent.width
-            spacing: 24
-            Rectangle {
-                objectName: "priceBadge"
-                width: priceRow.implicitWidth + 70; height: 110; radius: 55
-                color: Theme.surface
-                Row {
-                    id: priceRow
-                    anchors.centerIn: parent
-                    spacing: 14
-                    Text { text: root.priceText; color: Theme.brand; font.pixelSize: 56; font.bold: true }
-                    Text { text: UiText.table.one_play; color: Theme.textSoft; font.pixelSize: 38; anchors.baseline: parent.children[0].baseline }
-                }
-            }
-            Rectangle {
-                visible: root.ticketShown
-                width: ticketRow.implicitWidth + 70; height: 110; radius: 55
-                color: Theme.ticketGold
-                Row {
-                    id: ticketRow
-                    anchors.centerIn: parent
-                    spacing: 14
-                    // A drawn ticket: a stub with a perforation.
-                    Rectangle {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 70; height: 46; radius: 8
-                        color: Theme.brand
-                        Rectangle { x: 46; y: 6; width: 4; height: 34; color: Theme.ticketGold }
-                    }
-                    Text { text: "× " + root.ticketPrice; color: Theme.textStrong; font.pixelSize: 52; font.bold: true }
-                }
-            }
-        }
-    }
-
-    // The controls' area: the play button until a play runs, then the crane controls.
-    Item {
-        id: controlsArea
-        objectName: "controlsArea"
-        x: root.wide ? stage.x + stage.width : 0
-        y: root.wide ? 0 : info.y + info.height + 20
-        width: root.wide ? root.width - x : root.width
-        height: root.wide ? root.height - footerSlot.height : footerSlot.y - y - 40
-
-        Rectangle {
-            id: playButton
-            objectName: "playButton"
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 120, 760)
-            height: 230
-            radius: height / 2
-            visible: root.playButtonState !== 1
-            readonly property bool ready: root.playButtonState === 0 && !root.vipOnly
-            color: !ready ? Theme.playDisabled : (playArea.pressed ? Theme.brandPressed : Theme.brand)
-            border.width: 8
-            border.color: ready ? Theme.brandPale : "transparent"
-            scale: playArea.pressed && ready ? 0.96 : 1.0
-            Behavior on scale { NumberAnimation { duration: 80 } }
-            Accessible.role: Accessible.Button
-            Accessible.name: playLabel.text
-            Text {
-                id: playLabel
+            UseTicketPopUpView {
+                id: ticketPopUp
+                objectName: "ticketPopUp"
                 anchors.centerIn: parent
-                width: parent.width - 80
-                horizontalAlignment: Text.AlignHCenter
-                text: root.vipOnly ? UiText.table.game_vip_only
-                                   : (root.playButtonState === 0 ? UiText.table.game_play_button : UiText.table.game_waiting)
-                color: Theme.textOnBrand
-                font.pixelSize: root.playButtonState === 0 && !root.vipOnly ? 84 : 56
-                font.bold: true
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 36
             }
-            MouseArea { id: playArea; anchors.fill: parent; onClicked: root.onPlayButton() }
         }
-        Text {
-            objectName: "nowPlaying"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: parent.top
-            anchors.topMargin: 10
+        // Staff assistance, on assist booths only.
+        AssistControl {
+            id: assist
+            objectName: "assistButton"
+            visible: root.assistShown
+            x: root.wide ? stage.x + stage.width + (safe.width - stage.x - stage.width - width) / 2 : safe.width - width - 36
+            y: root.wide ? 130 : stage.y + stage.height + 36
+        }
+
+        // The booth's facts: prize, queue, audience, price.
+        Column {
+            id: info
+            x: root.wide ? 36 : 40
+            y: root.wide ? balance.y + balance.height + 40 : stage.y + stage.height + 36
+            width: root.wide ? (safe.width - root.videoWidth) / 2 - 72 : safe.width - 80
+            spacing: 28
+            // Landscape play: the left thumb's control stands here.
+            visible: !(root.wide && root.playButtonState === 1)
+
+            Item {
+                width: parent.width
+                height: root.wide ? 150 + 24 + 120 : 150
+                // The prize picture: a tap opens the prize's details.
+                Rectangle {
+                    id: prizeButton
+                    objectName: "prizeButton"
+                    width: 150; height: 150; radius: 36
+                    color: Theme.surface
+                    border.width: 6
+                    border.color: prizeArea.pressed ? Theme.brandPressed : Theme.brand
+                    scale: prizeArea.pressed ? 0.94 : 1.0
+                    Behavior on scale { NumberAnimation { duration: 80 } }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: UiText.table.game_prize_info
+                    RemotePicture { id: prizePicture; url: root.prizeImage }
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: 14
+                        source: prizePicture.status === RemotePicture.Ready ? prizePicture.source : ""
+                        fillMode: Image.PreserveAspectFit
+                        asynchronous: true
+                    }
+                    Rectangle {
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: -8
+                        width: 60; height: 60; radius: 30
+                        color: Theme.brand
+                        border.width: 4
+                        border.color: Theme.surface
+                        Text { anchors.centerIn: parent; text: "i"; color: Theme.textOnBrand; font.pixelSize: 40; font.bold: true; font.italic: true }
+                    }
+                    MouseArea { id: prizeArea; anchors.fill: parent; onClicked: root.onPrizeButton() }
+                }
+                // Landscape: the button's caption beside it (the title goes full width below).
+                Text {
+                    visible: root.wide
+                    anchors.left: prizeButton.right
+                    anchors.leftMargin: 28
+                    anchors.right: parent.right
+                    anchors.verticalCenter: prizeButton.verticalCenter
+                    text: UiText.table.game_prize_info
+                    color: Theme.playTextSoft
+                    font.pixelSize: 40
+                    font.bold: true
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                // The prize title: a ticker when it is longer than its plate.
+                Rectangle {
+                    id: titleSlot
+                    objectName: "prizeTitleSlot"
+                    x: root.wide ? 0 : prizeButton.width + 24
+                    y: root.wide ? prizeButton.height + 24 : (prizeButton.height - height) / 2
+                    width: parent.width - x
+                    height: 120
+                    radius: 60
+                    color: Theme.playPanel
+                    clip: true
+                    TickerText {
+                        id: title
+                        objectName: "prizeTitle"
+                        anchors.centerIn: parent
+                        width: parent.width - 80
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.prizeTitle
+                        color: Theme.textOnBrand
+                        font.pixelSize: 48
+                        font.bold: true
+                    }
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: 24
+                Rectangle {
+                    width: queueRow.implicitWidth + 60; height: 96; radius: 48
+                    color: Theme.playChip
+                    Row {
+                        id: queueRow
+                        anchors.centerIn: parent
+                        spacing: 16
+                        Text { text: UiText.table.game_queue; color: Theme.playTextSoft; font.pixelSize: 40 }
+                        Text { objectName: "entryCount"; text: root.entries; color: Theme.textOnBrand; font.pixelSize: 44; font.bold: true }
+                    }
+                }
+                Rectangle {
+                    width: audienceRow.implicitWidth + 60; height: 96; radius: 48
+                    color: Theme.playChip
+                    Row {
+                        id: audienceRow
+                        anchors.centerIn: parent
+                        spacing: 16
+                        Text { text: UiText.table.audience; color: Theme.playTextSoft; font.pixelSize: 40 }
+                        Text { objectName: "audienceCount"; text: root.audience; color: Theme.textOnBrand; font.pixelSize: 44; font.bold: true }
+                    }
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: 24
+                Rectangle {
+                    objectName: "priceBadge"
+                    width: priceRow.implicitWidth + 70; height: 110; radius: 55
+                    color: Theme.surface
+                    Row {
+                        id: priceRow
+                        anchors.centerIn: parent
+                        spacing: 14
+                        Text { text: root.priceText; color: Theme.brand; font.pixelSize: 56; font.bold: true }
+                        Text { text: UiText.table.one_play; color: Theme.textSoft; font.pixelSize: 38; anchors.baseline: parent.children[0].baseline }
+                    }
+                }
+                Rectangle {
+                    visible: root.ticketShown
+                    width: ticketRow.implicitWidth + 70; height: 110; radius: 55
+                    color: Theme.ticketGold
+                    Row {
+                        id: ticketRow
+                        anchors.centerIn: parent
+                        spacing: 14
+                        // A drawn ticket: a stub with a perforation.
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 70; height: 46; radius: 8
+                            color: Theme.brand
+                            Rectangle { x: 46; y: 6; width: 4; height: 34; color: Theme.ticketGold }
+                        }
+                        Text { text: "× " + root.ticketPrice; color: Theme.textStrong; font.pixelSize: 52; font.bold: true }
+                    }
+                }
+            }
+        }
+
+        // The controls' area: the play button until a play runs, then the crane controls.
+        Item {
+            id: controlsArea
+            objectName: "controlsArea"
+            x: root.wide ? stage.x + stage.width : 0
+            y: root.wide ? 0 : info.y + info.height + 20
+            width: root.wide ? safe.width - x : safe.width
+            height: root.wide ? safe.height - footerSlot.height : footerSlot.y - y - 40
+
+            Rectangle {
+                id: playButton
+                objectName: "playButton"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 120, 760)
+                height: 230
+                radius: height / 2
+                visible: root.playButtonState !== 1
+                readonly property bool ready: root.playButtonState === 0 && !root.vipOnly
+                color: !ready ? Theme.playDisabled : (playArea.pressed ? Theme.brandPressed : Theme.brand)
+                border.width: 8
+                border.color: ready ? Theme.brandPale : "transparent"
+                scale: playArea.pressed && ready ? 0.96 : 1.0
+                Behavior on scale { NumberAnimation { duration: 80 } }
+                Accessible.role: Accessible.Button
+                Accessible.name: playLabel.text
+                Text {
+                    id: playLabel
+                    anchors.centerIn: parent
+                    width: parent.width - 80
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.vipOnly ? UiText.table.game_vip_only
+                                       : (root.playButtonState === 0 ? UiText.table.game_play_button : UiText.table.game_waiting)
+                    color: Theme.textOnBrand
+                    font.pixelSize: root.playButtonState === 0 && !root.vipOnly ? 84 : 56
+                    font.bold: true
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 36
+                }
+                MouseArea { id: playArea; anchors.fill: parent; onClicked: root.onPlayButton() }
+            }
+            Text {
+                objectName: "nowPlaying"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 10
+                visible: root.playButtonState === 1
+                text: UiText.table.game_now_playing
+                color: Theme.brandPale
+                font.pixelSize: 48
+                font.bold: true
+            }
+        }
+
+        // The crane controls of this machine model, while a play runs: in portrait over the play
+        // area, in landscape over the whole screen so each thumb has its side.
+        CraneControls {
+            id: controls
+            objectName: "craneControls"
+            x: root.wide ? 0 : controlsArea.x
+            y: root.wide ? 0 : controlsArea.y
+            width: root.wide ? safe.width : controlsArea.width
+            height: root.wide ? safe.height - footerSlot.height : controlsArea.height
             visible: root.playButtonState === 1
-            text: UiText.table.game_now_playing
-            color: Theme.brandPale
-            font.pixelSize: 48
-            font.bold: true
         }
-    }
 
-    // The crane controls of this machine model, while a play runs: in portrait over the play
-    // area, in landscape over the whole screen so each thumb has its side.
-    CraneControls {
-        id: controls
-        objectName: "craneControls"
-        x: root.wide ? 0 : controlsArea.x
-        y: root.wide ? 0 : controlsArea.y
-        width: root.wide ? root.width : controlsArea.width
-        height: root.wide ? root.height - footerSlot.height : controlsArea.height
-        visible: root.playButtonState === 1
-    }
-
-    // The footer's slot (balance, charge, contact); the footer sets its own height here.
-    Item {
-        id: footerSlot
-        objectName: "footerSlot"
-        anchors.bottom: parent.bottom
-        width: root.width
-        height: 0
+        // The footer's slot (balance, charge, contact); the footer sets its own height here.
+        Item {
+            id: footerSlot
+            objectName: "footerSlot"
+            anchors.bottom: parent.bottom
+            width: safe.width
+            height: 0
+        }
     }
 }
