@@ -5,6 +5,7 @@
 #include "account/AppUserAgent.h"
 #include "analytics/Analytics.h"
 #include "api/NetworkManager.h"
+#include "chrome/SafeAreaPlugin.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
 #include "frame/DF.h"
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTest>
 
@@ -323,6 +325,31 @@ private Q_SLOTS:
         h.stepFor(300);
         QVERIFY(!visibleDialog());
         SceneManager::Instance()->SetIsTransition(false);
+    }
+
+    // With a notch and a home indicator, upright and turned: every way in stays clear of both.
+    void loginScreenKeepsOutOfTheNotch_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("portrait") << QSize(450, 975);
+        QTest::newRow("landscape") << QSize(975, 450);
+    }
+    void loginScreenKeepsOutOfTheNotch()
+    {
+        QFETCH(QSize, size);
+        const auto noInsets = qScopeGuard([] { SafeAreaPlugin::Instance()->SetDevInsets({}); });
+        SafeAreaPlugin::Instance()->SetDevInsets(QMarginsF(0, 47, 0, 34)); // held upright
+        h.resize(size);
+        toLoginScreen();
+        const bool wide = size.width() > size.height();
+        const QRectF safe = wide ? QRectF(47, 0, size.width() - 47 - 34, size.height())
+                                 : QRectF(0, 47, size.width(), size.height() - 47 - 34);
+        for (const char *name : {"loginTitle", "lineButton", "facebookButton", "appleButton", "mailButton", "guestButton"}) {
+            QQuickItem *item = h.find(QString::fromLatin1(name));
+            QVERIFY2(item && item->isVisible(), name);
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(safe.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r), name);
+        }
     }
 
     void previousLoginMethodIsHighlighted()
