@@ -30,6 +30,8 @@
 #include <QSslConfiguration>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 const QString kAliceUuid = QStringLiteral("11111111-1111-4111-8111-111111111111");
 }
@@ -344,11 +346,17 @@ private Q_SLOTS:
         const bool wide = size.width() > size.height();
         const QRectF safe = wide ? QRectF(47, 0, size.width() - 47 - 34, size.height())
                                  : QRectF(0, 47, size.width(), size.height() - 47 - 34);
-        for (const char *name : {"loginTitle", "lineButton", "facebookButton", "appleButton", "mailButton", "guestButton"}) {
+        const std::initializer_list<const char *> names{"loginTitle", "lineButton", "facebookButton", "appleButton", "mailButton", "guestButton"};
+        const auto rectOf = [&](const char *name) {
             QQuickItem *item = h.find(QString::fromLatin1(name));
-            QVERIFY2(item && item->isVisible(), name);
-            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            QVERIFY2(safe.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r), name);
+            return item && item->isVisible() ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        };
+        const auto inside = [&](const char *name) { return safe.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rectOf(name)); };
+        // Once the sheet has come in.
+        h.stepUntil([&] { return std::all_of(names.begin(), names.end(), inside); }, 5000);
+        for (const char *name : names) {
+            const QRectF r = rectOf(name);
+            QVERIFY2(inside(name), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(QLatin1String(name)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
         }
     }
 
