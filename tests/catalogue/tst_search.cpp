@@ -430,13 +430,16 @@ private Q_SLOTS:
         QVERIFY(!qobject_cast<PrizesSearchElement *>(item(QStringLiteral("menuEntry0")))->IsSelected());
     }
 
-    // Three banners page 0 → 1 → 2 → 0 every 4 s of game time; a swipe restarts the wait.
+    // Three banners page 0 → 1 → 2 → 0 every 4 s of frame time; a swipe restarts the wait.
     void carouselPagesInVirtualTime()
     {
         openCatalogue();
         PrizeCarousel *c = carousel();
         QCOMPARE(c->EventCount(), 3);
         QCOMPARE(c->maxPage(), 2);
+        // Opening steps frames while it waits for the arcade, so under load the banners may have
+        // paged already: count from a swipe back to the first.
+        c->onPageChanged(0);
         QCOMPARE(c->page(), 0);
         QVERIFY(item(QStringLiteral("carouselArea"))->isVisible());
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_EVENTDIALOG), QStringLiteral("1"));
