@@ -329,7 +329,8 @@ private Q_SLOTS:
         SceneManager::Instance()->SetIsTransition(false);
     }
 
-    // With a notch and a home indicator, upright and turned: every way in stays clear of both.
+    // With a notch and a home indicator, upright and turned: the brand and the sheet with the ways
+    // in stay clear of both.
     void loginScreenKeepsOutOfTheNotch_data()
     {
         QTest::addColumn<QSize>("size");
@@ -346,13 +347,14 @@ private Q_SLOTS:
         const bool wide = size.width() > size.height();
         const QRectF safe = wide ? QRectF(47, 0, size.width() - 47 - 34, size.height())
                                  : QRectF(0, 47, size.width(), size.height() - 47 - 34);
-        const std::initializer_list<const char *> names{"loginTitle", "lineButton", "facebookButton", "appleButton", "mailButton", "guestButton"};
+        // The sheet clips its list of ways in, which may scroll: the sheet and the brand are what
+        // must stay clear.
+        const std::initializer_list<const char *> names{"loginBrand", "loginSheet", "loginTitle"};
         const auto rectOf = [&](const char *name) {
             QQuickItem *item = h.find(QString::fromLatin1(name));
             return item && item->isVisible() ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
         };
         const auto inside = [&](const char *name) { return safe.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rectOf(name)); };
-        // Once the sheet has come in.
         h.stepUntil([&] { return std::all_of(names.begin(), names.end(), inside); }, 5000);
         for (const char *name : names) {
             const QRectF r = rectOf(name);

@@ -40,6 +40,7 @@ SceneLogin {
         // holds the previous way in.
         Item {
             id: brand
+            objectName: "loginBrand"
             x: 0; y: 0
             width: root.wide ? safe.width * 0.36 : safe.width
             height: root.wide ? safe.height : sheet.y
@@ -76,6 +77,7 @@ SceneLogin {
         // The sheet with the ways in.
         Rectangle {
             id: sheet
+            objectName: "loginSheet"
             readonly property real wanted: header.height + content.height + 90
             x: root.wide ? brand.width : 40
             width: root.wide ? safe.width - brand.width - 60 : safe.width - 80
