@@ -70,6 +70,14 @@ void SafeAreaCanvas::Apply()
     }
 }
 
+void SafeAreaCanvas::SetPanel(QQuickItem *panel)
+{
+    if (m_Panel == panel)
+        return;
+    m_Panel = panel;
+    Apply();
+}
+
 void SafeAreaCanvas::componentComplete()
 {
     QQuickItem::componentComplete();

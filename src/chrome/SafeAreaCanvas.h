@@ -13,7 +13,7 @@ class SafeAreaCanvas : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem *m_Panel MEMBER m_Panel)
+    Q_PROPERTY(QQuickItem *m_Panel READ Panel WRITE SetPanel)
     Q_PROPERTY(qreal insetTop READ InsetTop NOTIFY insetsChanged)
     Q_PROPERTY(qreal insetBottom READ InsetBottom NOTIFY insetsChanged)
     Q_PROPERTY(qreal insetLeft READ InsetLeft NOTIFY insetsChanged)
@@ -34,6 +34,9 @@ public:
     static Anchors AnchorsFor(const QRectF &safeArea, const QSizeF &screen);
 
     void UpdateSafeArea();
+    QQuickItem *Panel() const { return m_Panel; }
+    // Placed at once, whenever it comes (a screen's bindings may set it after the first fit).
+    void SetPanel(QQuickItem *panel);
 
     qreal InsetTop() const { return m_insets.top(); }
     qreal InsetBottom() const { return m_insets.bottom(); }

@@ -424,15 +424,17 @@ private Q_SLOTS:
             h.stepFor(500);
         }
         // Turned: the top inset is on the left, the bottom one on the right.
-        const qreal left = 47, right = 975 - 34;
-        const auto inside = [&](QQuickItem *item) {
-            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            return r.left() >= left - 0.5 && r.right() <= right + 0.5;
+        const QRectF safe = h.safeArea();
+        QCOMPARE(safe, QRectF(47, 0, 975 - 47 - 34, 450));
+        // Beside the insets; the grid's rows run on below the window.
+        const auto withinSides = [&](QQuickItem *item) {
+            const QRectF r = AppHarness::sceneRect(item);
+            return r.left() >= safe.left() - 0.5 && r.right() <= safe.right() + 0.5;
         };
         for (const char *name : {"prizeFlick", "searchIconButton", "searchInput", "tabMenu", "salesNotice"}) {
             QQuickItem *item = h.find(QString::fromLatin1(name));
             QVERIFY2(item, name);
-            QVERIFY2(inside(item), name);
+            QVERIFY2(withinSides(item), name);
         }
         LoadReducedScrollLayout *layout = grid()->Layout();
         QCOMPARE(layout->ColumnCount(), 4);
@@ -440,8 +442,8 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i) {
             QVERIFY(layout->IsPlaced(i));
             QQuickItem *tile = layout->PlacedElement(i);
-            QVERIFY2(inside(tile), qPrintable(QString::number(i)));
-            row.append(tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height())));
+            QVERIFY2(withinSides(tile), qPrintable(QString::number(i)));
+            row.append(AppHarness::sceneRect(tile));
         }
         // Four tiles of one size side by side, using the width between the insets.
         for (int i = 1; i < 4; ++i) {
@@ -449,7 +451,7 @@ private Q_SLOTS:
             QVERIFY(qAbs(row[i].height() - row[0].height()) < 0.5);
             QVERIFY(row[i].left() > row[i - 1].right());
         }
-        QVERIFY2(row[3].right() - row[0].left() > 0.85 * (right - left), qPrintable(QString::number(row[3].right() - row[0].left())));
+        QVERIFY2(row[3].right() - row[0].left() > 0.85 * safe.width(), qPrintable(QString::number(row[3].right() - row[0].left())));
     }
 
     void prizeDialogShowsPictureNameAndFreeText()

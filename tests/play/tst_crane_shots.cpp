@@ -82,7 +82,7 @@ private Q_SLOTS:
 
             // Every button is drawn over the video and stays inside the window.
             for (CraneButton *b : set->m_CraneButtons) {
-                const QRectF r = b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
+                const QRectF r = AppHarness::sceneRect(b);
                 QVERIFY2(QRectF(QPointF(0, 0), QSizeF(size)).contains(r), qPrintable(base + b->objectName()));
                 const QPoint ring = (r.center() + QPointF(0, r.height() / 2 - 3)).toPoint();
                 QVERIFY2(ready.pixel(ring) != bare.pixel(ring), qPrintable(base + b->objectName()));

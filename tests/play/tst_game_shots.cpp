@@ -114,14 +114,13 @@ private Q_SLOTS:
         if (notch) {
             // The parts a thumb or an eye needs stay out of the notch and the home indicator
             // (turned, they are on the left and the right).
-            const QRectF safe = wide ? QRectF(47, 0, size.width() - 47 - 34, size.height())
-                                     : QRectF(0, 47, size.width(), size.height() - 47 - 34);
+            QCOMPARE(h.safeArea(), wide ? QRectF(47, 0, size.width() - 47 - 34, size.height())
+                                        : QRectF(0, 47, size.width(), size.height() - 47 - 34));
             for (const char *name : {"gameBackButton", "boothLabel", "pointBalance", "gameContactButton", "streamVideo",
                                      "playButton", "prizeTitle"}) {
                 auto *item = g->findChild<QQuickItem *>(QString::fromLatin1(name));
                 QVERIFY2(item, name);
-                const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-                QVERIFY2(safe.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r), name);
+                QVERIFY2(h.insideSafeArea(item), name);
             }
         }
 

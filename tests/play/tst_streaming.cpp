@@ -310,7 +310,7 @@ void TestStreaming::screenshotOfTheCameraView()
 
     // The drawn picture is the decoded frame: compare samples away from the buttons.
     const QImage frame = clipA->rgbaFrames.last().convertToFormat(QImage::Format_RGB32);
-    const QRectF drawn = video->mapRectToScene(QRectF(0, 0, video->width(), video->height()));
+    const QRectF drawn = AppHarness::sceneRect(video);
     const double scale = std::min(drawn.width() / frame.width(), drawn.height() / frame.height());
     const QPointF origin(drawn.center().x() - frame.width() * scale / 2, drawn.center().y() - frame.height() * scale / 2);
     const double dpr = shot.devicePixelRatio();

@@ -345,19 +345,19 @@ private Q_SLOTS:
         h.resize(size);
         toLoginScreen();
         const bool wide = size.width() > size.height();
-        const QRectF safe = wide ? QRectF(47, 0, size.width() - 47 - 34, size.height())
-                                 : QRectF(0, 47, size.width(), size.height() - 47 - 34);
+        QCOMPARE(h.safeArea(), wide ? QRectF(47, 0, size.width() - 47 - 34, size.height())
+                                    : QRectF(0, 47, size.width(), size.height() - 47 - 34));
         // The sheet clips its list of ways in, which may scroll: the sheet and the brand are what
         // must stay clear.
         const std::initializer_list<const char *> names{"loginBrand", "loginSheet", "loginTitle"};
-        const auto rectOf = [&](const char *name) {
+        const auto inside = [&](const char *name) {
             QQuickItem *item = h.find(QString::fromLatin1(name));
-            return item && item->isVisible() ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+            return item && item->isVisible() && h.insideSafeArea(item);
         };
-        const auto inside = [&](const char *name) { return safe.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rectOf(name)); };
         h.stepUntil([&] { return std::all_of(names.begin(), names.end(), inside); }, 5000);
         for (const char *name : names) {
-            const QRectF r = rectOf(name);
+            QQuickItem *item = h.find(QString::fromLatin1(name));
+            const QRectF r = item ? AppHarness::sceneRect(item) : QRectF();
             QVERIFY2(inside(name), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(QLatin1String(name)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
         }
     }

@@ -10,6 +10,7 @@
 #include "frame/Environment.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
+#include "chrome/SafeAreaPlugin.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 
@@ -226,6 +227,21 @@ void AppHarness::click(QQuickItem *item)
     settle();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+QRectF AppHarness::sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QRectF AppHarness::safeArea() const
+{
+    return SafeAreaPlugin::Instance()->GetSafeArea(QSizeF(m_window->size()));
+}
+
+bool AppHarness::insideSafeArea(const QQuickItem *item) const
+{
+    return safeArea().adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(item));
 }
 
 void AppHarness::tapAt(QPoint windowPoint)

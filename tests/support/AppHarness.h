@@ -47,6 +47,12 @@ public:
     QQuickItem *find(const QString &objectName) const;
     // A real mouse click at the centre of `item`.
     void click(QQuickItem *item);
+    // The item's own rectangle in window pixels.
+    static QRectF sceneRect(const QQuickItem *item);
+    // The window's safe area as the platform (or the development inset) gives it.
+    QRectF safeArea() const;
+    // Whether `item` lies inside the safe area (half a pixel of slack).
+    bool insideSafeArea(const QQuickItem *item) const;
     // Lays out and renders once, as a shown frame would.
     void settle();
 

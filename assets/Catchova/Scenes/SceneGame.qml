@@ -29,22 +29,18 @@ SceneGame {
     // The platform's safe area: the background runs under a notch and a home indicator, the
     // screen's parts stay out of them.
     SafeAreaCanvas {
-        id: safeArea
         anchors.fill: parent
+        m_Panel: safe
     }
 
     Item {
         id: safe
         objectName: "gameSafeArea"
-        x: safeArea.insetLeft
-        y: safeArea.insetTop
-        width: root.width - safeArea.insetLeft - safeArea.insetRight
-        height: root.height - safeArea.insetTop - safeArea.insetBottom
+        // Placed by the canvas.
 
         // The header: back, the booth, the balance.
         Item {
             id: header
-            x: root.wide ? 0 : 0
             width: root.wide ? (safe.width - root.videoWidth) / 2 : safe.width
             height: 190
             Rectangle {

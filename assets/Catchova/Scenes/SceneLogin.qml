@@ -25,16 +25,13 @@ SceneLogin {
     // The platform's safe area: the background runs under a notch and a home indicator, the
     // brand and the sheet stay out of them.
     SafeAreaCanvas {
-        id: safeArea
         anchors.fill: parent
+        m_Panel: safe
     }
 
     Item {
         id: safe
-        x: safeArea.insetLeft
-        y: safeArea.insetTop
-        width: root.width - safeArea.insetLeft - safeArea.insetRight
-        height: root.height - safeArea.insetTop - safeArea.insetBottom
+        // Placed by the canvas.
 
         // The brand block: above the sheet in portrait, at the left in landscape, where it also
         // holds the previous way in.

@@ -107,7 +107,7 @@ void SioWorker::closeRequested()
         sio::SioPacket p;
         p.type = sio::SioType::Disconnect;
         p.nsp = m_core->opts.nsp;
-        sendFrames(sio::encodeMessage(m_core->opts.revision, p));
+        write(sio::encodeMessage(m_core->opts.revision, p));
     }
     dropLink(/*graceful=*/true);
     if (s == State::Connected)
@@ -129,12 +129,7 @@ void SioWorker::flush()
     QList<sio::Frame> all;
     for (SioOutgoing &o : batch)
         all.append(std::move(o.frames));
-    sendFrames(all);
-}
-
-void SioWorker::write(const QList<sio::Frame> &frames)
-{
-    sendFrames(frames);
+    write(all);
 }
 
 void SioWorker::stayHot()
@@ -193,7 +188,7 @@ void SioWorker::dropLink(bool graceful)
     link->release(graceful);
 }
 
-void SioWorker::sendFrames(const QList<sio::Frame> &frames)
+void SioWorker::write(const QList<sio::Frame> &frames)
 {
     if (!m_link)
         return;
@@ -221,7 +216,7 @@ void SioWorker::onLinkEnded(WsLink::End end, const QString &why)
 
 void SioWorker::sendEngine(sio::EioType type, const QByteArray &data)
 {
-    sendFrames({sio::encodeEio(m_core->opts.revision, {type, data, false})});
+    write({sio::encodeEio(m_core->opts.revision, {type, data, false})});
 }
 
 void SioWorker::sendPing()
@@ -316,7 +311,7 @@ void SioWorker::sendJoin()
     } else if (!m_core->opts.auth.isEmpty()) {
         p.data = m_core->opts.auth;
     }
-    sendFrames(sio::encodeMessage(m_core->opts.revision, p));
+    write(sio::encodeMessage(m_core->opts.revision, p));
 }
 
 void SioWorker::onSocket(const sio::SioPacket &p, QList<QByteArray> attachments)

@@ -107,8 +107,6 @@ private:
     void open();
     // Drops the WebSocket without reporting anything.
     void dropLink(bool graceful);
-    // Frames them into the link and pushes them through TLS to the wire.
-    void sendFrames(const QList<sio::Frame> &frames);
     void sendEngine(sio::EioType type, const QByteArray &data = {});
     void sendPing();
     void onFrame(const QByteArray &frame, bool binary);

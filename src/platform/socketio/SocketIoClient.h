@@ -1,13 +1,14 @@
 #pragma once
-// A Socket.IO client over our own WebSocket link (WsLink): Engine.IO 3 + Socket.IO 4 (the booth servers) by
-// default, Engine.IO 4 + Socket.IO 5 as an option; WebSocket transport only, always TLS-verified.
+// A Socket.IO client over our own WebSocket link (WsLink): Engine.IO 3 + Socket.IO 4 (the
+// booth servers) by default, Engine.IO 4 + Socket.IO 5 as an option; WebSocket transport
+// only, always TLS-verified.
 //
-// Threads: the client owns one QThread that owns the link and its socket. Handlers run on that thread,
-// one at a time, in arrival order. On/Emit/Connect/Close may be called from any thread; emits
-// are framed on the calling thread and go out in call order once the namespace is joined: one
-// made on the socket thread (a handler answering) with nothing queued ahead is written and
-// pushed through TLS at once, even from inside the reading of a frame; others are queued and written
-// on the socket thread's next turn, each write pushed through TLS to the wire at once.
+// Threads: the client owns one QThread that owns the link and its socket. Handlers run on
+// that thread, one at a time, in arrival order. On/Emit/Connect/Close may be called from any
+// thread; emits are framed on the calling thread and go out in call order once the namespace
+// is joined: one made on the socket thread (a handler answering) with nothing queued ahead is
+// written and pushed through TLS at once, even from inside the reading of a frame; others are
+// queued and written on the socket thread's next turn, each write pushed through TLS at once.
 // Close() never waits. The destructor may run on any thread, also inside one of the client's
 // own handlers: no handler starts after it began; it joins the socket thread only when no
 // handler is running (so a handler blocked in SceneManager::SendMainThread cannot deadlock a

@@ -119,6 +119,12 @@ bool isValidUtf8(const char *s, qsizetype n)
     return true;
 }
 
+bool isSecure(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("wss") || scheme == QLatin1String("https");
+}
+
 QByteArray upgradeRequest(const QUrl &url, const QByteArray &key)
 {
     QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
@@ -129,9 +135,8 @@ QByteArray upgradeRequest(const QUrl &url, const QByteArray &key)
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
-    const bool secure = url.scheme().compare(QLatin1String("wss"), Qt::CaseInsensitive) == 0;
     const int port = url.port(-1);
-    if (port != -1 && port != (secure ? 443 : 80))
+    if (port != -1 && port != (isSecure(url) ? 443 : 80))
         host.append(':').append(QByteArray::number(port));
     QByteArray r;
     r.reserve(256 + target.size());

@@ -26,6 +26,8 @@ QByteArray closePayload(quint16 code, const QByteArray &reason = {});
 
 bool isValidUtf8(const char *s, qsizetype n);
 
+// wss (or https): the link runs over TLS, port 443 unless given.
+bool isSecure(const QUrl &url);
 // The request line and headers of the upgrade for `url` (ws or wss, path and query as they
 // stand); `key` is the base64 of 16 random bytes.
 QByteArray upgradeRequest(const QUrl &url, const QByteArray &key);

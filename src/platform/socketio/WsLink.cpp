@@ -27,8 +27,7 @@ WsLink::~WsLink() = default;
 void WsLink::open(const QUrl &url, const QSslConfiguration &ssl)
 {
     m_url = url;
-    const QString scheme = url.scheme().toLower();
-    const bool secure = scheme == QLatin1String("wss") || scheme == QLatin1String("https");
+    const bool secure = ws::isSecure(url);
     const quint16 port = quint16(url.port(secure ? 443 : 80));
     if (secure) {
         auto *s = new QSslSocket(this);
