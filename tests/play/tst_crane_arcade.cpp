@@ -196,12 +196,19 @@ private Q_SLOTS:
         QCOMPARE(machine().value(QStringLiteral("step")).toInt(), 1);
         QVERIFY2(claw("x") > x0, "the claw went across");
         QVERIFY(!button(0)->isActive());
-        // The way back comes on after its delay, with the side camera.
+        // The way back comes on after its delay, with the side camera. The drop that follows runs
+        // on the arcade's clock, so the side camera is recorded as it comes, not sampled after.
+        QList<int> cameras;
+        auto watch = connect(rig.camera(), &CameraController::currentCameraTypeChanged, this,
+                             [&] { cameras << rig.camera()->currentCameraType(); });
         step(1, 400);
         QVERIFY2(claw("z") > z0, "the claw went back");
-        QCOMPARE(machine().value(QStringLiteral("phase")).toString(), QStringLiteral("dropping"));
-        QCOMPARE(rig.camera()->currentCameraType(), int(CameraController::CameraType::Side));
+        const QString phase = machine().value(QStringLiteral("phase")).toString();
+        // The last step dropped the claw: the play is past its moves (dropping, or already over).
+        QVERIFY2(phase != QStringLiteral("playing") && phase != QStringLiteral("starting"), qPrintable(phase));
+        QVERIFY(until([&] { return cameras.contains(int(CameraController::CameraType::Side)); }));
         QVERIFY(until([&] { return rig.camera()->currentCameraType() == int(CameraController::CameraType::Front); }));
+        disconnect(watch);
         QCOMPARE(echoText().size(), 4);
         finish();
     }

@@ -38,7 +38,7 @@ class TstGameShots : public QObject
 
     SceneGame *game() const { return qobject_cast<SceneGame *>(SceneManager::Instance()->CurrentScene()); }
     // Real peers, frames at the pace of real time.
-    bool waitFor(const std::function<bool()> &pred, int realMs = 20000) { return h.waitPaced(pred, realMs); }
+    bool waitFor(const std::function<bool()> &pred, int realMs = 20000) { return h.stepUntil(pred, realMs); }
     void pause(int realMs) { waitFor([] { return false; }, realMs); }
     bool save(const QString &name)
     {

@@ -46,7 +46,7 @@ class TstSceneGame : public QObject
         return c ? c->ShownType() : CoverTypes::None;
     }
     // Real peers, frames at the pace of real time.
-    bool waitFor(const std::function<bool()> &pred, int realMs = 20000) { return h.waitPaced(pred, realMs); }
+    bool waitFor(const std::function<bool()> &pred, int realMs = 20000) { return h.stepUntil(pred, realMs); }
     QJsonObject machine(int booth) { return arcade.call("GET", QStringLiteral("/booths/%1/machine").arg(booth)).json.object().value(QStringLiteral("machine")).toObject(); }
     int playClients()
     {

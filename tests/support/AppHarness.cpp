@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -172,34 +173,29 @@ void AppHarness::stepFor(double ms, double frameMs)
 
 bool AppHarness::stepUntil(const std::function<bool()> &pred, double maxMs, double frameMs)
 {
-    // Real peers (HTTP threads, servers, decoders) move in real time, frames in virtual time:
-    // give up only when both budgets are spent (real: at least 10 s, or maxMs when longer),
-    // and let events arrive between frames.
+    // Real peers (HTTP threads, servers, the web engine, decoders) move in wall-clock time. Frames
+    // are never stepped ahead of it, so an app time-out cannot fire in virtual time before a slow
+    // peer had the real time to answer. The wait ends once maxMs have passed on both clocks: a
+    // peer gets maxMs of wall time, the app's own timers maxMs of frames even when frames lag.
     QElapsedTimer real;
     real.start();
-    const double realBudgetMs = std::max(10000.0, maxMs);
-    for (double t = 0; t <= maxMs || real.elapsed() < realBudgetMs; t += frameMs) {
-        if (pred())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-        step(frameMs);
-    }
-    return pred();
-}
-
-bool AppHarness::waitPaced(const std::function<bool()> &pred, int realMs)
-{
-    QElapsedTimer real;
-    real.start();
-    qint64 stepped = 0;
+    double steppedMs = 0;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!pred()) {
-        if (real.elapsed() > realMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (real.elapsed() - stepped >= 16) {
-            stepped = real.elapsed();
-            step(1000.0 / 60.0);
+        const qint64 now = real.elapsed();
+        if (double(now) >= maxMs && steppedMs >= maxMs)
+            return pred();
+        if (steppedMs + frameMs <= double(now)) {
+            QCoreApplication::processEvents();
+            step(frameMs);
+            steppedMs += frameMs;
+            continue;
         }
+        // Sleep in the event loop until the next frame is due or something arrives.
+        wake.start(std::max(1, int(steppedMs + frameMs - double(now))));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

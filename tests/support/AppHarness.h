@@ -1,6 +1,6 @@
 #pragma once
 // Headless app fixture: one QML engine per process, a fresh window and navigation state per
-// test, and virtual frames. Nothing here waits on the wall clock.
+// test, and virtual frames; waits for real peers keep frames behind the wall clock.
 #include "frame/CanvasScaler.h"
 #include "dialogs/DialogLayer.h"
 
@@ -34,14 +34,11 @@ public:
 
     void step(double ms = 1000.0 / 60.0);
     void stepFor(double ms, double frameMs = 1000.0 / 60.0);
-    // Frames until `pred` holds; gives up once `maxMs` of virtual time and at least 10 s (or
-    // maxMs, when longer) of real time have passed.
-    bool stepUntil(const std::function<bool()> &pred, double maxMs = 5000, double frameMs = 1000.0 / 60.0);
-
-    // For real peers when the screen's own timers must not run ahead (a busy loop of frames
-    // would fire e.g. an idle time-out early): a frame per 1/60 s of real time, never faster,
-    // until `pred` holds or `realMs` have passed.
-    bool waitPaced(const std::function<bool()> &pred, int realMs = 20000);
+    // Frames until `pred` holds, for waits on real peers and on the app's reactions to them:
+    // frames go no faster than the wall clock (virtual time never runs ahead of real time), and
+    // the wait gives up once maxMs have passed in wall time and in frames. Waits on the app's own
+    // timers alone step virtual time with stepFor.
+    bool stepUntil(const std::function<bool()> &pred, double maxMs = 30000, double frameMs = 1000.0 / 60.0);
 
     void resize(QSize size);
     QQuickItem *find(const QString &objectName) const;

@@ -85,6 +85,13 @@ class TstWebView : public QObject
         Preferences::SetString(DF::PREFS_RREQUEST_WEBVIEW, path);
         Preferences::Save();
         sm->Transition(QStringLiteral("SceneCustomWebView"));
+        // Loads are watched from the moment the view exists: the page may finish loading while
+        // the screen is still entering.
+        QVERIFY(h.stepUntil([&] {
+            if (web() && web()->WebView())
+                watchLoads();
+            return bool(loadWatch);
+        }, 20000, 1));
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneCustomWebView") && !sm->IsTransition(); }, 20000));
         QVERIFY(web() && web()->WebView());
         if (waitLoaded)
@@ -103,6 +110,8 @@ class TstWebView : public QObject
     QMetaObject::Connection loadWatch;
     void watchLoads()
     {
+        if (loadWatch)
+            return; // watching since the view came up
         loadedUrls.clear();
         loadWatch = connect(web()->WebView(), &WebViewPort::pageLoaded, this, [this](const QUrl &u) { loadedUrls << u; });
     }
