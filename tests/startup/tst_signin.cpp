@@ -1,6 +1,7 @@
 // The desktop sign-in providers against the real local arcade: the PKCE code flow through a
 // headless consent, the credentials it yields opening Dave's account, cancel / error / time-out
 // as results, forged answers refused, the one-shot loopback listener, and the token checks.
+#include "AppHarness.h"
 #include "ArcadeControl.h"
 #include "frame/FrameDriver.h"
 #include "platform/signin/HeadlessConsent.h"
@@ -61,17 +62,13 @@ class TstSignIn : public QObject
     SandboxAppleSignIn *apple = nullptr;
     QString lastAuthorizeUrl;
 
-    // Real peers answer in real time; frames step virtual time in between.
+    // Real peers answer in real time; frames step virtual time in between, never ahead of it.
     bool pump(const std::function<bool()> &done, const std::function<void()> &perFrame = [] {}, int realMs = 20000)
     {
-        QElapsedTimer real;
-        real.start();
-        while (!done() && real.elapsed() < realMs) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            FrameDriver::instance().step(16);
+        return AppHarness::pacedUntil(done, realMs, 16, [&](double ms) {
+            FrameDriver::instance().step(ms);
             perFrame();
-        }
-        return done();
+        });
     }
 
     Http request(const QByteArray &verb, const QString &path, const QByteArray &body = {},

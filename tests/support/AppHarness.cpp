@@ -173,6 +173,12 @@ void AppHarness::stepFor(double ms, double frameMs)
 
 bool AppHarness::stepUntil(const std::function<bool()> &pred, double maxMs, double frameMs)
 {
+    return pacedUntil(pred, maxMs, frameMs, [this](double ms) { step(ms); });
+}
+
+bool AppHarness::pacedUntil(const std::function<bool()> &pred, double maxMs, double frameMs,
+                            const std::function<void(double)> &stepFrame)
+{
     // Real peers (HTTP threads, servers, the web engine, decoders) move in wall-clock time. Frames
     // are never stepped ahead of it, so an app time-out cannot fire in virtual time before a slow
     // peer had the real time to answer. The wait ends once maxMs have passed on both clocks: a
@@ -189,7 +195,7 @@ bool AppHarness::stepUntil(const std::function<bool()> &pred, double maxMs, doub
             return pred();
         if (steppedMs + frameMs <= double(now)) {
             QCoreApplication::processEvents();
-            step(frameMs);
+            stepFrame(frameMs);
             steppedMs += frameMs;
             continue;
         }

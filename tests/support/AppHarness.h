@@ -39,6 +39,9 @@ public:
     // the wait gives up once maxMs have passed in wall time and in frames. Waits on the app's own
     // timers alone step virtual time with stepFor.
     bool stepUntil(const std::function<bool()> &pred, double maxMs = 30000, double frameMs = 1000.0 / 60.0);
+    // The same wait for code that steps frames its own way (no window, extra work per frame).
+    static bool pacedUntil(const std::function<bool()> &pred, double maxMs, double frameMs,
+                           const std::function<void(double)> &stepFrame);
 
     void resize(QSize size);
     QQuickItem *find(const QString &objectName) const;
