@@ -13,9 +13,12 @@ using Kind = BoothSession::Event::Kind;
 using Fx = BoothSession::Effect::Kind;
 using Effect = BoothSession::Effect;
 
-Effect cover(CoverTypes type, bool autoHide = false)
+// The cover over the video; an auto-hiding one goes 1.5 s later, taking whatever cover is up then.
+void show(BoothSession::Step &step, CoverTypes type, bool autoHide = false)
 {
-    return Effect { Fx::Cover, int(type), autoHide, {} };
+    step.visit.cover = int(type);
+    if (autoHide && type != CoverTypes::None)
+        step.effects << Effect{Fx::CoverTimer, 0, false, {}};
 }
 Effect fx(Fx kind, bool flag = false)
 {
@@ -41,7 +44,8 @@ void closeMachine(BoothSession::Step &step, Machine machine, CoverTypes type)
         v.state = State::Watching;
     v.won = false;
     v.button = Button::Wait;
-    step.effects << cover(type) << fx(Fx::AssistWaitUnlessAssisted);
+    show(step, type);
+    step.effects << fx(Fx::AssistWaitUnlessAssisted);
 }
 
 // The server dropped what the user had going: the wait, the play, the kept booth.
@@ -89,24 +93,25 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
         v.button = Button::Wait;
         if (e.booth.playStatus == QStringLiteral("get")) {
             v.machine = Machine::Refill;
-            out << cover(CoverTypes::REPLENISH);
+            show(step, CoverTypes::REPLENISH);
         } else if (e.booth.playStatus == QStringLiteral("mente")) {
             v.machine = Machine::Maintenance;
-            out << cover(CoverTypes::MAINTE);
+            show(step, CoverTypes::MAINTE);
         }
         break;
 
     case Kind::BoothRefused:
         v.state = State::Offline;
         v.button = Button::Wait;
-        out << cover(CoverTypes::DISCONNECT);
+        show(step, CoverTypes::DISCONNECT);
         break;
 
     case Kind::Disconnected:
         v.state = State::Offline;
         v.button = Button::Wait;
         // Under the cover the video stops too: nothing to play without the booth.
-        out << cover(CoverTypes::DISCONNECT) << fx(Fx::StopVideo);
+        show(step, CoverTypes::DISCONNECT);
+        out << fx(Fx::StopVideo);
         break;
 
     case Kind::MachineState:
@@ -128,7 +133,7 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
             v.button = Button::Play;
             if (v.state == State::Won)
                 v.state = State::Watching;
-            out << cover(CoverTypes::None);
+            show(step, CoverTypes::None);
             break;
         }
         break;
@@ -139,7 +144,8 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
         v.machine = Machine::SoldOut;
         v.won = false;
         v.button = Button::Wait;
-        out << cover(CoverTypes::SOLD_OUT) << fx(Fx::AssistWaitUnlessAssisted);
+        show(step, CoverTypes::SOLD_OUT);
+        out << fx(Fx::AssistWaitUnlessAssisted);
         break;
 
     case Kind::PlayPressed:
@@ -212,7 +218,9 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
             v.machine = Machine::Open;
             v.won = false;
             v.button = Button::NowPlay;
-            out << fx(Fx::IdleReset) << cover(CoverTypes::GAME_START, true) << fx(Fx::BeginPlay);
+            out << fx(Fx::IdleReset);
+            show(step, CoverTypes::GAME_START, true);
+            out << fx(Fx::BeginPlay);
         } else {
             dropPending(step);
             v.button = Button::Play;
@@ -234,7 +242,8 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
             if (v.machine != Machine::SoldOut)
                 v.machine = Machine::Refill;
             v.button = Button::Wait;
-            out << cover(CoverTypes::REPLENISH) << fx(Fx::AssistWaitUnlessAssisted);
+            show(step, CoverTypes::REPLENISH);
+            out << fx(Fx::AssistWaitUnlessAssisted);
         }
         break;
 
@@ -250,7 +259,8 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
                 v.machine = Machine::Maintenance;
             v.button = Button::Wait;
             v.wonMark = false;
-            out << cover(CoverTypes::WIN) << fx(Fx::WonPlay);
+            show(step, CoverTypes::WIN);
+            out << fx(Fx::WonPlay);
         } else {
             v.state = State::ContinueOffer;
             out << fx(Fx::LostPlay);
@@ -259,8 +269,10 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
 
     case Kind::PlayTimeout:
         out << fx(Fx::ResetControls);
-        if (PlayRuns(v))
-            out << cover(CoverTypes::TIMER_OVER, true) << fx(Fx::FrontCameraLater);
+        if (PlayRuns(v)) {
+            show(step, CoverTypes::TIMER_OVER, true);
+            out << fx(Fx::FrontCameraLater);
+        }
         break;
 
     case Kind::VipChanged:
@@ -291,9 +303,14 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
 
     case Kind::RunOver:
         v.state = State::Lost;
-        out << cover(CoverTypes::LOSE, true) << fx(Fx::LostCoverTimer) << fx(Fx::IdleRestart);
+        show(step, CoverTypes::LOSE, true);
+        out << fx(Fx::LostCoverTimer) << fx(Fx::IdleRestart);
         if (!e.flag)
             out << fx(Fx::AssistRest, true);
+        break;
+
+    case Kind::CoverTimeUp:
+        v.cover = int(CoverTypes::None);
         break;
 
     case Kind::LostCoverDone:
@@ -318,11 +335,9 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
 
 QString BoothSession::Describe(const Effect &e)
 {
-    const QString name = QString::fromLatin1(QMetaEnum::fromType<CoverTypes>().valueToKey(e.number));
     switch (e.kind) {
-    case Fx::Cover:
-        return e.number == 0 ? QStringLiteral("cover:none")
-                             : QStringLiteral("cover:") + name + (e.flag ? QStringLiteral("~") : QString());
+    case Fx::CoverTimer:
+        return QStringLiteral("coverTimer");
     case Fx::IdleRestart:
         return QStringLiteral("idle:restart");
     case Fx::IdleStop:

@@ -29,6 +29,8 @@ class BoothSession : public QObject
     Q_PROPERTY(bool vipOnly READ vipOnly NOTIFY changed)
     // A press on the play button starts something.
     Q_PROPERTY(bool playReady READ playReady NOTIFY changed)
+    // The cover over the video (CoverTypes; None hides it).
+    Q_PROPERTY(int cover READ cover NOTIFY changed)
     // The crane controls stand in for the play button (a play runs or the booth is kept).
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY changed)
 public:
@@ -87,6 +89,7 @@ public:
         ContinueAccepted,
         KeepGranted,
         RunOver, // flag: the assist button keeps its state
+        CoverTimeUp,      // an auto-hiding cover's time is over
         LostCoverDone,
         LeaveConfirmed, // the user leaves in the middle of a play
         Leave,
@@ -152,7 +155,7 @@ public:
 
     struct Effect {
         enum class Kind {
-            Cover, // number: CoverTypes, flag: auto-hide
+            CoverTimer, // CoverTimeUp 1.5 s later
             IdleRestart, // the idle timer from zero
             IdleStop, // stopped where it is
             IdleReset, // stopped at zero
@@ -190,6 +193,7 @@ public:
         State state = State::Loading;
         Machine machine = Machine::Open;
         Button button = Button::Wait;
+        int cover = 0; // CoverTypes
         bool won = false; // the last play won (until a machine message or the next play)
         bool wonMark = false; // `success` came during this play
         bool vipBooth = false;
@@ -232,6 +236,7 @@ public:
     State state() const { return m_visit.state; }
     Button button() const { return m_visit.button; }
     int playButtonValue() const { return int(m_visit.button); }
+    int cover() const { return m_visit.cover; }
     bool vipOnly() const { return VipOnly(m_visit); }
     bool playReady() const;
     bool controlsShown() const { return m_visit.button == Button::NowPlay; }

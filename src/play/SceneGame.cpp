@@ -47,7 +47,6 @@ SceneGame::SceneGame(QQuickItem *parent) : SceneBase(parent)
 {
     m_GameStreaming = new GameStreaming(this);
     m_Session.Runner = [this](const BoothSession::Effect &effect) { Apply(effect); };
-    connect(&m_Session, &BoothSession::changed, this, &SceneGame::playButtonChanged);
     m_Payment = new PlayPayment(this);
     using Kind = BoothSession::Event::Kind;
     m_Payment->OnNewPlayCancelled = [this] { Dispatch(BoothSession::Event::Of(Kind::PaymentCancelled)); };
@@ -346,7 +345,9 @@ void SceneGame::Apply(const BoothSession::Effect &effect)
 {
     using Fx = BoothSession::Effect::Kind;
     switch (effect.kind) {
-    case Fx::Cover: ShowCover(effect.number, effect.flag); break;
+    case Fx::CoverTimer:
+        Delay(CoverImage::AutoHideTime, [this] { Dispatch(BoothSession::Event::Of(BoothSession::Event::Kind::CoverTimeUp)); });
+        break;
     case Fx::IdleRestart: RestartIdleTimer(); break;
     case Fx::IdleStop:
         if (m_KickoutTimer)
@@ -510,16 +511,6 @@ void SceneGame::onCameraSelected(int cameraNo)
         return;
     m_selectedCamera = cameraNo;
     ApplyCameraFaultRule();
-}
-
-void SceneGame::ShowCover(int type, bool autoHide)
-{
-    if (!m_Cover)
-        return;
-    if (type == int(CoverTypes::None))
-        m_Cover->HideCover();
-    else
-        m_Cover->UpdateCover(CoverTypes(type), autoHide, IsSoldOut());
 }
 
 void SceneGame::RestartIdleTimer()

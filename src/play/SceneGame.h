@@ -50,9 +50,6 @@ class SceneGame : public SceneBase
     Q_PROPERTY(int entries READ Entries NOTIFY countsChanged)
     Q_PROPERTY(int audience READ Audience NOTIFY countsChanged)
     Q_PROPERTY(int points READ Points NOTIFY countsChanged)
-    // 0 Play, 1 NowPlay, 2 Wait; with vipOnly the VIP sign stands where the play button would.
-    Q_PROPERTY(int playButtonState READ PlayButtonStateValue NOTIFY playButtonChanged)
-    Q_PROPERTY(bool vipOnly READ VipOnly NOTIFY playButtonChanged)
     Q_PROPERTY(bool cameraError READ CameraErrorShown NOTIFY cameraChanged)
     Q_PROPERTY(bool assistShown READ AssistShown NOTIFY boothChanged)
     Q_PROPERTY(bool landscape READ Landscape NOTIFY layoutChanged)
@@ -90,7 +87,6 @@ public:
     int Entries() const { return m_entries; }
     int Audience() const { return m_audience; }
     int Points() const { return m_points; }
-    int PlayButtonStateValue() const { return m_Session.playButtonValue(); }
     bool VipOnly() const { return m_Session.vipOnly(); }
     bool CameraErrorShown() const { return m_IsCameraError; }
     bool AssistShown() const;
@@ -108,7 +104,6 @@ public Q_SLOTS:
 Q_SIGNALS:
     void boothChanged();
     void countsChanged();
-    void playButtonChanged();
     void cameraChanged();
     void layoutChanged();
 
@@ -128,7 +123,6 @@ private:
     void Apply(const BoothSession::Effect &effect);
     void Dispatch(const BoothSession::Event &event) { m_Session.Dispatch(event); }
     void ApplyCameraFaultRule();
-    void ShowCover(int type, bool autoHide = false);
     void BeginPlay();
     void EndWonPlay();
     void OnVipState(const QJsonObject &status);

@@ -1,6 +1,7 @@
 // A booth visit as sequences of events: where each sequence leaves the visit (state, play
 // button, whether a press starts something) and what its last event asks the screen to do.
 #include "play/BoothSession.h"
+#include "play/CoverImage.h"
 
 #include <QMetaEnum>
 #include <QTest>
@@ -61,7 +62,9 @@ QStringList seq(std::initializer_list<const char *> words, const QStringList &pr
 }
 const QStringList OPEN = { QStringLiteral("arrive"), QStringLiteral("state:NONE") };
 const QStringList IN_LINE = OPEN + QStringList { QStringLiteral("playPressed"), QStringLiteral("reserveAnswer:1") };
-const QStringList PLAYING = IN_LINE + QStringList { QStringLiteral("playStart:1"), QStringLiteral("playStarting:1") };
+// The start cover has gone.
+const QStringList PLAYING = IN_LINE
+    + QStringList { QStringLiteral("playStart:1"), QStringLiteral("playStarting:1"), QStringLiteral("coverTimeUp") };
 }
 
 class TstBoothSession : public QObject
@@ -71,6 +74,12 @@ class TstBoothSession : public QObject
     static QString stateName(BoothSession::State s)
     {
         return QString::fromLatin1(QMetaEnum::fromType<BoothSession::State>().valueToKey(int(s)));
+    }
+    static QString coverName(int type)
+    {
+        return type == 0
+            ? QStringLiteral("cover:none")
+            : QStringLiteral("cover:") + QString::fromLatin1(QMetaEnum::fromType<CoverTypes>().valueToKey(type));
     }
     static QString buttonName(BoothSession::Button b)
     {
@@ -95,14 +104,13 @@ private Q_SLOTS:
 
         // Entering.
         row("the booth arrives: the button waits for the machine", seq({ "arrive" }), "Watching", "Wait", false, none);
-        row("the machine says it is free", OPEN, "Watching", "Play", true, fx({ "cover:none" }));
+        row("the machine says it is free", OPEN, "Watching", "Play", true, none);
         row("arrives being refilled", seq({ "arrive:get" }), "Watching", "Wait", false, fx({ "cover:REPLENISH" }));
         row("arrives in maintenance", seq({ "arrive:mente" }), "Watching", "Wait", false, fx({ "cover:MAINTE" }));
         row("refused booth", seq({ "boothRefused" }), "Offline", "Wait", false, fx({ "cover:DISCONNECT" }));
         row("payment-limited booth shows the sign and takes no press",
             seq({ "playPressed" }, seq({ "arrive:limited", "state:NONE" })), "Watching", "Play", false, none);
-        row("a VIP booth of someone else", seq({ "arrive:vip-other", "state:NONE" }), "Watching", "Play", false,
-            fx({ "cover:none" }));
+        row("a VIP booth of someone else", seq({ "arrive:vip-other", "state:NONE" }), "Watching", "Play", false, none);
 
         // Pressing play.
         row("points: the reserve goes out", seq({ "playPressed" }, OPEN), "Reserving", "Wait", false,
@@ -127,8 +135,9 @@ private Q_SLOTS:
             fx({ "idle:restart" }));
 
         // The start.
-        row("the play begins", PLAYING, "Playing", "NowPlay", false,
-            fx({ "idle:reset", "cover:GAME_START~", "beginPlay" }));
+        row("the play begins", seq({ "playStart:1", "playStarting:1" }, IN_LINE), "Playing", "NowPlay", false,
+            fx({ "cover:GAME_START~", "idle:reset", "beginPlay" }));
+        row("the start cover goes by itself", PLAYING, "Playing", "NowPlay", false, fx({ "cover:none" }));
         row("start asks for the windows", seq({ "playStart:1" }, IN_LINE), "Starting", "Wait", false,
             fx({ "askTimes" }));
         row("start refused", seq({ "playStart:0" }, IN_LINE), "Watching", "Play", true,
@@ -142,7 +151,7 @@ private Q_SLOTS:
 
         // During and after a play.
         row("a win", seq({ "success", "end" }, PLAYING), "Won", "Wait", false,
-            fx({ "resetControls", "cover:WIN", "wonPlay" }));
+            fx({ "cover:WIN", "resetControls", "wonPlay" }));
         row("after a win the machine opens again", seq({ "success", "end", "state:NONE" }, PLAYING), "Watching", "Play",
             true, fx({ "cover:none" }));
         row("a loss: the continue-or-keep check", seq({ "end" }, PLAYING), "ContinueOffer", "NowPlay", false,
@@ -153,15 +162,18 @@ private Q_SLOTS:
             fx({ "cover:LOSE~", "lostCoverTimer", "idle:restart" }));
         row("Play comes back after the lose cover", seq({ "end", "runOver", "lostCoverDone" }, PLAYING), "Watching",
             "Play", true, none);
+        row("a pending auto-hide takes a later cover with it",
+            seq({ "end", "runOver", "stock:0", "coverTimeUp" }, PLAYING), "Lost", "Wait", false,
+            fx({ "cover:none" }));
         row("continue accepted counts as playing", seq({ "end", "continueAccepted" }, PLAYING), "Continuing", "NowPlay",
             false, none);
         row("the continued play begins", seq({ "end", "continueAccepted", "playStart:1", "playStarting:1" }, PLAYING),
-            "Playing", "NowPlay", false, fx({ "idle:reset", "cover:GAME_START~", "beginPlay" }));
+            "Playing", "NowPlay", false, fx({ "cover:GAME_START~", "idle:reset", "beginPlay" }));
         row("the booth is kept", seq({ "end", "keepGranted" }, PLAYING), "Kept", "NowPlay", false,
             fx({ "idle:reset" }));
         row("an end without a play is ignored", seq({ "end" }, OPEN), "Watching", "Play", true, none);
         row("time out during the play", seq({ "playTimeout" }, PLAYING), "Playing", "NowPlay", false,
-            fx({ "resetControls", "cover:TIMER_OVER~", "frontCameraLater" }));
+            fx({ "cover:TIMER_OVER~", "resetControls", "frontCameraLater" }));
         row("time out while watching only resets the buttons", seq({ "playTimeout" }, OPEN), "Watching", "Play", true,
             fx({ "resetControls" }));
         row("someone else won: refill", seq({ "success" }, OPEN), "Watching", "Wait", false,
@@ -218,10 +230,17 @@ private Q_SLOTS:
         QStringList last;
         for (const QString &word : events) {
             const BoothSession::Step step = BoothSession::Next(visit, parse(word));
-            visit = step.visit;
             last.clear();
+            // What the cover's view sees first: a new cover, "~" when it goes by itself.
+            bool timer = false;
             for (const BoothSession::Effect &e : step.effects)
-                last << BoothSession::Describe(e);
+                if (e.kind == BoothSession::Effect::Kind::CoverTimer)
+                    timer = true;
+                else
+                    last << BoothSession::Describe(e);
+            if (step.visit.cover != visit.cover)
+                last.prepend(coverName(step.visit.cover) + (timer ? QStringLiteral("~") : QString()));
+            visit = step.visit;
         }
         QCOMPARE(stateName(visit.state), state);
         QCOMPARE(buttonName(visit.button), button);
@@ -249,10 +268,11 @@ private Q_SLOTS:
         changes = 0;
         session.Dispatch(Event::Of(Kind::End));
         QCOMPARE(log,
-            seq({ "resetControls@ContinueOffer", "lostPlay@ContinueOffer", "cover:LOSE~@Lost", "lostCoverTimer@Lost",
+            seq({ "resetControls@ContinueOffer", "lostPlay@ContinueOffer", "coverTimer@Lost", "lostCoverTimer@Lost",
                 "idle:restart@Lost", "assist:rest!@Lost" }));
         QCOMPARE(changes, 2);
         QCOMPARE(session.state(), BoothSession::State::Lost);
+        QCOMPARE(session.cover(), int(CoverTypes::LOSE));
         QVERIFY(session.controlsShown()); // the controls stay until Play comes back
         session.Dispatch(Event::Of(Kind::LostCoverDone));
         QVERIFY(session.playReady());
