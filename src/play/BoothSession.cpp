@@ -18,7 +18,7 @@ void show(BoothSession::Step &step, CoverTypes type, bool autoHide = false)
 {
     step.visit.cover = int(type);
     if (autoHide && type != CoverTypes::None)
-        step.effects << Effect{Fx::CoverTimer, 0, false, {}};
+        step.effects << Effect { Fx::CoverTimer, 0, false, {} };
 }
 Effect fx(Fx kind, bool flag = false)
 {

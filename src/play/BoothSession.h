@@ -89,7 +89,7 @@ public:
         ContinueAccepted,
         KeepGranted,
         RunOver, // flag: the assist button keeps its state
-        CoverTimeUp,      // an auto-hiding cover's time is over
+        CoverTimeUp, // an auto-hiding cover's time is over
         LostCoverDone,
         LeaveConfirmed, // the user leaves in the middle of a play
         Leave,
