@@ -395,20 +395,15 @@ bool BoothSession::playReady() const
 
 void BoothSession::Reset()
 {
-    m_queue.clear();
+    m_queue.Clear();
     m_visit = Visit {};
     Q_EMIT changed();
 }
 
 void BoothSession::Dispatch(const Event &event)
 {
-    m_queue.append(event);
-    if (m_dispatching)
-        return;
-    m_dispatching = true;
     const QPointer<BoothSession> self(this);
-    while (self && !m_queue.isEmpty()) {
-        const Event next = m_queue.takeFirst();
+    m_queue.Post(event, this, [this, &self](const Event &next) {
         const Step step = Next(m_visit, next);
         m_visit = step.visit;
         Q_EMIT changed();
@@ -418,7 +413,5 @@ void BoothSession::Dispatch(const Event &event)
             if (Runner)
                 Runner(effect);
         }
-    }
-    if (self)
-        m_dispatching = false;
+    });
 }

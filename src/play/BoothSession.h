@@ -8,6 +8,7 @@
 // To add a flow: a State (or reuse one), an Event::Kind with its constructor, its case in
 // Next(), and, when the screen must do something new, an Effect::Kind that SceneGame::Apply
 // carries out.
+#include "frame/EventQueue.h"
 #include "play/GameState.h"
 
 #include <QList>
@@ -248,6 +249,5 @@ Q_SIGNALS:
 
 private:
     Visit m_visit;
-    QList<Event> m_queue;
-    bool m_dispatching = false;
+    EventQueue<Event> m_queue;
 };
