@@ -63,6 +63,9 @@ CraneControllers *SceneGame::Controllers() const
 
 SceneGame::~SceneGame()
 {
+    // The connections close below; a screen being destroyed shows nothing more of the visit.
+    m_Session.Runner = {};
+    m_Session.blockSignals(true);
     PurchaseWindowHooks::Instance().Remove(this);
     m_delays.stopAll();
     if (m_Controllers)
