@@ -112,7 +112,8 @@ int main(int argc, char *argv[])
             return 2;
         }
         Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, int(index));
-        Preferences::Save();
+        if (!Preferences::Save())
+            qWarning("the language was not saved: %s", qPrintable(Preferences::LastSaveError()));
     }
 
     ApplicationLanguageUtil::ApplyFont();

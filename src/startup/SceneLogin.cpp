@@ -4,6 +4,7 @@
 #include "analytics/ReproEvent.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
+#include "dialogs/StoreSave.h"
 #include "frame/DF.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
@@ -191,7 +192,7 @@ Routine<> SceneLogin::DoSNSLogin(QString provider, QString access_token, QString
     const QString flag = line ? DF::PREFS_KEY_LINE_LOGIN : DF::PREFS_KEY_FACEBOOK_LOGIN;
     if (request.Result && request.Result->Result()) {
         Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
-        Preferences::Save();
+        co_await StoreSave::SaveOrAsk();
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::Always);
         storeSocialFlags(line ? 1 : 0, line ? 0 : 1);
         Preferences::Save();
@@ -250,7 +251,7 @@ Routine<> SceneLogin::DoUsersAddLogin()
     // Stored before the exchange, so a later start can sign in silently even if it fails.
     Preferences::SetString(DF::PREFS_KEY_APP_LOGIN_KEY, add.Result->AppKey());
     storeSocialFlags(0, 0);
-    Preferences::Save();
+    co_await StoreSave::SaveOrAsk();
     AuthLogin login;
     co_await login.DoLogin();
     if (!login.Result) {
@@ -265,7 +266,7 @@ Routine<> SceneLogin::DoUsersAddLogin()
     ShowIndicator();
     Preferences::SetString(DF::PREFS_KEY_API_TOKEN, login.Result->Token());
     storeSocialFlags(0, 0);
-    Preferences::Save();
+    co_await StoreSave::SaveOrAsk();
     AppUserAgent::Instance()->SetIsLogin(true);
     HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes::GUEST);
     LoginCompletion::Complete(false, LoginCompletion::NotGuestEvent::Never);
@@ -364,7 +365,7 @@ Routine<> SceneLogin::DoAppleLogin(QString authorization_code)
     co_await request.DoAppleLogin();
     if (request.Result && request.Result->Result()) {
         Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
-        Preferences::Save();
+        co_await StoreSave::SaveOrAsk();
         HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes::APPLE);
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::Always);
         storeSocialFlags(0, 0);

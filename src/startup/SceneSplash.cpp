@@ -7,6 +7,7 @@
 #include "api/NetworkManager.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
+#include "dialogs/StoreSave.h"
 #include "frame/DF.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
@@ -207,12 +208,13 @@ Routine<> SceneSplash::DoSNSLogin(QString provider, QString access_token, QStrin
     const QString flag = provider == QStringLiteral("line") ? DF::PREFS_KEY_LINE_LOGIN : DF::PREFS_KEY_FACEBOOK_LOGIN;
     if (request.Result && request.Result->Result()) {
         Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
+        co_await StoreSave::SaveOrAsk();
     } else if (request.Result) {
         InvalidateTokenAndRecheck(flag);
     } else {
         Preferences::SetInt(flag, 0);
+        Preferences::Save();
     }
-    Preferences::Save();
 }
 
 Routine<> SceneSplash::DoRetryLogin()
@@ -222,7 +224,7 @@ Routine<> SceneSplash::DoRetryLogin()
         Preferences::SetString(DF::PREFS_KEY_API_TOKEN, m_authLogin.Result->Token());
         Preferences::SetInt(DF::PREFS_KEY_LINE_LOGIN, 0);
         Preferences::SetInt(DF::PREFS_KEY_FACEBOOK_LOGIN, 0);
-        Preferences::Save();
+        co_await StoreSave::SaveOrAsk();
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::ByStoredLoginType);
         isRetryLoginFlg = false;
         co_return;
