@@ -413,6 +413,10 @@ private Q_SLOTS:
         QVERIFY(!enc.isEmpty());
         QVERIFY(enc != plain);
         QCOMPARE(AesCrypto::Decrypt(enc, IV, KEY), plain);
+        // An empty text decrypts as a text, not as a failure.
+        const std::optional<QString> back = AesCrypto::TryDecrypt(enc, IV, KEY);
+        QVERIFY(back.has_value());
+        QCOMPARE(*back, plain);
     }
 
     void cipherKnownAnswer()
@@ -440,6 +444,7 @@ private Q_SLOTS:
         QFETCH(QString, iv);
         QFETCH(QString, key);
         QCOMPARE(AesCrypto::Decrypt(data, iv, key), QString());
+        QVERIFY(!AesCrypto::TryDecrypt(data, iv, key).has_value());
     }
 
     void defaultKeyAndIvAreBuildSettings()
