@@ -29,3 +29,16 @@ void StoreSave::SaveOrAskLater(std::function<bool()> save)
 {
     SceneManager::Instance()->Routines().start(SaveOrAsk(std::move(save)));
 }
+
+void StoreSave::TellSecretsInFile()
+{
+    auto tell = []() -> Routine<> {
+        QPointer<MultiButtonDialog> dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("SecretInFileDialog"));
+        if (!dialog)
+            co_return;
+        dialog->Initialize(UiText::Get(QStringLiteral("dialog_secret_in_file_caption")), UiText::Get(QStringLiteral("dialog_secret_in_file")),
+                           UiText::Get(QStringLiteral("ok")), false);
+        co_await DialogBase::ShowAndWait(QPointer<DialogBase>(dialog.data()), true);
+    };
+    SceneManager::Instance()->Routines().start(tell());
+}

@@ -13,4 +13,6 @@ namespace StoreSave {
 Routine<bool> SaveOrAsk(std::function<bool()> save = {});
 // The same for callers that are not routines: the scene manager owns the retries.
 void SaveOrAskLater(std::function<bool()> save = {});
+// Says once that the sign-in is kept in a private file because no keychain runs.
+void TellSecretsInFile();
 }

@@ -14,6 +14,7 @@
 #include "frame/UiText.h"
 #include "i18n/ApplicationLanguageUtil.h"
 #include "i18n/SelectLanguageDialog.h"
+#include "platform/secrets/SecretStore.h"
 #include "sound/SoundManager.h"
 #include "startup/HighlightCurrentLoginMethod.h"
 #include "startup/LoginCompletion.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <functional>
 
 namespace {
 QString text(const char *key)
@@ -159,7 +161,7 @@ Routine<> SceneSplash::GetToken()
 
 void SceneSplash::InvalidateTokenAndRecheck(const QString &flagKey)
 {
-    Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QString());
+    Secrets::SetApiToken(QString());
     Preferences::SetInt(flagKey, 0);
     Preferences::Save();
     isValidToken.reset();
@@ -207,8 +209,9 @@ Routine<> SceneSplash::DoSNSLogin(QString provider, QString access_token, QStrin
         isFaceBookInit = true;
     const QString flag = provider == QStringLiteral("line") ? DF::PREFS_KEY_LINE_LOGIN : DF::PREFS_KEY_FACEBOOK_LOGIN;
     if (request.Result && request.Result->Result()) {
-        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
-        co_await StoreSave::SaveOrAsk();
+        // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
+        const std::function<bool()> saveToken = [token = request.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
+        co_await StoreSave::SaveOrAsk(saveToken);
     } else if (request.Result) {
         InvalidateTokenAndRecheck(flag);
     } else {
@@ -221,10 +224,11 @@ Routine<> SceneSplash::DoRetryLogin()
 {
     co_await m_authLogin.DoLogin();
     if (m_authLogin.Result && m_authLogin.Result->Result()) {
-        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, m_authLogin.Result->Token());
         Preferences::SetInt(DF::PREFS_KEY_LINE_LOGIN, 0);
         Preferences::SetInt(DF::PREFS_KEY_FACEBOOK_LOGIN, 0);
-        co_await StoreSave::SaveOrAsk();
+        // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
+        const std::function<bool()> saveToken = [token = m_authLogin.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
+        co_await StoreSave::SaveOrAsk(saveToken);
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::ByStoredLoginType);
         isRetryLoginFlg = false;
         co_return;
