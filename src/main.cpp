@@ -1,8 +1,10 @@
 // Catchova: play real crane games over the network.
 #include "DevFlags.h"
+#include "dialogs/StoreSave.h"
 #include "frame/AppEngine.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
+#include "platform/secrets/SecretStore.h"
 #include "storage/Preferences.h"
 #include "frame/FrameDriver.h"
 #include "frame/Initializer.h"
@@ -103,6 +105,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(settings))
         Environment::SetSettingsOverride(parser.value(settings));
     TlsTrust::applyEnvironment();
+    Secrets::SetFileNotice(&StoreSave::TellSecretsInFile);
 
     if (parser.isSet(language)) {
         const QStringList codes = {QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("zh-TW")};
@@ -112,7 +115,8 @@ int main(int argc, char *argv[])
             return 2;
         }
         Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, int(index));
-        Preferences::Save();
+        if (!Preferences::Save())
+            qWarning("the language was not saved: %s", qPrintable(Preferences::LastSaveError()));
     }
 
     ApplicationLanguageUtil::ApplyFont();

@@ -152,11 +152,21 @@ class Arcade {
     }
   }
 
-  async listen({ port = DEFAULT_PORT } = {}) {
+  async listen({ port = DEFAULT_PORT, limits = {} } = {}) {
     this.tls = ensureCertificates(this.dataDir);
-    this.server = https.createServer({ key: this.tls.key, cert: this.tls.cert }, (req, res) => {
+    const l = { ...LIMITS, ...limits };
+    this.server = https.createServer({
+      key: this.tls.key,
+      cert: this.tls.cert,
+      handshakeTimeout: l.handshakeTimeoutMs,
+      headersTimeout: l.headersTimeoutMs,
+      requestTimeout: l.requestTimeoutMs,
+      connectionsCheckingInterval: l.checkIntervalMs,
+    }, (req, res) => {
       this.handle(req, res);
     });
+    // Beyond this the listener drops new connections at once; WebSocket links count too.
+    this.server.maxConnections = l.maxConnections;
     this.server.on('clientError', (err, socket) => {
       if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
       else socket.destroy();
@@ -194,10 +204,21 @@ class Arcade {
   }
 }
 
+// What one client may hold: the TLS handshake, a request's headers and its whole body must
+// come within these times (a body at a byte a second is cut off with 408), and no more than so
+// many connections are open at once.
+const LIMITS = Object.freeze({
+  handshakeTimeoutMs: 10000,
+  headersTimeoutMs: 10000,
+  requestTimeoutMs: 20000,
+  checkIntervalMs: 1000,
+  maxConnections: 512,
+});
+
 async function startArcade(options) {
   const arcade = new Arcade(options);
   await arcade.listen(options);
   return arcade;
 }
 
-module.exports = { Arcade, startArcade, DEFAULT_PORT, HOST, settingsFor };
+module.exports = { Arcade, startArcade, DEFAULT_PORT, HOST, LIMITS, settingsFor };

@@ -2,6 +2,7 @@
 
 #include "frame/DF.h"
 #include "frame/Environment.h"
+#include "platform/secrets/SecretStore.h"
 #include "storage/Preferences.h"
 
 #include <QUrl>
@@ -134,7 +135,7 @@ ApiContext ApiContext::Current()
     ApiContext ctx;
     ctx.urlApi = flavors.m_UrlApi;
     ctx.baseApiVersion = flavors.m_BaseApiVersion;
-    ctx.token = Preferences::GetString(DF::PREFS_KEY_API_TOKEN);
+    ctx.token = Secrets::ApiToken();
     ctx.userAgent = Preferences::GetString(DF::PREFS_KEY_USER_AGENT);
     ctx.languageCode = env->GetLanguageCode();
     ctx.appUuid = Preferences::GetString(DF::PREFS_KEY_UUID);

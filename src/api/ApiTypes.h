@@ -84,7 +84,7 @@ QMap<ApiTypes, QString> Table(const QString &basePath);
 struct ApiContext {
     QString urlApi;         // settings m_UrlApi: scheme and host
     QString baseApiVersion; // settings m_BaseApiVersion, e.g. "1.0"
-    QString token;          // preference "apiToken"
+    QString token;          // the secret "apiToken"
     QString userAgent;      // preference "appUserAgent"
     QString languageCode;   // UI language code sent to the server
     QString appUuid;        // preference "app_uuid"

@@ -3,6 +3,7 @@
 #include "analytics/Analytics.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
+#include "dialogs/StoreSave.h"
 #include "frame/DF.h"
 #include "storage/Preferences.h"
 
@@ -46,7 +47,7 @@ SystemLanguage ApplicationLanguageUtil::getApplicationLanguage()
 void ApplicationLanguageUtil::setApplicationLanguage(SystemLanguage language)
 {
     Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, int(language));
-    Preferences::Save();
+    StoreSave::SaveOrAskLater();
     Environment::Instance()->GetLocalizedText(true);
     ApplyFont();
     setReproUserProfile(language);

@@ -4,14 +4,17 @@
 #include "analytics/ReproEvent.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
+#include "dialogs/StoreSave.h"
 #include "frame/DF.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
+#include "platform/secrets/SecretStore.h"
 #include "startup/LoginCompletion.h"
 #include "storage/Preferences.h"
 
 #include <QLoggingCategory>
+#include <functional>
 
 namespace {
 Q_LOGGING_CATEGORY(lcLogin, "catchova.login")
@@ -190,8 +193,9 @@ Routine<> SceneLogin::DoSNSLogin(QString provider, QString access_token, QString
     const bool line = provider == QStringLiteral("line");
     const QString flag = line ? DF::PREFS_KEY_LINE_LOGIN : DF::PREFS_KEY_FACEBOOK_LOGIN;
     if (request.Result && request.Result->Result()) {
-        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
-        Preferences::Save();
+        // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
+        const std::function<bool()> saveToken = [token = request.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
+        co_await StoreSave::SaveOrAsk(saveToken);
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::Always);
         storeSocialFlags(line ? 1 : 0, line ? 0 : 1);
         Preferences::Save();
@@ -250,7 +254,7 @@ Routine<> SceneLogin::DoUsersAddLogin()
     // Stored before the exchange, so a later start can sign in silently even if it fails.
     Preferences::SetString(DF::PREFS_KEY_APP_LOGIN_KEY, add.Result->AppKey());
     storeSocialFlags(0, 0);
-    Preferences::Save();
+    co_await StoreSave::SaveOrAsk();
     AuthLogin login;
     co_await login.DoLogin();
     if (!login.Result) {
@@ -263,9 +267,10 @@ Routine<> SceneLogin::DoUsersAddLogin()
         co_return;
     }
     ShowIndicator();
-    Preferences::SetString(DF::PREFS_KEY_API_TOKEN, login.Result->Token());
     storeSocialFlags(0, 0);
-    Preferences::Save();
+    // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
+    const std::function<bool()> saveToken = [token = login.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
+    co_await StoreSave::SaveOrAsk(saveToken);
     AppUserAgent::Instance()->SetIsLogin(true);
     HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes::GUEST);
     LoginCompletion::Complete(false, LoginCompletion::NotGuestEvent::Never);
@@ -363,8 +368,9 @@ Routine<> SceneLogin::DoAppleLogin(QString authorization_code)
     AuthAppleLogin request(authorization_code);
     co_await request.DoAppleLogin();
     if (request.Result && request.Result->Result()) {
-        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
-        Preferences::Save();
+        // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
+        const std::function<bool()> saveToken = [token = request.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
+        co_await StoreSave::SaveOrAsk(saveToken);
         HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes::APPLE);
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::Always);
         storeSocialFlags(0, 0);

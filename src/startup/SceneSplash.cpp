@@ -7,12 +7,14 @@
 #include "api/NetworkManager.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
+#include "dialogs/StoreSave.h"
 #include "frame/DF.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
 #include "i18n/ApplicationLanguageUtil.h"
 #include "i18n/SelectLanguageDialog.h"
+#include "platform/secrets/SecretStore.h"
 #include "sound/SoundManager.h"
 #include "startup/HighlightCurrentLoginMethod.h"
 #include "startup/LoginCompletion.h"
@@ -21,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <functional>
 
 namespace {
 QString text(const char *key)
@@ -156,7 +159,7 @@ Routine<> SceneSplash::GetToken()
 
 void SceneSplash::InvalidateTokenAndRecheck(const QString &flagKey)
 {
-    Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QString());
+    Secrets::SetApiToken(QString());
     Preferences::SetInt(flagKey, 0);
     Preferences::Save();
     Dispatch(Event::Of(Kind::TokenRecheck));
@@ -204,23 +207,26 @@ Routine<> SceneSplash::DoSNSLogin(QString provider, QString access_token, QStrin
         Dispatch(Event::Of(Kind::FacebookReady));
     const QString flag = provider == QStringLiteral("line") ? DF::PREFS_KEY_LINE_LOGIN : DF::PREFS_KEY_FACEBOOK_LOGIN;
     if (request.Result && request.Result->Result()) {
-        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
+        // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
+        const std::function<bool()> saveToken = [token = request.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
+        co_await StoreSave::SaveOrAsk(saveToken);
     } else if (request.Result) {
         InvalidateTokenAndRecheck(flag);
     } else {
         Preferences::SetInt(flag, 0);
+        Preferences::Save();
     }
-    Preferences::Save();
 }
 
 Routine<> SceneSplash::DoRetryLogin()
 {
     co_await m_authLogin.DoLogin();
     if (m_authLogin.Result && m_authLogin.Result->Result()) {
-        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, m_authLogin.Result->Token());
         Preferences::SetInt(DF::PREFS_KEY_LINE_LOGIN, 0);
         Preferences::SetInt(DF::PREFS_KEY_FACEBOOK_LOGIN, 0);
-        Preferences::Save();
+        // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
+        const std::function<bool()> saveToken = [token = m_authLogin.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
+        co_await StoreSave::SaveOrAsk(saveToken);
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::ByStoredLoginType);
         Dispatch(Event::Of(Kind::RetrySucceeded));
         co_return;

@@ -8,9 +8,15 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 struct Store {
@@ -22,6 +28,9 @@ struct Store {
     bool opened = false;
     std::unique_ptr<QSettings> settings;
     QVariantMap session;
+    // Each key changed since the last good save, with the value it had then (invalid: absent),
+    // so a refused save can take the store back to what its file holds.
+    QVariantMap unsaved;
 };
 
 Store &state()
@@ -37,8 +46,9 @@ QString defaultPath()
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
-// Why the store file cannot be written; QSettings only says "access error".
-QString writeProblem(const QString &path)
+// Why the store file cannot be written; QSettings only says "access error". `bytes` (what the
+// save needed) are written to a scratch copy, so a full disk or a size limit names itself.
+QString writeProblem(const QString &path, qint64 bytes)
 {
     const QFileInfo fi(path);
     const QString folder = fi.absolutePath();
@@ -49,8 +59,21 @@ QString writeProblem(const QString &path)
     if (fi.isDir())
         return QStringLiteral("%1 is a folder").arg(native(path));
     QSaveFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("%1 cannot be written: %2").arg(native(path), probe.errorString());
+    const QByteArray block(std::clamp<qint64>(bytes, 1, 64 * 1024), ' ');
+    // Written past Qt's buffer: a short write leaves Qt without the cause, errno has it.
+    for (qint64 left = qMax<qint64>(1, bytes); left > 0;) {
+        const ssize_t n = ::write(probe.handle(), block.constData(), size_t(qMin<qint64>(left, block.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString reason = QString::fromLocal8Bit(strerror(n < 0 ? errno : ENOSPC));
+            probe.cancelWriting();
+            return QStringLiteral("%1 cannot be written: %2").arg(native(path), reason);
+        }
+        left -= n;
+    }
     probe.cancelWriting();
     return QStringLiteral("%1 could not be written").arg(native(path));
 }
@@ -123,7 +146,16 @@ QString unsafeContent(const QString &path)
         return {}; // missing or unreadable: QSettings reports it
     if (f.size() > kMaxStoreBytes)
         return QStringLiteral("it is %1 bytes long").arg(f.size());
-    if (holdsEncodedObjects(f.readAll()))
+    const QByteArray raw = f.readAll();
+    // QSettings stops reading at a NUL and at a broken character silently: every key after it
+    // would be gone, and gone for good at the next save.
+    if (const qsizetype nul = raw.indexOf('\0'); nul >= 0)
+        return QStringLiteral("it holds a NUL byte at offset %1").arg(nul);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(raw);
+    if (utf8.hasError())
+        return QStringLiteral("it is not UTF-8 text");
+    if (holdsEncodedObjects(raw))
         return QStringLiteral("it holds encoded objects");
     return {};
 }
@@ -202,6 +234,46 @@ QVariant value(const QString &key)
     Store &s = state();
     return s.settings ? s.settings->value(key) : s.session.value(key);
 }
+
+void noteChange(const QString &key)
+{
+    Store &s = state();
+    if (s.settings && !s.unsaved.contains(key))
+        s.unsaved.insert(key, s.settings->value(key));
+}
+
+// What the file would hold at least: the bytes of every key and value.
+qint64 leastFileBytes(QString *largestKey)
+{
+    Store &s = state();
+    qint64 total = 16;
+    qint64 largest = -1;
+    const QStringList keys = s.settings->allKeys();
+    for (const QString &key : keys) {
+        const qint64 bytes = key.toUtf8().size() + s.settings->value(key).toString().toUtf8().size() + 2;
+        total += bytes;
+        if (bytes > largest) {
+            largest = bytes;
+            *largestKey = key;
+        }
+    }
+    return total;
+}
+
+// Takes every key changed since the last good save back to its saved value and writes that,
+// which is what the file held.
+void revertUnsaved()
+{
+    Store &s = state();
+    for (auto it = s.unsaved.cbegin(); it != s.unsaved.cend(); ++it) {
+        if (it.value().isValid())
+            s.settings->setValue(it.key(), it.value());
+        else
+            s.settings->remove(it.key());
+    }
+    s.unsaved.clear();
+    s.settings->sync();
+}
 }
 
 void Preferences::SetStorePath(const QString &path)
@@ -217,6 +289,7 @@ void Preferences::SetStorePath(const QString &path)
     s.saveError.clear();
     s.retryDue = false;
     s.opened = false;
+    s.unsaved.clear();
 }
 
 QString Preferences::StorePath()
@@ -258,6 +331,7 @@ int Preferences::GetInt(const QString &key, int defaultValue)
 void Preferences::SetString(const QString &key, const QString &value)
 {
     ensureOpen();
+    noteChange(key);
     Store &s = state();
     if (s.settings)
         s.settings->setValue(key, value);
@@ -268,6 +342,7 @@ void Preferences::SetString(const QString &key, const QString &value)
 void Preferences::SetInt(const QString &key, int value)
 {
     ensureOpen();
+    noteChange(key);
     Store &s = state();
     if (s.settings)
         s.settings->setValue(key, value);
@@ -285,6 +360,7 @@ bool Preferences::HasKey(const QString &key)
 void Preferences::DeleteKey(const QString &key)
 {
     ensureOpen();
+    noteChange(key);
     Store &s = state();
     if (s.settings)
         s.settings->remove(key);
@@ -300,6 +376,20 @@ bool Preferences::Save()
         s.saveError = s.sessionOnly;
         return false;
     }
+    // The reader refuses a file over its limit and would set the whole store aside at the next
+    // start: such a save is refused, and the store stays what its file holds.
+    QString largestKey;
+    const qint64 least = leastFileBytes(&largestKey);
+    const auto refuseTooBig = [&](qint64 bytes) {
+        s.saveError = QStringLiteral("the store would be %1 bytes, more than the %2 it may hold (the largest value is \"%3\"); "
+                                     "the changes since the last save were not kept")
+                          .arg(bytes).arg(kMaxStoreBytes).arg(largestKey);
+        qWarning("preferences: not saved, %s", qPrintable(s.saveError));
+        revertUnsaved();
+        return false;
+    };
+    if (least > kMaxStoreBytes)
+        return refuseTooBig(least);
     if (s.retryDue) {
         // QSettings keeps an error once it has one. A new handle made while the old one lives
         // shares its unwritten values and writes them as it opens, with a status of its own.
@@ -309,10 +399,15 @@ bool Preferences::Save()
         s.settings->sync();
     }
     if (s.settings->status() == QSettings::NoError) {
+        // Escapes make the file longer than its values: what was written is what counts.
+        const qint64 written = QFileInfo(s.path).size();
+        if (written > kMaxStoreBytes)
+            return refuseTooBig(written);
+        s.unsaved.clear();
         s.saveError.clear();
         return true;
     }
-    s.saveError = writeProblem(s.path);
+    s.saveError = writeProblem(s.path, least);
     s.retryDue = true;
     qWarning("preferences: not saved, %s; the values are kept for this session and saving is tried again at the next save",
              qPrintable(s.saveError));

@@ -12,8 +12,11 @@ void SetString(const QString &key, const QString &value);
 void SetInt(const QString &key, int value);
 bool HasKey(const QString &key);
 void DeleteKey(const QString &key);
-// Writes the store; false (with a warning and LastSaveError() saying why) when the values
-// stay in memory only. What a failed save left unwritten is tried again at the next Save().
+// Writes the store; false (with a warning and LastSaveError() saying why) when it did not.
+// A write that failed (a full disk, a file that cannot be written) keeps the values in memory
+// and is tried again at the next Save(). A store that would outgrow what the reader takes is
+// not written at all: the changes since the last good save are undone and the file stays as
+// it was.
 bool Save();
 // Why the last Save() failed; empty when it succeeded or none was made.
 QString LastSaveError();
@@ -25,6 +28,7 @@ QString StorePath();
 // Where a damaged store file was moved at open, or empty.
 QString DamagedFileKeptAside();
 // Why the store runs on defaults for this session without touching its file (it could not be
-// read, or it is damaged and could not be moved aside), or empty.
+// read, or it is damaged and could not be moved aside), or empty. A file is damaged when it
+// does not parse, is too big, or holds a NUL byte or broken UTF-8.
 QString SessionOnlyReason();
 }

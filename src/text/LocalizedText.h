@@ -249,6 +249,10 @@ struct LocalizedText {
     Q_PROPERTY(QString assist_dialog_cancel MEMBER assist_dialog_cancel)
     Q_PROPERTY(QString dialog_retry_close MEMBER dialog_retry_close)
     Q_PROPERTY(QString dialog_inquiry_close MEMBER dialog_inquiry_close)
+    Q_PROPERTY(QString dialog_save_failed_caption MEMBER dialog_save_failed_caption)
+    Q_PROPERTY(QString dialog_save_failed MEMBER dialog_save_failed)
+    Q_PROPERTY(QString dialog_secret_in_file_caption MEMBER dialog_secret_in_file_caption)
+    Q_PROPERTY(QString dialog_secret_in_file MEMBER dialog_secret_in_file)
     Q_PROPERTY(QString dialog_network_server_error MEMBER dialog_network_server_error)
     Q_PROPERTY(QString dialog_network_server_error_caption MEMBER dialog_network_server_error_caption)
     Q_PROPERTY(QString booth_keep_dialog_confirm_ok MEMBER booth_keep_dialog_confirm_ok)
@@ -534,6 +538,10 @@ public:
     QString assist_dialog_cancel;
     QString dialog_retry_close;
     QString dialog_inquiry_close;
+    QString dialog_save_failed_caption;
+    QString dialog_save_failed;
+    QString dialog_secret_in_file_caption;
+    QString dialog_secret_in_file;
     QString dialog_network_server_error;
     QString dialog_network_server_error_caption;
     QString booth_keep_dialog_confirm_ok;

@@ -27,9 +27,17 @@ const QString kRequestCamera = QStringLiteral("onRequestCameraPermission");
 const QString kCheckCamera = QStringLiteral("onCheckCameraPermission");
 const QString kCheckFile = QStringLiteral("onCheckFilePermission");
 
-bool Contains(const QString &message, const QString &pattern)
+// The message is the keyword and nothing else: a page that puts it inside other text has not
+// sent it.
+bool Is(const QString &message, const QString &keyword)
 {
-    return QRegularExpression(pattern).match(message).hasMatch();
+    return message == keyword;
+}
+
+// The message is `keyword`, "_" and an argument (checked where it is used).
+bool HasArgument(const QString &message, const QString &keyword)
+{
+    return message.size() > keyword.size() + 1 && message.startsWith(keyword) && message.at(keyword.size()) == QLatin1Char('_');
 }
 
 // The attribution service's revenue event, recorded under the event's token property name.
@@ -70,7 +78,8 @@ QString SceneCustomWebView::HookPattern()
 
 bool SceneCustomWebView::IsPlainIdentifier(const QString &name)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]{0,63}$"));
+    // \A and \z: "$" would also match before a final line break.
+    static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z_$][A-Za-z0-9_$]{0,63}\\z"));
     return identifier.match(name).hasMatch();
 }
 
@@ -198,28 +207,28 @@ QString SceneCustomWebView::GetWeviewTitle(const QString &openUrl) const
 
 void SceneCustomWebView::OnMessage(const QString &message)
 {
-    if (Contains(message, kChargeCompleteCredit)) {
+    if (HasArgument(message, kChargeCompleteCredit)) {
         OnChargeCompleteCredit(message);
-    } else if (Contains(message, kPhoneVerification)) {
+    } else if (Is(message, kPhoneVerification)) {
         ReproUtil::SendEvent(ReproUtil::Repro_Event::PHONE_VERIFICATION_COMPLETE);
         Preferences::SetInt(DF::PREFS_KEY_DO_GET_TICKETS, 1);
         Preferences::Save();
         Routines().start(RefreshUserProfile());
-    } else if (Contains(message, kSubscription)) {
+    } else if (Is(message, kSubscription)) {
         ReproUtil::SendEvent(ReproUtil::Repro_Event::SUBSCRIPTION_PURCHASE_COMPLETE);
         Routines().start(RefreshUserProfile());
-    } else if (Contains(message, kQuit)) {
+    } else if (Is(message, kQuit)) {
         TokenCheck::DeleteStoredAccountOnQuit();
-    } else if (Contains(message, kFirstPayment)) {
+    } else if (Is(message, kFirstPayment)) {
         ReproUtil::SendEvent(ReproUtil::Repro_Event::FIRST_PURCHASE);
-    } else if (Contains(message, kFirstDelivery)) {
+    } else if (Is(message, kFirstDelivery)) {
         ReproUtil::SendEvent(ReproUtil::Repro_Event::FIRST_DELIVERY_REQUEST);
         Routines().start(RefreshUserProfile());
-    } else if (Contains(message, kRequestCamera)) {
+    } else if (Is(message, kRequestCamera)) {
         CheckCameraPermissionUtil::CheckCameraPermission();
-    } else if (Contains(message, kCheckCamera)) {
+    } else if (HasArgument(message, kCheckCamera)) {
         RunIfNotGranted(message, kCheckCamera + QStringLiteral("_"), CheckCameraPermissionUtil::IsGranted());
-    } else if (Contains(message, kCheckFile)) {
+    } else if (HasArgument(message, kCheckFile)) {
         // The desktop has no media permission: reading images is always allowed.
         RunIfNotGranted(message, kCheckFile + QStringLiteral("_"), true);
     }
@@ -227,7 +236,7 @@ void SceneCustomWebView::OnMessage(const QString &message)
 
 void SceneCustomWebView::OnChargeCompleteCredit(const QString &message)
 {
-    static const QRegularExpression amountPattern(QStringLiteral("onChargeCompleteCredit_(\\d{1,9})(?!\\d)"));
+    static const QRegularExpression amountPattern(QStringLiteral("\\AonChargeCompleteCredit_(\\d{1,9})\\z"));
     const QRegularExpressionMatch m = amountPattern.match(message);
     if (!m.hasMatch()) {
         // No amount: nothing to report as revenue.
@@ -251,8 +260,7 @@ void SceneCustomWebView::RunIfNotGranted(const QString &message, const QString &
 {
     if (granted)
         return;
-    const int at = message.indexOf(prefix);
-    const QString name = at < 0 ? QString() : message.mid(at + prefix.size());
+    const QString name = message.startsWith(prefix) ? message.mid(prefix.size()) : QString();
     // Only a plain function name is ever run in the page: never text the page made up.
     if (!IsPlainIdentifier(name)) {
         qWarning("page function name refused");

@@ -1,6 +1,7 @@
 // The user-agent string and install id, the sign-in flag's profile records, and the
 // user-id hash hand-over.
 #include "analytics/Analytics.h"
+#include "platform/secrets/SecretStore.h"
 #include "account/AppUserAgent.h"
 #include "account/AuthUserIdHash.h"
 #include "frame/DF.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     {
         for (const QString &k : kTouched)
             Preferences::DeleteKey(k);
+        Secrets::SetApiToken(QString());
         Analytics::ClearRecorded();
         FrameDriver::instance().resetForTests();
     }

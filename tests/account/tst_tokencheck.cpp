@@ -1,6 +1,7 @@
 // The token gate in front of the play screen and the signed-in web pages, the check before
 // an action, and the account reset, against a scripted loopback server.
 #include "AppHarness.h"
+#include "platform/secrets/SecretStore.h"
 #include "LoopbackHttpServer.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
@@ -212,7 +213,7 @@ private Q_SLOTS:
             QCOMPARE(Preferences::GetInt(k, 7), 0);
         for (const QString &k : deleted)
             QVERIFY2(!Preferences::HasKey(k), qPrintable(k));
-        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_API_TOKEN), QStringLiteral("tok123"));
+        QCOMPARE(Secrets::ApiToken(), QStringLiteral("tok123"));
         QCOMPARE(Preferences::GetString(DF::PREFS_SESSION_COOKIE), QStringLiteral("cookie=1"));
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_APP_LANGUAGE), QStringLiteral("2"));
     }
@@ -250,7 +251,7 @@ private Q_SLOTS:
         h.stepFor(100);
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_USER_ID).isEmpty(), forgets);
         QCOMPARE(Preferences::HasKey(DF::PREFS_KEY_LOGIN_TYPE), !forgets);
-        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_API_TOKEN), QStringLiteral("tok123"));
+        QCOMPARE(Secrets::ApiToken(), QStringLiteral("tok123"));
         QVERIFY(current().isEmpty()); // stayed where it was
         QVERIFY(!sm()->IsTransition());
     }
@@ -271,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(!sm()->IsTransition());
         QVERIFY(current().isEmpty());
         QCOMPARE(plainDialog()->Caption(), QStringLiteral("ログインエラー"));
-        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_API_TOKEN), QStringLiteral("tok123"));
+        QCOMPARE(Secrets::ApiToken(), QStringLiteral("tok123"));
         h.stepFor(300);
         h.click(plainDialog()->Buttons()[0].Button);
         QVERIFY(h.stepUntil([&] { return !plainDialog()->IsActive(); }));

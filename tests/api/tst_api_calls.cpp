@@ -1,6 +1,7 @@
 // The endpoint table, the URL forms and every request the app makes: exact URL, verb, body
 // bytes, answer record, pipeline options and the type number its errors report.
 #include "api/ApiCalls.h"
+#include "platform/secrets/SecretStore.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "storage/Preferences.h"
@@ -434,6 +435,7 @@ private Q_SLOTS:
 
         for (const QString &k : {DF::PREFS_KEY_API_TOKEN, DF::PREFS_KEY_USER_AGENT, DF::PREFS_KEY_UUID, DF::PREFS_KEY_APP_LOGIN_KEY, DF::PREFS_KEY_APP_LANGUAGE})
             Preferences::DeleteKey(k);
+        Secrets::SetApiToken(QString());
         delete env;
     }
 };

@@ -4,6 +4,7 @@
 // path with booth and branch. Screenshots of the menu, the footer and a signed-in page go to
 // the test's output folder.
 #include "AppHarness.h"
+#include "platform/secrets/SecretStore.h"
 #include "ArcadeControl.h"
 #include "TestIsolation.h"
 #include "account/TokenCheck.h"
@@ -95,7 +96,7 @@ class TstChrome : public QObject
     // The prize list as the first screen, its footer counted.
     void openCatalogue()
     {
-        if (Preferences::GetString(DF::PREFS_KEY_API_TOKEN).isEmpty())
+        if (Secrets::ApiToken().isEmpty())
             Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("tok-alice"));
         Preferences::Save();
         sm()->CreateBootScene(QStringLiteral("ScenePrizeList"));
@@ -151,6 +152,7 @@ private Q_SLOTS:
         TokenCheck::Install();
         NetworkManager::Instance()->m_OpenBrowser = [](const QUrl &) {};
         Preferences::DeleteKey(DF::PREFS_KEY_API_TOKEN);
+        Secrets::SetApiToken(QString());
         Preferences::DeleteKey(DF::PREFS_IS_BGM_MUTED);
         Preferences::SetInt(DF::PREFS_KEY_SMS_CHECK, 0);
         Preferences::Save();

@@ -11,6 +11,12 @@
 #include "dialogs/MultiButtonDialog.h"
 #include "frame/SceneManager.h"
 #include "dialogs/SimpleDialogs.h"
+#include "dialogs/StoreSave.h"
+#include "i18n/ApplicationLanguageUtil.h"
+#include "storage/Preferences.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QQmlEngine>
 #include <QTest>
@@ -22,6 +28,11 @@ namespace {
 Routine<> askAndRecord(QPointer<DialogBase> d, bool force, std::shared_ptr<std::optional<bool>> answer)
 {
     *answer = co_await DialogBase::ShowAndWait(d, force);
+}
+
+Routine<> saveAndRecord(std::shared_ptr<std::optional<bool>> answer)
+{
+    *answer = co_await StoreSave::SaveOrAsk();
 }
 }
 
@@ -260,6 +271,71 @@ private Q_SLOTS:
         h.step();
         QVERIFY(*answer);
         QCOMPARE(**answer, isOk);
+    }
+
+    // A refused save of something that must outlive a restart is not silent: the user is told
+    // and may retry until it saves, or go on with it kept for this session.
+    void refusedSaveAsksUntilItSaves_data()
+    {
+        QTest::addColumn<bool>("language");
+        QTest::addColumn<bool>("giveUp");
+        QTest::newRow("a routine's save, retried") << false << false;
+        QTest::newRow("a routine's save, given up") << false << true;
+        QTest::newRow("the language choice") << true << false;
+    }
+    void refusedSaveAsksUntilItSaves()
+    {
+        QFETCH(bool, language);
+        QFETCH(bool, giveUp);
+        QTemporaryDir d;
+        const QString p = d.filePath(QStringLiteral("prefs.ini"));
+        Preferences::SetStorePath(p);
+        Preferences::GetString(QStringLiteral("x"));
+        QVERIFY(QDir().mkpath(p)); // a folder where the file goes: every save fails
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("preferences: not saved")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("preferences: not saved")));
+        RoutineOwner owner;
+        auto answer = std::make_shared<std::optional<bool>>();
+        if (language) {
+            ApplicationLanguageUtil::setApplicationLanguage(SystemLanguage::English);
+        } else {
+            Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("kept-token"));
+            owner.start(saveAndRecord(answer));
+        }
+        auto *dialog = dm()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("StoreSaveDialog"));
+        h.stepFor(600);
+        QVERIFY(dialog->IsActive());
+        QCOMPARE(dialog->Buttons().size(), 2);
+        // Still blocked: a retry asks again.
+        h.click(dialog->Buttons()[0].Button);
+        h.stepFor(600);
+        QVERIFY(dialog->IsActive());
+        QVERIFY(!*answer);
+        if (giveUp) {
+            h.click(dialog->Buttons()[1].Button);
+            h.stepFor(300);
+            QVERIFY(*answer);
+            QVERIFY(!**answer);
+            QCOMPARE(Preferences::GetString(DF::PREFS_KEY_API_TOKEN), QStringLiteral("kept-token"));
+            QDir().rmdir(p);
+            Preferences::SetStorePath(QString());
+            return;
+        }
+        QVERIFY(QDir().rmdir(p));
+        h.click(dialog->Buttons()[0].Button);
+        h.stepFor(300);
+        QVERIFY(!dialog->IsActive());
+        QFile saved(p);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        if (language) {
+            QVERIFY(text.contains("app_language"));
+        } else {
+            QVERIFY(*answer);
+            QVERIFY(**answer);
+            QVERIFY(text.contains("kept-token"));
+        }
+        Preferences::SetStorePath(QString());
     }
 
     // Never a wait without end: a dialog that is not shown, shown again for someone else,

@@ -1,6 +1,7 @@
 // The start-up flow and the login screen against the real local arcade: every way out of the
 // splash, the update dialogs, and a new guest account.
 #include "AppHarness.h"
+#include "platform/secrets/SecretStore.h"
 #include "ArcadeControl.h"
 #include "account/AppUserAgent.h"
 #include "analytics/Analytics.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
                                    DF::PREFS_KEY_LOGIN_TYPE, DF::PREFS_KEY_FIRST_INSTALL, DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG,
                                    DF::PREFS_KEY_SHOW_NOTFORCE_VERSION, DF::PREFS_KEY_FACEBOOK_LOGIN, DF::PREFS_KEY_LINE_LOGIN})
             Preferences::DeleteKey(key);
+        Secrets::SetApiToken(QString());
         Preferences::Save();
         opened = quits = 0;
         Analytics::ClearRecorded();
@@ -139,7 +141,7 @@ private Q_SLOTS:
         Preferences::Save();
         boot();
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
-        const QString token = Preferences::GetString(DF::PREFS_KEY_API_TOKEN);
+        const QString token = Secrets::ApiToken();
         QVERIFY(!token.isEmpty());
         QVERIFY(token != QStringLiteral("tok-dave-expired"));
         QCOMPARE(requestsTo(QStringLiteral("/auth/login")), 1);
@@ -167,7 +169,7 @@ private Q_SLOTS:
         boot();
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("SceneLogin"); }, 20000));
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN), 0);
-        QVERIFY(Preferences::GetString(DF::PREFS_KEY_API_TOKEN).isEmpty());
+        QVERIFY(Secrets::ApiToken().isEmpty());
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_LOGIN_TYPE), 1); // migrated from the old flag
     }
 
@@ -250,7 +252,7 @@ private Q_SLOTS:
         visibleDialog()->CloseDialog(true);
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
         QVERIFY(!Preferences::GetString(DF::PREFS_KEY_APP_LOGIN_KEY).isEmpty());
-        QVERIFY(!Preferences::GetString(DF::PREFS_KEY_API_TOKEN).isEmpty());
+        QVERIFY(!Secrets::ApiToken().isEmpty());
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_LOGIN_TYPE), 4);
         QCOMPARE(requestsTo(QStringLiteral("/users/add")), 1);
 
@@ -286,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_LOGIN_TYPE), loginType);
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN), lineFlag);
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN), facebookFlag);
-        QVERIFY(!Preferences::GetString(DF::PREFS_KEY_API_TOKEN).isEmpty());
+        QVERIFY(!Secrets::ApiToken().isEmpty());
         QCOMPARE(requestsTo(QStringLiteral("/auth/login/")), 1);
     }
 

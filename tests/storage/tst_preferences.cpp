@@ -17,6 +17,14 @@
 #include <cstdio>
 #include <functional>
 
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -116,6 +124,10 @@ private Q_SLOTS:
             << QByteArray("[General]\napiToken=\"quoma\"\nboothId=@Variant(\\0\\0\\0\\thI0\\0\\[G4~nl]Gen\\0\\jf)\nuuid=1f0e\n");
         QTest::newRow("escaped object") << QByteArray("[General]\nuuid=1f0e\nk=\"\\x40Vari\"ant(\\0\\0\\0\\x2\\0\\0\\0\\f)\n");
         QTest::newRow("far too big") << (QByteArray("[General]\nuuid=1f0e\nk=") + QByteArray(2 * 1024 * 1024, 'x') + "\n");
+        // QSettings stops at a NUL or a broken character without a word; what follows is lost
+        // at the next save unless the file is kept.
+        QTest::newRow("NUL byte after the first key") << QByteArrayLiteral("[General]\napiToken=old\0\nuuid=1f0e\n");
+        QTest::newRow("broken UTF-8") << QByteArray("[General]\napiToken=ab\xff\xfe cd\nuuid=1f0e\n");
     }
     void damagedStoreIsKeptAsideAndStartsEmpty()
     {
@@ -133,6 +145,7 @@ private Q_SLOTS:
         const QString aside = Preferences::DamagedFileKeptAside();
         QVERIFY(!aside.isEmpty());
         QVERIFY(QFile::exists(aside));
+        QCOMPARE(onDisk(aside), content);
         QCOMPARE(Preferences::SessionOnlyReason(), QString());
         QCOMPARE(Preferences::GetString(QStringLiteral("uuid")), QString());
         Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("t"));
@@ -198,6 +211,100 @@ private Q_SLOTS:
         QVERIFY(Preferences::Save());
         QVERIFY(onDisk(p).contains("later"));
         Preferences::SetStorePath(path(QStringLiteral("after-%1.ini").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    }
+
+    // The reader refuses a file over 1 MiB; a save that would make one is refused instead, and
+    // the file and the store stay as they were.
+    void oversizedSaveIsRefusedAndTheFileKept_data()
+    {
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("one 2 MiB value") << 1 << QString(2 * 1024 * 1024, QLatin1Char('x'));
+        // Under the limit as text, over it once escaped in the file.
+        QTest::newRow("control characters") << 1 << QString(400 * 1024, QChar(1));
+        QTest::newRow("many values") << 300 << QString(4000, QLatin1Char('y'));
+    }
+    void oversizedSaveIsRefusedAndTheFileKept()
+    {
+        QFETCH(int, keys);
+        QFETCH(QString, value);
+        const QString p = path(QStringLiteral("big-%1.ini").arg(keys) + QString::number(value.size()));
+        Preferences::SetStorePath(p);
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("keep-token"));
+        Preferences::SetString(DF::PREFS_KEY_UUID, QStringLiteral("keep-uuid"));
+        QVERIFY(Preferences::Save());
+        const QByteArray before = onDisk(p);
+
+        for (int i = 0; i < keys; ++i)
+            Preferences::SetString(QStringLiteral("big%1").arg(i), value);
+        Preferences::SetString(DF::PREFS_KEY_UUID, QStringLiteral("changed-with-it"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved, the store would be \\d+ bytes")));
+        QVERIFY(!Preferences::Save());
+        QVERIFY2(Preferences::LastSaveError().contains(QStringLiteral("more than the 1048576")), qPrintable(Preferences::LastSaveError()));
+        QCOMPARE(onDisk(p), before);
+        // The store is what its file holds: the refused changes are not half kept.
+        QVERIFY(!Preferences::HasKey(QStringLiteral("big0")));
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID), QStringLiteral("keep-uuid"));
+
+        // The next start reads every key, and a later small save works.
+        Preferences::SetStorePath(p);
+        QCOMPARE(Preferences::DamagedFileKeptAside(), QString());
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_API_TOKEN), QStringLiteral("keep-token"));
+        Preferences::SetString(DF::PREFS_KEY_USER_ID, QStringLiteral("small"));
+        QVERIFY(Preferences::Save());
+        QVERIFY(onDisk(p).contains("small"));
+    }
+
+    // A full disk (a full small tmpfs where one can be mounted; a file size limit everywhere)
+    // is named by its cause, and the file keeps what it held.
+    void fullDiskNamesTheCause_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::newRow("file size limit") << false;
+        QTest::newRow("full tmpfs") << true;
+    }
+    void fullDiskNamesTheCause()
+    {
+        QFETCH(bool, tmpfs);
+        QTemporaryDir d;
+        const QString mountPoint = d.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (tmpfs && ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("no tmpfs can be mounted here (needs root with the right to mount)");
+        const auto unmount = qScopeGuard([&] {
+            if (tmpfs)
+                ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH);
+        });
+        const QString p = mountPoint + QStringLiteral("/prefs.ini");
+        Preferences::SetStorePath(p);
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("keep-token"));
+        QVERIFY(Preferences::Save());
+        const QByteArray before = onDisk(p);
+
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &saved); });
+        QString cause;
+        if (tmpfs) {
+            QFile filler(mountPoint + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) {
+            }
+            cause = QString::fromLocal8Bit(strerror(ENOSPC));
+        } else {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = rlim_t(before.size() + 16);
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+            cause = QString::fromLocal8Bit(strerror(EFBIG));
+        }
+        Preferences::SetString(DF::PREFS_KEY_USER_ID, QString(8000, QLatin1Char('u')));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved, .*") + QRegularExpression::escape(cause)));
+        QVERIFY(!Preferences::Save());
+        QVERIFY2(Preferences::LastSaveError().contains(cause), qPrintable(Preferences::LastSaveError()));
+        QCOMPARE(onDisk(p), before);
+        Preferences::SetStorePath(path(QStringLiteral("after-full.ini")));
     }
 
     // A store that exists but cannot be read may be intact (install id, token): it stays where it
@@ -306,6 +413,10 @@ private Q_SLOTS:
         QVERIFY(!enc.isEmpty());
         QVERIFY(enc != plain);
         QCOMPARE(AesCrypto::Decrypt(enc, IV, KEY), plain);
+        // An empty text decrypts as a text, not as a failure.
+        const std::optional<QString> back = AesCrypto::TryDecrypt(enc, IV, KEY);
+        QVERIFY(back.has_value());
+        QCOMPARE(*back, plain);
     }
 
     void cipherKnownAnswer()
@@ -333,6 +444,7 @@ private Q_SLOTS:
         QFETCH(QString, iv);
         QFETCH(QString, key);
         QCOMPARE(AesCrypto::Decrypt(data, iv, key), QString());
+        QVERIFY(!AesCrypto::TryDecrypt(data, iv, key).has_value());
     }
 
     void defaultKeyAndIvAreBuildSettings()

@@ -86,6 +86,9 @@ struct Isolation {
             qputenv(name, QFile::encodeName(dir));
         }
         qputenv("CATCHOVA_TEST_PROCESS_FOLDER", templ);
+        // Never the desktop's keychain: a test that needs one runs its own session bus and says so.
+        if (qEnvironmentVariableIsEmpty("CATCHOVA_TEST_KEYRING"))
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         // Test mode on top: QStandardPaths then uses HOME/.qttest, which is ours as well.
         QStandardPaths::setTestModeEnabled(true);
     }

@@ -2,6 +2,7 @@
 // messages, which pages may send them, outside links, and the certificate the view trusts.
 #include "AppHarness.h"
 #include "ArcadeControl.h"
+#include "LoopbackHttpServer.h"
 #include "TestIsolation.h"
 #include "account/TokenCheck.h"
 #include "analytics/Analytics.h"
@@ -17,7 +18,10 @@
 #include "storage/Preferences.h"
 #include "web/SceneCustomWebView.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
+#include <QQuickItem>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -251,6 +255,97 @@ private Q_SLOTS:
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID), kAliceUuid);
         QVERIFY(!hasEvent(QStringLiteral("purchase")));
         QVERIFY(!hasEvent(QStringLiteral("repro_event"), QStringLiteral("PHONE_VERIFICATION_COMPLETE")));
+    }
+
+    // A document of another origin keeps running while the view loads the operator's page (the
+    // view's URL already names that page): its messages are still its own.
+    void foreignDocumentCannotSpeakForTheNextPage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("data URL") << QStringLiteral("data");
+        QTest::newRow("plain http on another port") << QStringLiteral("http");
+        QTest::newRow("another host") << QStringLiteral("host");
+    }
+    void foreignDocumentCannotSpeakForTheNextPage()
+    {
+        QFETCH(QString, kind);
+        LoopbackHttpServer plain;
+        plain.setDefault({200, QByteArrayLiteral("<!doctype html><title>elsewhere</title><p>elsewhere</p>"),
+                          {{"Content-Type", "text/html; charset=utf-8"}}});
+        QUrl foreign;
+        if (kind == QStringLiteral("data"))
+            foreign = QUrl(QStringLiteral("data:text/html,%3Ctitle%3Eelsewhere%3C/title%3E%3Cp%3Eelsewhere"));
+        else if (kind == QStringLiteral("http"))
+            foreign = QUrl(plain.baseUrl() + QStringLiteral("/elsewhere"));
+        else
+            foreign = QUrl(QStringLiteral("https://localhost:%1/partner").arg(arcade.origin().port()));
+
+        openPage(QStringLiteral("/notices"), false);
+        if (QTest::currentTestFailed())
+            return;
+        watchLoads();
+        QVERIFY(waitLoad(QStringLiteral("/notices")));
+        QQuickItem *view = h.find(QStringLiteral("webView"));
+        QVERIFY(view);
+        QSignalSpy refused(web()->WebView(), &WebViewPort::messageRefused);
+        view->setProperty("url", foreign);
+        QVERIFY(h.stepUntil([&] {
+            return std::any_of(loadedUrls.cbegin(), loadedUrls.cend(), [&](const QUrl &u) {
+                return u.scheme() == foreign.scheme() && u.host() == foreign.host() && u.port() == foreign.port();
+            });
+        }, 30000));
+        js(QStringLiteral("setInterval(function () { window.catchova.postMessage('onCompleteQuit'); }, 5);"));
+        QVERIFY(h.stepUntil([&] { return refused.count() >= 3; }, 20000));
+
+        // The operator's page answers slowly; meanwhile the foreign document goes on sending.
+        QVERIFY(arcade.call("POST", QStringLiteral("/faults"),
+                            {{QStringLiteral("path"), QStringLiteral("/notices")}, {QStringLiteral("mode"), QStringLiteral("hang")}})
+                    .status == 200);
+        view->setProperty("url", QUrl(arcade.origin().toString() + QStringLiteral("/notices")));
+        const qsizetype before = refused.count();
+        QVERIFY(!h.waitPaced([] { return Preferences::GetString(DF::PREFS_KEY_UUID).isEmpty(); }, 2000));
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID), kAliceUuid);
+        QVERIFY2(refused.count() > before, "the foreign document went on sending while the next page loaded");
+        QVERIFY(arcade.call("DELETE", QStringLiteral("/faults")).status == 200);
+    }
+
+    void onlyTheWholeKeywordCounts()
+    {
+        openPage(QStringLiteral("/notices"), false);
+        if (QTest::currentTestFailed())
+            return;
+        watchLoads();
+        QVERIFY(waitLoad(QStringLiteral("/notices")));
+        QSignalSpy received(web()->WebView(), &WebViewPort::messageReceived);
+        js(QStringLiteral("['xx onCompleteQuit xx', 'onCompleteQuit\\n', 'onCompleteQuitNow', 'onChargeCompleteCredit_1200x']"
+                          ".forEach(function (m) { window.catchova.postMessage(m); });"));
+        QVERIFY(h.stepUntil([&] { return received.count() >= 4; }, 20000));
+        h.stepFor(200);
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID), kAliceUuid);
+        QVERIFY(!hasEvent(QStringLiteral("purchase")));
+        // The keyword alone is heard (the same page, the same way).
+        js(QStringLiteral("window.catchova.postMessage('onCompleteQuit');"));
+        QVERIFY(h.stepUntil([] { return Preferences::GetString(DF::PREFS_KEY_UUID).isEmpty(); }, 20000));
+    }
+
+    void pageFunctionNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("plain") << QStringLiteral("showCameraPermissionHelp") << true;
+        QTest::newRow("dollar and digits") << QStringLiteral("$help2") << true;
+        QTest::newRow("final line break") << QStringLiteral("f\n") << false;
+        QTest::newRow("line break inside") << QStringLiteral("f\nalert") << false;
+        QTest::newRow("call") << QStringLiteral("f()") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("leading digit") << QStringLiteral("1f") << false;
+        QTest::newRow("65 characters") << QString(65, QLatin1Char('f')) << false;
+    }
+    void pageFunctionNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, runs);
+        QCOMPARE(SceneCustomWebView::IsPlainIdentifier(name), runs);
     }
 
     void outsideLinkOpensInTheBrowser()

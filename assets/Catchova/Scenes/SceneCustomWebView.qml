@@ -43,9 +43,11 @@ SceneCustomWebView {
                     offTheRecord: true
                     httpCacheType: WebEngineProfile.MemoryHttpCache
                 }
+                // The channel lives in the app's own script world: the page's scripts never see it.
                 webChannel: WebChannel {
                     registeredObjects: [sink]
                 }
+                webChannelWorld: WebEngineScript.ApplicationWorld
                 PageMessageSink {
                     id: sink
                     WebChannel.id: "catchovaBridge" // qmllint disable
@@ -58,20 +60,26 @@ SceneCustomWebView {
                         port.onLoadSucceeded(info.url)
                 }
                 Component.onCompleted: {
-                    // The page's `window.catchova.postMessage(text)` goes over the channel;
-                    // messages sent before the channel is up wait in order.
+                    // The page's `window.catchova.postMessage(text)` reaches the app's script of
+                    // the same document, which alone holds the channel and names the sender.
                     const channel = WebEngine.script()
                     channel.name = "qwebchannel"
                     channel.sourceUrl = "qrc:///qtwebchannel/qwebchannel.js"
                     channel.injectionPoint = WebEngineScript.DocumentCreation
-                    channel.worldId = WebEngineScript.MainWorld
+                    channel.worldId = WebEngineScript.ApplicationWorld
                     const bridge = WebEngine.script()
                     bridge.name = "catchova-bridge"
                     bridge.sourceUrl = "qrc:/Catchova/Web/bridge.js"
                     bridge.injectionPoint = WebEngineScript.DocumentCreation
-                    bridge.worldId = WebEngineScript.MainWorld
+                    bridge.worldId = WebEngineScript.ApplicationWorld
+                    const pageSide = WebEngine.script()
+                    pageSide.name = "catchova-page"
+                    pageSide.sourceUrl = "qrc:/Catchova/Web/page-bridge.js"
+                    pageSide.injectionPoint = WebEngineScript.DocumentCreation
+                    pageSide.worldId = WebEngineScript.MainWorld
                     view.userScripts.insert(channel)
                     view.userScripts.insert(bridge)
+                    view.userScripts.insert(pageSide)
                     port.attach(view, view.profile, sink)
                 }
             }

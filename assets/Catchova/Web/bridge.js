@@ -1,25 +1,22 @@
-// Injected into every page of the app's web view at document creation: gives the page
-// `window.catchova.postMessage(text)` over the web channel. Messages sent before the channel
-// is connected are kept, in order. The app decides per message whether the page may send it.
+// Runs in the app's own script world of every top-level page, where the page's scripts cannot
+// reach: only this script holds the web channel. It forwards what the page hands to
+// `window.catchova.postMessage(text)` together with the origin of the document it runs in, so
+// the app judges each message by the page that sent it. Messages sent before the channel is
+// connected are kept, in order.
 (function () {
   'use strict';
-  if (window.catchova) return;
+  if (typeof qt === 'undefined' || !qt.webChannelTransport || typeof QWebChannel === 'undefined') return;
   var queue = [];
   var target = null;
-  window.catchova = Object.freeze({
-    postMessage: function (text) {
-      var message = String(text);
-      if (target) target.postMessage(message);
-      else queue.push(message);
-    }
+  // Read once, at document creation: the document this script belongs to never changes origin.
+  var origin = String(location.origin);
+  document.addEventListener('catchova-message', function (event) {
+    if (typeof event.detail !== 'string') return;
+    if (target) target.postMessage(event.detail, origin);
+    else queue.push(event.detail);
+  }, true);
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    target = channel.objects.catchovaBridge;
+    queue.splice(0).forEach(function (message) { target.postMessage(message, origin); });
   });
-  function connect() {
-    if (typeof qt === 'undefined' || !qt.webChannelTransport || typeof QWebChannel === 'undefined') return false;
-    new QWebChannel(qt.webChannelTransport, function (channel) {
-      target = channel.objects.catchovaBridge;
-      queue.splice(0).forEach(function (message) { target.postMessage(message); });
-    });
-    return true;
-  }
-  if (!connect()) document.addEventListener('DOMContentLoaded', connect);
 }());

@@ -48,20 +48,25 @@ QString AesCrypto::Encrypt(const QString &data, const QString &iv, const QString
     return ok ? QString::fromLatin1(cipher.toBase64()) : QString();
 }
 
-QString AesCrypto::Decrypt(const QString &data, const QString &iv, const QString &key)
+std::optional<QString> AesCrypto::TryDecrypt(const QString &data, const QString &iv, const QString &key)
 {
     const auto decoded = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty() || data.isEmpty())
-        return {};
+        return std::nullopt;
     bool ok = false;
     const QByteArray plain = run(false, *decoded, iv, key, ok);
     if (!ok)
-        return {};
+        return std::nullopt;
     // Wrong keys can still unpad by chance; text that is not UTF-8 is a failure too.
     QString text = QString::fromUtf8(plain);
     if (text.toUtf8() != plain)
-        return {};
+        return std::nullopt;
     return text;
+}
+
+QString AesCrypto::Decrypt(const QString &data, const QString &iv, const QString &key)
+{
+    return TryDecrypt(data, iv, key).value_or(QString());
 }
 
 QString AesCrypto::DefaultKey() { return QString::fromLatin1(BuildSettings::DefaultKey); }

@@ -1,5 +1,6 @@
 #include "platform/socketio/WsCodec.h"
 
+#include <limits>
 #include <QCryptographicHash>
 #include <QList>
 
@@ -246,6 +247,12 @@ Incoming Reader::fault(quint16 code, const char *why)
 
 Incoming Reader::next()
 {
+    int unlimited = std::numeric_limits<int>::max();
+    return next(unlimited);
+}
+
+Incoming Reader::next(int &frameBudget)
+{
     if (m_fault.kind == Incoming::Kind::Fault)
         return m_fault;
     for (;;) {
@@ -293,6 +300,8 @@ Incoming Reader::next()
         const char *payload = reinterpret_cast<const char *>(p) + head;
         const auto n = qsizetype(len);
         m_pos += head + n;
+        --frameBudget;
+        const bool spent = frameBudget <= 0;
         switch (Opcode(op)) {
         case Opcode::Text:
         case Opcode::Binary: {
@@ -303,6 +312,8 @@ Incoming Reader::next()
                 m_inMessage = true;
                 m_messageBinary = binary;
                 m_message = QByteArray(payload, n);
+                if (spent)
+                    goto budgetSpent; // out of the loop, not only the switch
                 continue;
             }
             if (!binary && !isValidUtf8(payload, n))
@@ -317,8 +328,11 @@ Incoming Reader::next()
             if (!m_inMessage)
                 return fault(kProtocolError, "continuation frame outside a message");
             m_message.append(payload, n);
-            if (!fin)
+            if (!fin) {
+                if (spent)
+                    goto budgetSpent; // out of the loop, not only the switch
                 continue;
+            }
             if (!m_messageBinary && !isValidUtf8(m_message.constData(), m_message.size()))
                 return fault(kInvalidPayload, "text message is not UTF-8");
             Incoming in;
@@ -355,6 +369,7 @@ Incoming Reader::next()
         }
         return fault(kProtocolError, "unknown opcode");
     }
+budgetSpent:
     // Keep only the unread tail, at the front.
     if (m_pos > 0) {
         m_buf.remove(0, m_pos);

@@ -74,6 +74,9 @@ public:
     void commit(qsizetype n);
     void append(const QByteArray &bytes);
     Incoming next();
+    // The same, taking one from `frameBudget` per frame read; at none left it stops between
+    // frames and gives None, the bytes kept for the next call.
+    Incoming next(int &frameBudget);
     void reset();
     qsizetype buffered() const { return m_buf.size() - m_pos; }
 

@@ -50,6 +50,14 @@ void WsLink::open(const QUrl &url, const QSslConfiguration &ssl)
             [this] { fail(End::HungUp, QStringLiteral("the server closed the connection")); });
     connect(m_socket, &QTcpSocket::errorOccurred, this, &WsLink::onSocketError);
     m_state = State::Connecting;
+    // A server that answers a byte at a time must not hold the link open for long.
+    m_handshakeTimer = new QTimer(this);
+    m_handshakeTimer->setSingleShot(true);
+    connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
+        if (m_state == State::Connecting || m_state == State::Upgrading)
+            fail(End::Failed, QStringLiteral("the WebSocket handshake did not finish within %1 ms").arg(m_handshakeMs));
+    });
+    m_handshakeTimer->start(m_handshakeMs);
     if (secure)
         static_cast<QSslSocket *>(m_socket)->connectToHostEncrypted(url.host(), port);
     else
@@ -140,6 +148,8 @@ void WsLink::onReadyRead()
 void WsLink::readLoop()
 {
     m_reading = true;
+    int frames = kFramesPerPass;
+    qint64 bytes = 0;
     while (m_state != State::Done) {
         if (m_state == State::Upgrading) {
             if (!handleHead())
@@ -148,9 +158,16 @@ void WsLink::readLoop()
         }
         if (m_state == State::Connecting)
             break;
-        ws::Incoming in = m_reader.next();
+        if (frames <= 0 || bytes >= kBytesPerPass) {
+            readLater();
+            break;
+        }
+        const int before = frames;
+        ws::Incoming in = m_reader.next(frames);
         if (in.kind == ws::Incoming::Kind::None) {
-            const qint64 n = m_socket->bytesAvailable();
+            if (frames <= 0 && frames < before)
+                continue; // the budget ran out between frames: yield above
+            const qint64 n = qMin(m_socket->bytesAvailable(), kBytesPerPass - bytes);
             if (n <= 0)
                 break;
             char *at = m_reader.reserve(n);
@@ -158,12 +175,30 @@ void WsLink::readLoop()
             m_reader.commit(qMax<qint64>(got, 0));
             if (got <= 0)
                 break;
+            bytes += got;
             continue;
         }
         if (!handle(in))
             break;
     }
+    const int used = kFramesPerPass - frames;
+    if (used > m_longest.frames)
+        m_longest.frames = used;
+    if (bytes > m_longest.bytes)
+        m_longest.bytes = bytes;
     m_reading = false;
+}
+
+void WsLink::readLater()
+{
+    if (m_readQueued)
+        return;
+    m_readQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_readQueued = false;
+        if (!m_reading && m_state != State::Done)
+            readLoop();
+    }, Qt::QueuedConnection);
 }
 
 bool WsLink::handleHead()
@@ -184,6 +219,8 @@ bool WsLink::handleHead()
     m_reader.append(m_head.mid(end)); // frames sent right behind the answer
     m_head.clear();
     m_state = State::Open;
+    if (m_handshakeTimer)
+        m_handshakeTimer->stop();
     if (!m_released && m_cb.opened)
         m_cb.opened();
     return m_state == State::Open;

@@ -31,6 +31,13 @@ public:
         std::function<void(End, const QString &why)> ended;
     };
 
+    // One pass of reading hands out at most this many frames or bytes, then lets the thread's
+    // other events run before it goes on: a flood of tiny frames cannot hold the thread.
+    static constexpr int kFramesPerPass = 256;
+    static constexpr qint64 kBytesPerPass = qint64(256) * 1024;
+    // The TCP, TLS and upgrade handshakes together end within this by default.
+    static constexpr int kDefaultHandshakeMs = 10000;
+
     WsLink(Callbacks callbacks, qsizetype maxMessageBytes, QObject *parent = nullptr);
     ~WsLink() override;
 
@@ -43,12 +50,22 @@ public:
     // No callback runs any more. Gracefully: our close frame goes out and the socket waits a
     // moment for the server's; then (or at once) the link deletes itself.
     void release(bool graceful);
+    // Before open(): how long the handshakes may take before the link ends as Failed.
+    void setHandshakeTimeout(int ms) { m_handshakeMs = ms; }
+
+    // The most one pass of reading took on (for tests of the bound).
+    struct Pass {
+        int frames = 0;
+        qint64 bytes = 0;
+    };
+    Pass longestPass() const { return m_longest; }
 
 private:
     enum class State { Connecting, Upgrading, Open, Closing, Done };
     void sendUpgrade();
     void onReadyRead();
     void readLoop();
+    void readLater();
     bool handleHead();
     bool handle(ws::Incoming &in);
     void writeControl(ws::Opcode op, const QByteArray &payload);
@@ -60,6 +77,10 @@ private:
     ws::Reader m_reader;
     QTcpSocket *m_socket = nullptr;
     QTimer *m_lingerTimer = nullptr;
+    QTimer *m_handshakeTimer = nullptr;
+    int m_handshakeMs = kDefaultHandshakeMs;
+    Pass m_longest;
+    bool m_readQueued = false;
     QByteArray m_key;
     QByteArray m_head; // the upgrade answer while it comes in
     QByteArray m_out;  // reused framing buffer

@@ -16,10 +16,12 @@ namespace {
 constexpr int kCookieWaitMs = 3000;
 }
 
-void PageMessageSink::postMessage(const QString &text)
+void PageMessageSink::postMessage(const QString &text, const QString &senderOrigin)
 {
+    // The view's URL tells nothing about the sender: it names a page still loading while the
+    // document before it runs on, and a frame may be of another origin.
     if (m_port)
-        m_port->OnPageMessage(text, m_port->CurrentUrl());
+        m_port->OnPageMessage(text, QUrl(senderOrigin));
 }
 
 EngineWebView::EngineWebView(QObject *parent) : WebViewPort(parent)

@@ -14,14 +14,15 @@
 
 class EngineWebView;
 
-// The one object the page reaches through the web channel: it has nothing but postMessage.
+// The one object on the web channel, reached only by the app's own script in each page (a
+// script world of its own): it has nothing but postMessage, which names the sending document.
 class PageMessageSink : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
 public:
     using QObject::QObject;
-    Q_INVOKABLE void postMessage(const QString &text);
+    Q_INVOKABLE void postMessage(const QString &text, const QString &senderOrigin);
 
 private:
     friend class EngineWebView;

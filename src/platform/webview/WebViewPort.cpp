@@ -38,14 +38,13 @@ bool WebViewPort::IsHooked(const QUrl &url) const
     return m_hook.match(url.toString(QUrl::FullyEncoded)).hasMatch();
 }
 
-void WebViewPort::OnPageMessage(const QString &text, const QUrl &pageUrl)
+void WebViewPort::OnPageMessage(const QString &text, const QUrl &senderOrigin)
 {
-    // Any page the view shows can reach the channel, so the sender's origin is checked on
-    // every message, against the page the view shows at that moment.
-    if (!m_open || text.size() > MaxMessageLength || !SameOrigin(pageUrl, m_allowedOrigin)) {
+    // Any page the view shows can send, so every message is judged by its sender's origin.
+    if (!m_open || text.size() > MaxMessageLength || !SameOrigin(senderOrigin, m_allowedOrigin)) {
         qWarning("page message refused (%lld characters from %s)", qlonglong(text.size()),
-                 qPrintable(pageUrl.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()));
-        Q_EMIT messageRefused(pageUrl);
+                 qPrintable(senderOrigin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()));
+        Q_EMIT messageRefused(senderOrigin);
         return;
     }
     Q_EMIT messageReceived(text);

@@ -50,14 +50,14 @@ public:
     void SetHookPattern(const QString &pattern);
     bool IsHooked(const QUrl &url) const;
 
-    // A page sent `text` while the view showed `pageUrl`; emits messageReceived when it passes.
-    void OnPageMessage(const QString &text, const QUrl &pageUrl);
+    // A document of `senderOrigin` sent `text`; emits messageReceived when it passes.
+    void OnPageMessage(const QString &text, const QUrl &senderOrigin);
 
 Q_SIGNALS:
     void openChanged();
     void topMarginChanged();
     void messageReceived(const QString &text);
-    void messageRefused(const QUrl &pageUrl);
+    void messageRefused(const QUrl &senderOrigin);
     void pageLoaded(const QUrl &url);
     void hooked(const QUrl &url);
     // A server certificate did not verify: the page is not shown.

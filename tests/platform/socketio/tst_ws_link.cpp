@@ -10,7 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void upgradeRefusals();
     void writesFromInsideReading();
     void untrustedCertificateRefused();
+    void slowUpgradeAnswerTimesOut();
+    void floodOfEmptyFragmentsYields();
 
 private:
     // Each link names itself, so the server's reports can be told apart.
@@ -305,6 +309,59 @@ void TstWsLink::untrustedCertificateRefused()
     QTRY_VERIFY_WITH_TIMEOUT(p.ended, 10000);
     QVERIFY(!p.opened);
     QCOMPARE(p.end, WsLink::End::Failed);
+}
+
+// A right 101 answer at one byte a second: the link ends on its own handshake time-out, long
+// before the answer would be complete.
+void TstWsLink::slowUpgradeAnswerTimesOut()
+{
+    WsLink::Callbacks cb;
+    bool ended = false;
+    bool opened = false;
+    WsLink::End end = WsLink::End::HungUp;
+    QString why;
+    cb.opened = [&] { opened = true; };
+    cb.message = [](const QByteArray &, bool) {};
+    cb.ended = [&](WsLink::End e, const QString &w) {
+        ended = true;
+        end = e;
+        why = w;
+    };
+    QPointer<WsLink> link = new WsLink(std::move(cb), 1 << 20);
+    link->setHandshakeTimeout(1500);
+    QElapsedTimer clock;
+    clock.start();
+    link->open(url("/slow"), TlsTrust::configuration());
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 15000);
+    QVERIFY(!opened);
+    QCOMPARE(end, WsLink::End::Failed);
+    QVERIFY2(why.contains(QLatin1String("did not finish")), qPrintable(why));
+    QVERIFY2(clock.elapsed() < 12000, "ended by the time-out, not by the answer");
+    if (link)
+        link->release(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A message in 200 000 empty pieces, all at once: the link hands its thread back between
+// passes of a bounded size, and the message still arrives whole.
+void TstWsLink::floodOfEmptyFragmentsYields()
+{
+    Probe p(url("/ws"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.opened, 10000);
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    p.command({{QStringLiteral("cmd"), QStringLiteral("flood")}, {QStringLiteral("n"), 200000}});
+    QTRY_COMPARE_WITH_TIMEOUT(int(p.messages.size()), 1, 20000);
+    ticker.stop();
+    QCOMPARE(p.messages.first().data, QByteArray("ab"));
+    QVERIFY2(p.link->longestPass().frames <= WsLink::kFramesPerPass, qPrintable(QString::number(p.link->longestPass().frames)));
+    QVERIFY(p.link->longestPass().bytes <= WsLink::kBytesPerPass);
+    // The thread ran other work between the passes.
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY(!p.ended);
 }
 
 QTEST_GUILESS_MAIN(TstWsLink)

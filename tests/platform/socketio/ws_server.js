@@ -3,7 +3,8 @@
 // "id":I,"code":C} when the link opened with ?id=I ends, and {"type":"replies",...} after a burst.
 //   node ws_server.js <cert.pem> <key.pem> <npm dir>
 // Paths: /ws (the server), /refuse (HTTP 400), /badaccept (101 with a wrong accept),
-// /extension (101 choosing an extension nobody offered), /drop (hangs up).
+// /extension (101 choosing an extension nobody offered), /drop (hangs up), /slow (a right 101
+// answer, one byte a second).
 // On /ws a binary message and a text message that is not a command come back as they are;
 // commands are JSON texts {"cmd":...}:
 //   fragments {parts:[hex...]}  one text message in these pieces, a ping between each two
@@ -12,6 +13,7 @@
 //   badutf8                     a text frame that is not UTF-8
 //   big {n}                     a text of n bytes
 //   ping {data}                 a ping; the pong's body comes back as "pong:<body>"
+//   flood {n}                   the text "ab" as "a", n empty continuation frames and "b", in one write
 'use strict';
 const https = require('https');
 const crypto = require('crypto');
@@ -40,6 +42,16 @@ server.on('upgrade', (req, socket, head) => {
       `Sec-WebSocket-Accept: ${accept(key)}\r\nSec-WebSocket-Extensions: permessage-deflate\r\n\r\n`);
   } else if (p === '/drop') {
     socket.destroy();
+  } else if (p === '/slow') {
+    const answer = 'HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n' +
+      `Sec-WebSocket-Accept: ${accept(key)}\r\n\r\n`;
+    let at = 0;
+    const drip = setInterval(() => {
+      if (socket.destroyed || at >= answer.length) { clearInterval(drip); return; }
+      socket.write(answer[at++]);
+    }, 1000);
+    socket.on('close', () => clearInterval(drip));
+    socket.on('error', () => clearInterval(drip));
   } else {
     const id = new URL(req.url, 'https://x').searchParams.get('id');
     wss.handleUpgrade(req, socket, head, (ws) => serve(ws, id));
@@ -75,6 +87,11 @@ function serve(ws, id) {
       ws.send(Buffer.from([0x7b, 0xc0, 0x80, 0x7d]), { binary: false });
     } else if (m.cmd === 'big') {
       ws.send('x'.repeat(m.n));
+    } else if (m.cmd === 'flood') {
+      const frames = Buffer.alloc(3 + 2 * m.n + 3);
+      frames.set([0x01, 0x01, 0x61]);
+      frames.set([0x80, 0x01, 0x62], 3 + 2 * m.n);
+      ws._socket.write(frames);
     } else if (m.cmd === 'ping') {
       ws.ping(Buffer.from(m.data));
     }
