@@ -3,6 +3,7 @@
 #include "frame/FrameDriver.h"
 
 #include <algorithm>
+#include <atomic>
 
 RoutineOwner::~RoutineOwner()
 {
@@ -33,6 +34,25 @@ namespace detail {
 void scheduleResume(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready)
 {
     FrameDriver::instance().addWaiter(h, std::move(alive), std::move(ready));
+}
+namespace {
+std::atomic<bool> g_signalsWake{true};
+}
+void setSignalsWake(bool on) { g_signalsWake.store(on); }
+bool signalsWake() { return g_signalsWake.load(std::memory_order_relaxed); }
+
+void scheduleWakeable(const WakeSlot &slot, std::function<bool()> ready)
+{
+    FrameDriver::instance().addWaiter(slot.handle, slot.alive, std::move(ready), slot.taken);
+}
+void wake(const WakeSlot &slot)
+{
+    FrameDriver::instance().post([h = slot.handle, alive = slot.alive, taken = slot.taken] {
+        if (*taken || !alive || !alive->live())
+            return;
+        *taken = true;
+        h.resume();
+    });
 }
 double gameTime() { return FrameDriver::instance().time(); }
 double realTime() { return FrameDriver::instance().realtime(); }
