@@ -119,6 +119,7 @@ std::shared_ptr<const ImageFetch> ImageDownloader::Fetch(const QString &url)
     DownloadImage(url, [fetch](const QImage &image) {
         fetch->image = image;
         fetch->done = true;
+        fetch->finished.notifyAll();
     });
     return fetch;
 }

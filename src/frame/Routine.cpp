@@ -93,3 +93,24 @@ UntilAwaiter waitUntil(std::function<bool()> pred, double maxSeconds)
 {
     return UntilAwaiter(std::move(pred), maxSeconds);
 }
+
+void RoutineCondition::notifyAll() const
+{
+    std::vector<std::weak_ptr<detail::WakeSlot>> waiting;
+    waiting.swap(*m_waiters);
+    for (const auto &w : waiting)
+        if (const auto slot = w.lock())
+            detail::wake(*slot);
+}
+
+Routine<bool> waitUntil(std::function<bool()> pred, RoutineCondition wakeOn, double maxSeconds)
+{
+    const double end = detail::gameTime() + maxSeconds;
+    while (true) {
+        if (pred())
+            co_return true;
+        if (detail::reachedGameTime(end))
+            co_return false;
+        co_await wakeOn.next(pred, end);
+    }
+}

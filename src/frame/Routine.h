@@ -339,6 +339,53 @@ WaitAwaiter waitRealtime(double seconds);
 // once `maxSeconds` of game time have passed. Yields whether `pred` held.
 UntilAwaiter waitUntil(std::function<bool()> pred, double maxSeconds = detail::kForever);
 
+// Wakes the routines waiting on it when told, on the main thread: for a condition that a
+// callback changes (an answer stored, a slot given back), so a waiter looks again at once
+// instead of on the next frame. A copy shares the same waiters.
+class RoutineCondition
+{
+public:
+    // Main thread: every routine waiting now looks again (on the main thread's next turn).
+    void notifyAll() const;
+
+    // Resumes on the next notifyAll(), or on a frame where `pred` holds or the game time
+    // `end` is reached.
+    class Awaiter
+    {
+    public:
+        Awaiter(std::shared_ptr<std::vector<std::weak_ptr<detail::WakeSlot>>> waiters, std::function<bool()> pred, double end)
+            : m_waiters(std::move(waiters)), m_pred(std::move(pred)), m_end(end) {}
+        bool await_ready() const noexcept { return false; }
+        template <class P>
+        void await_suspend(std::coroutine_handle<P> h)
+        {
+            auto slot = std::make_shared<detail::WakeSlot>();
+            slot->handle = h;
+            slot->alive = h.promise().state;
+            std::erase_if(*m_waiters, [](const std::weak_ptr<detail::WakeSlot> &w) { return w.expired(); });
+            m_waiters->push_back(slot);
+            detail::scheduleWakeable(*slot, [slot, pred = std::move(m_pred), end = m_end] {
+                return (pred && pred()) || detail::reachedGameTime(end);
+            });
+        }
+        void await_resume() const noexcept {}
+
+    private:
+        std::shared_ptr<std::vector<std::weak_ptr<detail::WakeSlot>>> m_waiters;
+        std::function<bool()> m_pred;
+        double m_end;
+    };
+    Awaiter next(std::function<bool()> pred, double end) const { return Awaiter(m_waiters, std::move(pred), end); }
+
+private:
+    std::shared_ptr<std::vector<std::weak_ptr<detail::WakeSlot>>> m_waiters =
+        std::make_shared<std::vector<std::weak_ptr<detail::WakeSlot>>>();
+};
+
+// Like waitUntil, and also looks again whenever `wakeOn` is notified. Yields whether `pred`
+// held.
+Routine<bool> waitUntil(std::function<bool()> pred, RoutineCondition wakeOn, double maxSeconds = detail::kForever);
+
 // Awaitable for one emission of a Qt signal, or giving up after `maxSeconds` of game time
 // or when the sender is destroyed. The emission itself resumes the routine (on the main
 // thread's next turn), so an answer does not wait for a frame. Yields whether it fired (signals without arguments), the

@@ -413,6 +413,53 @@ private Q_SLOTS:
         QCOMPARE(*resumed, 1);
     }
 
+    // A condition's notification makes its waiters look again at once; one whose predicate
+    // still fails waits on (for the next notification, a frame where it holds, or its
+    // deadline), and a stopped waiter is never resumed.
+    void conditionWakesWaitersToLookAgain()
+    {
+        RoutineCondition cond;
+        RoutineOwner owner;
+        auto stoppedOwner = std::make_unique<RoutineOwner>();
+        int value = 0;
+        auto results = std::make_shared<std::vector<std::pair<int, bool>>>(); // (wanted, held)
+        auto stoppedResumed = std::make_shared<int>(0);
+        const auto waitFor = [&](int wanted, double maxSeconds) -> Routine<> {
+            const auto ready = [&value, wanted] { return value >= wanted; };
+            const bool held = co_await waitUntil(ready, cond, maxSeconds);
+            results->emplace_back(wanted, held);
+        };
+        owner.start(waitFor(1, 10.0));
+        owner.start(waitFor(2, 10.0));
+        owner.start(waitFor(5, 0.5));
+        stoppedOwner->start([](RoutineCondition cond, std::shared_ptr<int> resumed) -> Routine<> {
+            const auto never = [] { return false; };
+            co_await waitUntil(never, cond);
+            ++*resumed;
+        }(cond, stoppedResumed));
+        const long long frames = FrameDriver::instance().frameCount();
+        const auto turn = [] {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        };
+        value = 1;
+        cond.notifyAll();
+        turn();
+        QCOMPARE(results->size(), size_t(1));
+        QCOMPARE(results->at(0), std::make_pair(1, true));
+        stoppedOwner.reset();
+        value = 2;
+        cond.notifyAll();
+        turn();
+        QCOMPARE(FrameDriver::instance().frameCount(), frames); // no frame was needed
+        QCOMPARE(results->size(), size_t(2));
+        QCOMPARE(results->at(1), std::make_pair(2, true));
+        h.stepFor(600); // the last one gives up at its deadline
+        QCOMPARE(results->size(), size_t(3));
+        QCOMPARE(results->at(2), std::make_pair(5, false));
+        QCOMPARE(*stoppedResumed, 0);
+    }
+
     void stoppedSignalWaitDisconnects()
     {
         Emitter e;
