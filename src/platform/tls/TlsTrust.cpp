@@ -2,6 +2,7 @@
 
 #include "frame/Environment.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QMutex>
@@ -13,9 +14,11 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 struct X509Free { void operator()(X509 *x) const { X509_free(x); } };
@@ -39,6 +42,12 @@ struct Trust {
     quint64 generation = 0; // bumped by every change of the extra CA
     bool building = false;  // a worker is building `generation`
     bool extraPending = false; // ... and has not read the extra CA's file yet
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::vector<Worker> workers; // joined once finished, or when the application ends
+    bool joinAtExit = false;
 };
 
 Trust &trust()
@@ -85,7 +94,34 @@ void startLocked(Trust &t, const std::optional<QString> &pemPath)
     t.configuration.reset();
     t.building = true;
     t.extraPending = pemPath.has_value();
-    std::thread([generation, pemPath, extra = t.extra] {
+    if (!t.joinAtExit && QCoreApplication::instance()) {
+        // A worker still listing must not outlive the TLS library's own globals.
+        t.joinAtExit = true;
+        qAddPostRoutine([] {
+            Trust &t = trust();
+            std::vector<Trust::Worker> workers;
+            {
+                QMutexLocker lock(&t.mutex);
+                workers.swap(t.workers);
+                t.joinAtExit = false;
+            }
+            for (Trust::Worker &w : workers)
+                w.thread.join();
+        });
+    }
+    // Earlier workers that are done are joined here (they no longer take the lock).
+    std::erase_if(t.workers, [](Trust::Worker &w) {
+        if (!w.finished->load())
+            return false;
+        w.thread.join();
+        return true;
+    });
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([generation, pemPath, extra = t.extra, finished] {
+        struct Done {
+            std::shared_ptr<std::atomic<bool>> flag;
+            ~Done() { flag->store(true); }
+        } done{finished};
         Trust &t = trust();
         QList<QSslCertificate> cas = extra;
         if (pemPath) {
@@ -105,7 +141,8 @@ void startLocked(Trust &t, const std::optional<QString> &pemPath)
         t.configuration = conf;
         t.building = false;
         t.built.wakeAll();
-    }).detach();
+    });
+    t.workers.push_back({std::move(worker), std::move(finished)});
 }
 } // namespace
 
