@@ -26,6 +26,7 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -42,6 +43,18 @@ bool hasArg(int argc, char **argv, const char *name)
         if (std::strcmp(argv[i], name) == 0)
             return true;
     return false;
+}
+
+// Resident memory now, for the start-up benchmark's trace; -1 where it cannot be read.
+long residentKib()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 // The boot screen has handed over to the first real screen.
@@ -214,7 +227,7 @@ int main(int argc, char *argv[])
             if (!current || !current->isVisible() || traced->contains(current->Name()))
                 return;
             traced->append(current->Name());
-            std::printf("first-frame %s %lld\n", qPrintable(current->Name()), QDateTime::currentMSecsSinceEpoch());
+            std::printf("first-frame %s %lld %ld\n", qPrintable(current->Name()), QDateTime::currentMSecsSinceEpoch(), residentKib());
             std::fflush(stdout);
             if (current->Name() != QStringLiteral("SceneSplash") && current->Name() != QStringLiteral("SceneBootApp"))
                 app.exit(0);

@@ -33,6 +33,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <thread>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -299,11 +300,34 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // --busy: every core over-subscribed for the whole run (two spinning threads per core).
+    const bool busy = args.removeAll(QStringLiteral("--busy")) > 0;
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_socketio SOURCE_DIR [events] [round trips] [rounds]\n");
+        std::fprintf(stderr, "usage: bench_socketio [--busy] SOURCE_DIR [events] [round trips] [rounds]\n");
         return 2;
     }
+    std::atomic<bool> stopBusy{false};
+    std::vector<std::thread> spinners;
+    if (busy) {
+        const unsigned n = 2 * std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i)
+            spinners.emplace_back([&stopBusy] {
+                volatile unsigned long x = 0;
+                while (!stopBusy.load(std::memory_order_relaxed))
+                    x = x + 1;
+            });
+    }
+    struct Joiner {
+        std::atomic<bool> &stop;
+        std::vector<std::thread> &threads;
+        ~Joiner()
+        {
+            stop = true;
+            for (auto &t : threads)
+                t.join();
+        }
+    } joiner{stopBusy, spinners};
     const QString source = args.at(1);
     // A flood of 100 000 lasts long enough that one pause of the server's collector is not the figure.
     const int events = args.size() > 2 ? args.at(2).toInt() : 100000;
@@ -326,8 +350,8 @@ int main(int argc, char **argv)
 
     // Per figure, its value in each round.
     std::map<std::string, std::vector<double>> fig;
-    std::printf("socket.io 2.x server, loopback TLS, no relay; %d events per flood, %d round trips, burst %d, %d rounds\n",
-                events, trips, kBurst, rounds);
+    std::printf("socket.io 2.x server, loopback TLS, no relay; %d events per flood, %d round trips, burst %d, %d rounds%s\n",
+                events, trips, kBurst, rounds, busy ? qPrintable(QStringLiteral("; every core busy (%1 spinning threads)").arg(spinners.size())) : "");
     for (int r = 0; r < rounds; ++r) {
         // The floor and ours take turns going first, so neither always meets the server fresh.
         std::optional<Figures> ours, ws;
@@ -366,6 +390,7 @@ int main(int argc, char **argv)
         fig["app_ratio"].push_back(appPath->wire.median / ws->wire.median);
         fig["app_p99_ratio"].push_back(appPath->wire.p99 / ws->wire.p99);
         fig["burst_ms"].push_back(appPath->burstMs);
+        fig["burst_ratio"].push_back(appPath->burstMs / ws->burstMs);
         fig["burst_evs"].push_back(kBurst / (appPath->burstMs / 1000.0));
         fig["node_rt_ratio"].push_back(node->median / ws->median);
         fig["ws_rt"].push_back(ws->median);
@@ -382,7 +407,13 @@ int main(int argc, char **argv)
     std::printf("  floor rt %.1f us, ours main-thread rt %.1f us, wire (server-timed) %.1f us, app path %.1f us\n", med("ws_rt"),
                 med("ours_rt"), med("wire_rt"), med("app_rt"));
     const auto goal = [](const char *what, double v, bool met) { std::printf("  %-52s %8.2f  %s\n", what, v, met ? "met" : "NOT met"); };
-    goal("app path rt / wire rt (<= 1.3)", med("app_ratio"), med("app_ratio") <= 1.3);
+    if (busy) {
+        goal("app path rt / wire rt, every core busy (<= 1.5)", med("app_ratio"), med("app_ratio") <= 1.5);
+        goal("burst of 1000 app / floor, every core busy (<= 3)", med("burst_ratio"), med("burst_ratio") <= 3.0);
+    } else {
+        goal("app path rt / wire rt (<= 1.3)", med("app_ratio"), med("app_ratio") <= 1.3);
+        goal("burst of 1000 app / floor (<= 1.3)", med("burst_ratio"), med("burst_ratio") <= 1.3);
+    }
     goal("burst of 1000 to the callbacks, ms (<= 50)", med("burst_ms"), med("burst_ms") <= 50);
     goal("main-thread emit rt median / floor (<= 1.1)", med("rt_median_ratio"), med("rt_median_ratio") <= 1.1);
     goal("main-thread emit rt p99 / floor p99 (<= 1.5)", med("rt_p99_ratio"), med("rt_p99_ratio") <= 1.5);

@@ -44,6 +44,7 @@ ImageDownloader::ImageDownloader(const QString &cacheFolder, QObject *parent)
         : cacheFolder;
     m_disk = std::make_shared<ImageDiskCache>(folder);
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    TlsTrust::acceptExtraCa(m_network);
     // Decoding is short work; two threads keep the cores free for the scene and the video.
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
     if (!g_instance)
@@ -118,6 +119,7 @@ std::shared_ptr<const ImageFetch> ImageDownloader::Fetch(const QString &url)
     DownloadImage(url, [fetch](const QImage &image) {
         fetch->image = image;
         fetch->done = true;
+        fetch->finished.notifyAll();
     });
     return fetch;
 }
@@ -211,7 +213,7 @@ void ImageDownloader::pump()
 void ImageDownloader::startNetwork(Job *job)
 {
     QNetworkRequest request{QUrl(job->url)};
-    request.setSslConfiguration(TlsTrust::configuration());
+    request.setSslConfiguration(TlsTrust::requestConfiguration());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setMaximumRedirectsAllowed(5);

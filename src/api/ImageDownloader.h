@@ -3,6 +3,7 @@
 // no retries, no dialogs, a short time-out and a cap on downloads in flight. Bytes are decoded
 // on worker threads; the main thread only starts requests and receives finished pictures.
 // Pictures are cached by URL in memory and on disk.
+#include "frame/Routine.h"
 #include "api/ImageCache.h"
 
 #include <QElapsedTimer>
@@ -28,10 +29,12 @@ struct DownloadedPicture {
     QString file; // the cached bytes on disk (for players of animations); empty when not stored
 };
 
-// For routines: `auto f = downloader->Fetch(url); co_await waitUntil([f] { return f->done; });`
+// For routines: `auto f = downloader->Fetch(url); co_await waitUntil(done, f->finished);` with
+// `done` a named lambda reading f->done; `finished` wakes the waiter as the picture arrives.
 struct ImageFetch {
     bool done = false;
     QImage image;
+    RoutineCondition finished;
 };
 
 class ImageDownloader : public QObject

@@ -19,6 +19,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,6 +71,9 @@ void restoreIndicator(bool hide, bool wasVisible)
     else if (wasVisible && !indicatorVisible())
         showIndicator();
 }
+// A request running this long (game time) shows the busy indicator.
+constexpr double kIndicatorDelay = 1.0;
+
 bool isServerError(int status)
 {
     return (status >= 300 && status <= 399) || (status >= 500 && status <= 599);
@@ -78,6 +82,7 @@ bool isServerError(int status)
 
 NetworkManager::NetworkManager() : m_network(new QNetworkAccessManager(this))
 {
+    TlsTrust::acceptExtraCa(m_network);
     m_Paths = ApiPaths::Table(BasePath());
     m_QuitApp = [] { QCoreApplication::exit(0); };
     m_OpenBrowser = [](const QUrl &url) { QDesktopServices::openUrl(url); };
@@ -131,8 +136,10 @@ public:
     }
     void release()
     {
-        if (m_held && m_manager)
+        if (m_held && m_manager) {
             m_manager->m_isSendRequest = false;
+            Q_EMIT m_manager->requestTurnFreed();
+        }
         m_held = false;
     }
     // What to undo when the request is stopped before its end.
@@ -143,11 +150,19 @@ private:
     bool m_held = true;
 };
 
+Routine<> NetworkManager::WaitForTurn(QPointer<NetworkManager> self)
+{
+    // Woken when the holder lets the turn go; every waiter wakes and the first one takes it.
+    while (self && self->m_isSendRequest)
+        co_await waitSignal(self.data(), &NetworkManager::requestTurnFreed);
+}
+
 Routine<HttpOutcome> NetworkManager::Send(bool post, QString url, QByteArray body, RequestOptions options, bool watchIndicator)
 {
     HttpOutcome out;
     QNetworkRequest request{QUrl(url)};
-    request.setSslConfiguration(TlsTrust::configuration());
+    // Lists no system root: nothing on the way to the first frame waits for one.
+    request.setSslConfiguration(TlsTrust::requestConfiguration());
     if (options.timeout > 0)
         request.setTransferTimeout(options.timeout * 1000);
     if (!options.requestHeader.first.isEmpty()) {
@@ -161,12 +176,19 @@ Routine<HttpOutcome> NetworkManager::Send(bool post, QString url, QByteArray bod
     request.setRawHeader("Accept-Language", Environment::Instance()->GetLanguageCode().toUtf8());
 
     ReplyPtr reply(post ? m_network->post(request, body) : m_network->get(request));
-    double waited = 0;
+    // Resumed by the reply's own signal, not by a look at it each frame: an answer runs at
+    // once. The one wait with a time limit is the busy indicator's second.
+    const double start = FrameDriver::instance().time();
+    bool indicatorDue = watchIndicator;
     while (reply.get() && !reply.get()->isFinished()) {
-        co_await nextFrame();
-        waited += FrameDriver::instance().deltaTime();
-        if (watchIndicator && waited > 1.0 && !indicatorVisible())
-            showIndicator();
+        const double left = indicatorDue ? start + kIndicatorDelay - FrameDriver::instance().time() : detail::kForever;
+        co_await waitSignal(reply.get(), &QNetworkReply::finished, std::max(0.0, left));
+        if (indicatorDue && reply.get() && !reply.get()->isFinished()
+            && detail::reachedGameTime(start + kIndicatorDelay)) {
+            indicatorDue = false;
+            if (!indicatorVisible())
+                showIndicator();
+        }
     }
     QNetworkReply *r = reply.get();
     if (!r) {
@@ -216,8 +238,7 @@ Routine<HttpOutcome> NetworkManager::Request(bool post, int type, QString url, Q
 {
     QPointer<NetworkManager> self(this);
     const HttpOutcome dropped{0, {}, {}, true};
-    const auto turnFree = [self] { return !self || !self->m_isSendRequest; };
-    co_await waitUntil(turnFree);
+    co_await WaitForTurn(self);
     if (!self)
         co_return dropped;
     RequestTurn turn(this);
@@ -282,8 +303,7 @@ void NetworkManager::CaptureSessionCookie(bool post, const QString &url, const Q
 Routine<> NetworkManager::GetConfiguration()
 {
     QPointer<NetworkManager> self(this);
-    const auto turnFree = [self] { return !self || !self->m_isSendRequest; };
-    co_await waitUntil(turnFree);
+    co_await WaitForTurn(self);
     if (!self)
         co_return;
     RequestTurn turn(this);

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -102,6 +103,10 @@ public:
     QNetworkAccessManager *Network() const { return m_network; }
     RoutineOwner &Routines() { return m_routines; }
 
+Q_SIGNALS:
+    // The one-request-at-a-time turn was let go; waiting requests wake on it.
+    void requestTurnFreed();
+
 private:
     template <class T>
     static ApiReply<T> Deliver(const HttpOutcome &out, const std::function<void(std::optional<T>)> &onCompleted,
@@ -127,6 +132,7 @@ private:
     class RequestTurn;
 
     Routine<HttpOutcome> Send(bool post, QString url, QByteArray body, RequestOptions options, bool watchIndicator);
+    static Routine<> WaitForTurn(QPointer<NetworkManager> self);
     Routine<> ShowServerError();
     // Yields once the retry dialog has been closed, however.
     Routine<> ShowRetry(QString tag);

@@ -34,7 +34,7 @@ Routine<> PrizeDialog::DoDownloadImage(QString imagePath, int generation)
     }
     const auto fetch = ImageDownloader::Instance()->Fetch(imagePath);
     const auto fetched = [fetch] { return fetch->done; };
-    co_await waitUntil(fetched);
+    co_await waitUntil(fetched, fetch->finished);
     if (generation != m_imageGeneration)
         co_return; // a later SetItem owns the picture now
     if (!fetch->image.isNull()) {

@@ -17,6 +17,12 @@ int PrizeElement::LoadingElementCount = 0;
 int PrizeElement::PrizeElementCount = 0;
 int PrizeElement::s_LimitLoadingElementCount = 3;
 
+RoutineCondition &PrizeElement::LoadsChanged()
+{
+    static RoutineCondition changed;
+    return changed;
+}
+
 namespace {
 // Holds one load slot for as long as it lives: a load stopped with its owner gives it back.
 class LoadSlot
@@ -28,8 +34,10 @@ public:
     ~LoadSlot() { release(); }
     void release()
     {
-        if (m_held)
+        if (m_held) {
             --PrizeElement::LoadingElementCount;
+            PrizeElement::LoadsChanged().notifyAll(); // a tile waiting for a slot goes on now
+        }
         m_held = false;
     }
 
@@ -207,7 +215,7 @@ Routine<> PrizeElement::DoUpdateElements(QPointer<PrizeElement> self, std::share
     const auto slotFreeOrStopped = [self, entry, generation] {
         return LoadingElementCount < s_LimitLoadingElementCount || !self || !self->Owns(entry, generation);
     };
-    co_await waitUntil(slotFreeOrStopped);
+    co_await waitUntil(slotFreeOrStopped, LoadsChanged());
     if (!owned())
         co_return; // parked while waiting: no slot was taken
 
@@ -227,9 +235,13 @@ Routine<> PrizeElement::DoUpdateElements(QPointer<PrizeElement> self, std::share
     }
     if (!badge.isEmpty()) {
         auto picture = std::make_shared<std::optional<DownloadedPicture>>();
-        ImageDownloader::Instance()->DownloadPicture(badge, [picture](const DownloadedPicture &p) { *picture = p; });
+        const RoutineCondition arrived;
+        ImageDownloader::Instance()->DownloadPicture(badge, [picture, arrived](const DownloadedPicture &p) {
+            *picture = p;
+            arrived.notifyAll();
+        });
         const auto badgeDone = [picture] { return picture->has_value(); };
-        co_await waitUntil(badgeDone);
+        co_await waitUntil(badgeDone, arrived);
         const DownloadedPicture &p = **picture;
         if (!p.image.isNull()) {
             entry->badgeAnimated = p.animated && !p.file.isEmpty();
@@ -248,7 +260,7 @@ Routine<> PrizeElement::DoUpdateElements(QPointer<PrizeElement> self, std::share
 
     const auto fetch = ImageDownloader::Instance()->Fetch(entry->data.prize_image_path);
     const auto fetched = [fetch] { return fetch->done; };
-    co_await waitUntil(fetched);
+    co_await waitUntil(fetched, fetch->finished);
     entry->isLoadImage = !fetch->image.isNull();
     if (owned()) {
         self->isLoadImage = entry->isLoadImage;
@@ -257,8 +269,8 @@ Routine<> PrizeElement::DoUpdateElements(QPointer<PrizeElement> self, std::share
     }
     co_await nextFrame();
     entry->isLoadData = true;
-    slot.release();
     ++PrizeElementCount;
+    slot.release(); // also tells those waiting for every tile
     if (owned()) {
         self->m_LoadingLevel = 3;
         self->isLoadData = true;
@@ -272,7 +284,7 @@ Routine<> PrizeElement::DoReloadImage(QPointer<PrizeElement> self, std::shared_p
     self->isLoadingImage = true;
     const auto fetch = ImageDownloader::Instance()->Fetch(entry->data.prize_image_path);
     const auto fetched = [fetch] { return fetch->done; };
-    co_await waitUntil(fetched);
+    co_await waitUntil(fetched, fetch->finished);
     entry->isLoadImage = !fetch->image.isNull();
     if (!self)
         co_return;

@@ -5,6 +5,7 @@
 // an entry has loaded stays with the entry, so a tile scrolled back into view shows it at once.
 #include "api/records/CatalogueRecords.h"
 #include "catalogue/LoadReducedScrollLayout.h"
+#include "frame/Routine.h"
 
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -88,7 +89,13 @@ public:
     static int LoadingElementCount;
     static int PrizeElementCount;
     static int LimitLoadingElementCount() { return s_LimitLoadingElementCount; }
-    static void SetLimitLoadingElementCount(int limit) { s_LimitLoadingElementCount = limit <= 0 ? 1 : limit; }
+    static void SetLimitLoadingElementCount(int limit)
+    {
+        s_LimitLoadingElementCount = limit <= 0 ? 1 : limit;
+        LoadsChanged().notifyAll();
+    }
+    // Notified whenever a tile gives its load slot back (its load ended or stopped).
+    static RoutineCondition &LoadsChanged();
     static void InitializeElementCount() { PrizeElementCount = 0; }
 
     // The texts for a record, as the tile shows them.

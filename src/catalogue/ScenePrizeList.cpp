@@ -309,7 +309,7 @@ Routine<> ScenePrizeList::DoGetNotPrizeImage()
     const QString url = reply.record->Data();
     const auto fetch = ImageDownloader::Instance()->Fetch(url);
     const auto fetched = [fetch] { return fetch->done; };
-    co_await waitUntil(fetched);
+    co_await waitUntil(fetched, fetch->finished);
     if (fetch->image.isNull())
         co_return;
     m_maintenanceSource = ImageProvider::SourceFor(url);
@@ -738,7 +738,7 @@ Routine<> ScenePrizeList::OnInitializeAsync()
         ShowIndicator();
     const auto tilesDone = [this] { return !IsLoadingPrizeElements(); };
     // Tiles whose pictures are slow do not hold the screen back for long.
-    co_await waitUntil(tilesDone, 5.0);
+    co_await waitUntil(tilesDone, PrizeElement::LoadsChanged(), 5.0);
 
     FooterInitialize();
     co_await nextFrame();

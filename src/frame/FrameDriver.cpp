@@ -127,9 +127,11 @@ void FrameDriver::resumeWaiters()
     current.swap(m_waiters);
     std::vector<Waiter> keep;
     for (auto &w : current) {
-        if (!w.alive || !w.alive->live())
+        if (!w.alive || !w.alive->live() || (w.taken && *w.taken))
             continue;
         if (w.ready()) {
+            if (w.taken)
+                *w.taken = true;
             w.handle.resume();
         } else {
             keep.push_back(std::move(w));
@@ -141,7 +143,13 @@ void FrameDriver::resumeWaiters()
 
 void FrameDriver::addWaiter(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready)
 {
-    m_waiters.push_back({h, std::move(alive), std::move(ready)});
+    m_waiters.push_back({h, std::move(alive), std::move(ready), nullptr});
+}
+
+void FrameDriver::addWaiter(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready,
+                            std::shared_ptr<bool> taken)
+{
+    m_waiters.push_back({h, std::move(alive), std::move(ready), std::move(taken)});
 }
 
 void FrameDriver::retire(std::vector<RoutineBase> routines)
@@ -240,11 +248,12 @@ void FrameDriver::drainQueue()
 void FrameDriver::drain(bool fromEventLoop)
 {
     bool linger = false; // a sent action ran since the last linger
-    // One at a time from the front, so a nested drain (an action that turns an event loop)
-    // goes on in order instead of running a later batch first.
     for (;;) {
-        Pending p;
-        {
+        // Everything queued is taken under one lock; a burst of posted events then costs one
+        // lock and one wake-up, not one each. The taken batch is run one at a time from its
+        // front, so a nested drain (an action that turns an event loop) goes on in order
+        // instead of running a later batch first.
+        if (m_taken.empty()) {
             std::unique_lock lock(m_mutex);
             if (m_queue.empty() && linger && canSpin()) {
                 linger = false;
@@ -260,10 +269,11 @@ void FrameDriver::drain(bool fromEventLoop)
             }
             if (m_queue.empty())
                 return;
-            p = std::move(m_queue.front());
-            m_queue.pop_front();
-            m_queued.store(m_queue.size(), std::memory_order_release);
+            m_taken.swap(m_queue);
+            m_queued.store(0, std::memory_order_release);
         }
+        Pending p = std::move(m_taken.front());
+        m_taken.pop_front();
         p.action();
         if (p.state) {
             {
@@ -286,6 +296,13 @@ void FrameDriver::shutdown()
         if (p.state)
             p.state->store(2);
     m_queue.clear();
+    // The taken batch belongs to the main thread.
+    if (isMainThread()) {
+        for (auto &p : m_taken)
+            if (p.state)
+                p.state->store(2);
+        m_taken.clear();
+    }
     m_queued.store(0);
     m_cv.notify_all();
 }
@@ -311,6 +328,7 @@ void FrameDriver::resetForTests()
     {
         std::lock_guard lock(m_mutex);
         m_queue.clear();
+        m_taken.clear();
         m_queued.store(0);
         m_shutdown = false;
         m_wakePending = false; // an event posted to an application that is gone never comes

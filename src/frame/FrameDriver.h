@@ -2,7 +2,8 @@
 // Runs once per frame on the main thread: drains the main-thread queue, advances game
 // time, resumes routines whose wait is over, then runs the per-frame work.
 // The main-thread queue does not wait for a frame: queuing work also wakes the main event
-// loop, which runs it at once (in order); a frame drains whatever is still queued.
+// loop (once for all that is queued until it turns), which takes the whole queue in one go
+// and runs it in order; a frame drains whatever is still queued.
 // In the app a 60 Hz precise timer drives it; tests drive it with step(ms), so no test
 // ever waits on the wall clock.
 #include "frame/Routine.h"
@@ -62,6 +63,10 @@ public:
     void removeFrameCallback(int id);
 
     void addWaiter(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready);
+    // A waiter that may also be resumed from elsewhere: once `*taken` is set it is dropped,
+    // and resuming it here sets it.
+    void addWaiter(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready,
+                   std::shared_ptr<bool> taken);
     // Takes cancelled routines and destroys them outside of any routine's own frame.
     void retire(std::vector<RoutineBase> routines);
 
@@ -86,6 +91,7 @@ private:
         std::coroutine_handle<> handle;
         std::shared_ptr<RoutineState> alive;
         std::function<bool()> ready;
+        std::shared_ptr<bool> taken; // set once resumed, by whoever resumed it
     };
     struct Pending {
         std::function<void()> action;
@@ -109,6 +115,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<Pending> m_queue;
+    std::deque<Pending> m_taken; // main thread only: the batch being run
     bool m_shutdown = false;
     bool m_wakePending = false; // a drain event is posted and not delivered yet
     bool m_lingering = false;   // the event loop's drain is waiting for more work

@@ -3,6 +3,7 @@
 #include "frame/FrameDriver.h"
 
 #include <algorithm>
+#include <atomic>
 
 RoutineOwner::~RoutineOwner()
 {
@@ -33,6 +34,25 @@ namespace detail {
 void scheduleResume(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready)
 {
     FrameDriver::instance().addWaiter(h, std::move(alive), std::move(ready));
+}
+namespace {
+std::atomic<bool> g_signalsWake{true};
+}
+void setSignalsWake(bool on) { g_signalsWake.store(on); }
+bool signalsWake() { return g_signalsWake.load(std::memory_order_relaxed); }
+
+void scheduleWakeable(const WakeSlot &slot, std::function<bool()> ready)
+{
+    FrameDriver::instance().addWaiter(slot.handle, slot.alive, std::move(ready), slot.taken);
+}
+void wake(const WakeSlot &slot)
+{
+    FrameDriver::instance().post([h = slot.handle, alive = slot.alive, taken = slot.taken] {
+        if (*taken || !alive || !alive->live())
+            return;
+        *taken = true;
+        h.resume();
+    });
 }
 double gameTime() { return FrameDriver::instance().time(); }
 double realTime() { return FrameDriver::instance().realtime(); }
@@ -72,4 +92,25 @@ bool UntilAwaiter::await_ready()
 UntilAwaiter waitUntil(std::function<bool()> pred, double maxSeconds)
 {
     return UntilAwaiter(std::move(pred), maxSeconds);
+}
+
+void RoutineCondition::notifyAll() const
+{
+    std::vector<std::weak_ptr<detail::WakeSlot>> waiting;
+    waiting.swap(*m_waiters);
+    for (const auto &w : waiting)
+        if (const auto slot = w.lock())
+            detail::wake(*slot);
+}
+
+Routine<bool> waitUntil(std::function<bool()> pred, RoutineCondition wakeOn, double maxSeconds)
+{
+    const double end = detail::gameTime() + maxSeconds;
+    while (true) {
+        if (pred())
+            co_return true;
+        if (detail::reachedGameTime(end))
+            co_return false;
+        co_await wakeOn.next(pred, end);
+    }
 }

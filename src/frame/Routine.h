@@ -202,6 +202,23 @@ namespace detail {
 // Registers a suspended coroutine to be resumed on the first frame where `ready` holds.
 // `alive` is the suspended routine's own state: once cancelled, it is dropped unresumed.
 void scheduleResume(std::coroutine_handle<> h, std::shared_ptr<RoutineState> alive, std::function<bool()> ready);
+
+// A suspended routine that something other than a frame may resume: whichever comes first
+// (its frame check or wake()) resumes it, and only that one.
+struct WakeSlot {
+    std::coroutine_handle<> handle;
+    std::shared_ptr<RoutineState> alive;
+    std::shared_ptr<bool> taken = std::make_shared<bool>(false);
+};
+// Like scheduleResume, for a slot that wake() may resume earlier.
+void scheduleWakeable(const WakeSlot &slot, std::function<bool()> ready);
+// Any thread: resumes the slot's routine on the main thread as soon as its event loop turns
+// (or at the start of the next frame), unless it was resumed or cancelled already.
+void wake(const WakeSlot &slot);
+// Whether signal waits wake their routine (default) or leave it to the next frame's look, as
+// waits did before; only the benchmark turns it off, to compare the two.
+void setSignalsWake(bool on);
+bool signalsWake();
 double gameTime();
 double realTime();
 long long frameCount();
@@ -322,8 +339,56 @@ WaitAwaiter waitRealtime(double seconds);
 // once `maxSeconds` of game time have passed. Yields whether `pred` held.
 UntilAwaiter waitUntil(std::function<bool()> pred, double maxSeconds = detail::kForever);
 
+// Wakes the routines waiting on it when told, on the main thread: for a condition that a
+// callback changes (an answer stored, a slot given back), so a waiter looks again at once
+// instead of on the next frame. A copy shares the same waiters.
+class RoutineCondition
+{
+public:
+    // Main thread: every routine waiting now looks again (on the main thread's next turn).
+    void notifyAll() const;
+
+    // Resumes on the next notifyAll(), or on a frame where `pred` holds or the game time
+    // `end` is reached.
+    class Awaiter
+    {
+    public:
+        Awaiter(std::shared_ptr<std::vector<std::weak_ptr<detail::WakeSlot>>> waiters, std::function<bool()> pred, double end)
+            : m_waiters(std::move(waiters)), m_pred(std::move(pred)), m_end(end) {}
+        bool await_ready() const noexcept { return false; }
+        template <class P>
+        void await_suspend(std::coroutine_handle<P> h)
+        {
+            auto slot = std::make_shared<detail::WakeSlot>();
+            slot->handle = h;
+            slot->alive = h.promise().state;
+            std::erase_if(*m_waiters, [](const std::weak_ptr<detail::WakeSlot> &w) { return w.expired(); });
+            m_waiters->push_back(slot);
+            detail::scheduleWakeable(*slot, [slot, pred = std::move(m_pred), end = m_end] {
+                return (pred && pred()) || detail::reachedGameTime(end);
+            });
+        }
+        void await_resume() const noexcept {}
+
+    private:
+        std::shared_ptr<std::vector<std::weak_ptr<detail::WakeSlot>>> m_waiters;
+        std::function<bool()> m_pred;
+        double m_end;
+    };
+    Awaiter next(std::function<bool()> pred, double end) const { return Awaiter(m_waiters, std::move(pred), end); }
+
+private:
+    std::shared_ptr<std::vector<std::weak_ptr<detail::WakeSlot>>> m_waiters =
+        std::make_shared<std::vector<std::weak_ptr<detail::WakeSlot>>>();
+};
+
+// Like waitUntil, and also looks again whenever `wakeOn` is notified. Yields whether `pred`
+// held.
+Routine<bool> waitUntil(std::function<bool()> pred, RoutineCondition wakeOn, double maxSeconds = detail::kForever);
+
 // Awaitable for one emission of a Qt signal, or giving up after `maxSeconds` of game time
-// or when the sender is destroyed. Yields whether it fired (signals without arguments), the
+// or when the sender is destroyed. The emission itself resumes the routine (on the main
+// thread's next turn), so an answer does not wait for a frame. Yields whether it fired (signals without arguments), the
 // argument (one), or all of them as a tuple (more), in an optional. The connection is
 // dropped with the awaiter, so a cancelled routine leaves nothing connected.
 template <class... Args>
@@ -339,9 +404,13 @@ public:
         if (sender) {
             // The context keeps a sender on another thread from writing here off the main thread.
             m_context = std::make_unique<QObject>();
-            m_connection = QObject::connect(sender, signal, m_context.get(), [got = m_got](Args... args) {
-                if (!*got)
-                    got->emplace(args...);
+            m_connection = QObject::connect(sender, signal, m_context.get(), [got = m_got, slot = m_slot](Args... args) {
+                if (*got)
+                    return;
+                got->emplace(args...);
+                // Resumed from the signal, not by the next frame's look.
+                if (slot->handle && detail::signalsWake())
+                    detail::wake(*slot);
             });
         }
     }
@@ -353,7 +422,10 @@ public:
     template <class P>
     void await_suspend(std::coroutine_handle<P> h)
     {
-        detail::scheduleResume(h, h.promise().state, [got = m_got, sender = m_sender, end = m_end] {
+        m_slot->handle = h;
+        m_slot->alive = h.promise().state;
+        // Frames only look for the time-out and a destroyed sender.
+        detail::scheduleWakeable(*m_slot, [got = m_got, sender = m_sender, end = m_end] {
             return got->has_value() || !sender || detail::reachedGameTime(end);
         });
     }
@@ -373,6 +445,7 @@ private:
     QPointer<const QObject> m_sender;
     double m_end;
     std::shared_ptr<std::optional<Values>> m_got = std::make_shared<std::optional<Values>>();
+    std::shared_ptr<detail::WakeSlot> m_slot = std::make_shared<detail::WakeSlot>();
     std::unique_ptr<QObject> m_context;
     QMetaObject::Connection m_connection;
 };

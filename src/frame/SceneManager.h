@@ -77,7 +77,9 @@ public:
     std::function<void(const QString &url)> m_OpenUrlHandler;
     void OnOpenUrl(const QString &url);
 
-    // Main-thread queue and delayed actions.
+    // Main-thread queue and delayed actions. A stream of events from a worker is posted (one
+    // queue, arrival order, taken by the main thread in one go); SendMainThread blocks its
+    // sender until the action ran, for a sender that must know it did.
     static void PostMainThread(std::function<void()> action);
     static bool SendMainThread(std::function<void()> action);
     void DelayAction(std::function<void()> action, double delaySec = 1.0);

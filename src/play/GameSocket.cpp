@@ -42,10 +42,11 @@ void call(const Ctx &c, F GameSocket::*member, A &&...args)
         f(std::forward<A>(args)...);
 }
 
-// Runs `effect` on the main thread and waits for it, so callbacks keep arrival order.
+// Queues `effect` for the main thread without waiting: the queue keeps arrival order, and a
+// burst of events is taken by the main thread in one go instead of one hand-off each.
 void deliver(const Ctx &c, std::function<void(const Ctx &)> effect)
 {
-    SceneManager::SendMainThread([c, effect = std::move(effect)] {
+    SceneManager::PostMainThread([c, effect = std::move(effect)] {
         if (c.get())
             effect(c);
     });

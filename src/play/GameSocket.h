@@ -4,9 +4,9 @@
 // camera faults, stock, audience and the point balance. Socket.IO over WebSocket only.
 //
 // Threads: events arrive on the Socket.IO client's thread and are decoded there; every state
-// change and every callback then runs on the main thread inside one blocking hand-off
-// (SceneManager::SendMainThread), so callbacks reach the screen in arrival order and the
-// flags below are only ever touched on the main thread. All public operations are for the
+// change and every callback is then queued for the main thread (SceneManager::PostMainThread,
+// one queue in arrival order, emptied in one go), so callbacks reach the screen in arrival
+// order and the flags below are only ever touched on the main thread. All public operations are for the
 // main thread. A connection that was closed (by Disconnect, a new Initialize or the
 // destructor) delivers nothing more, even from a handler that was already waiting.
 //

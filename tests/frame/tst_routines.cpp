@@ -301,8 +301,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("emitAtMs"); // -1: never; -2: the sender is destroyed at 500 ms
         QTest::addColumn<bool>("fired");
         QTest::addColumn<double>("resumedAt");
-        QTest::newRow("fires") << 500 << true << 0.5;
-        QTest::newRow("fires in the last frame") << 1000 << true << 1.0;
+        // An emission resumes the routine itself, before the next frame: at the emission's time.
+        QTest::newRow("fires") << 500 << true << 0.4;
+        QTest::newRow("fires in the last frame") << 1000 << true << 0.9;
         QTest::newRow("times out at exactly 1 s") << -1 << false << 1.0;
         QTest::newRow("sender destroyed") << -2 << false << 0.5;
     }
@@ -354,6 +355,109 @@ private Q_SLOTS:
         QVERIFY2(std::abs(got->at - start - resumedAt) < 1e-6, qPrintable(QString::number(got->at - start)));
         if (e)
             QCOMPARE(e->listeners(), 0); // nothing left connected
+    }
+
+    // The emission wakes the routine through the main thread's queue: no frame is stepped,
+    // whether the signal comes from the main thread or (queued) from another one; a wait
+    // whose deadline falls in the same frame still resumes once.
+    void signalResumesWithoutAFrame_data()
+    {
+        QTest::addColumn<bool>("fromWorker");
+        QTest::newRow("main thread") << false;
+        QTest::newRow("worker thread") << true;
+    }
+    void signalResumesWithoutAFrame()
+    {
+        QFETCH(bool, fromWorker);
+        Emitter e;
+        RoutineOwner owner;
+        auto resumed = std::make_shared<int>(0);
+        auto got = std::make_shared<std::optional<int>>();
+        owner.start([](Emitter *e, std::shared_ptr<int> resumed, std::shared_ptr<std::optional<int>> got) -> Routine<> {
+            *got = co_await waitSignal(e, &Emitter::value, 0.1);
+            ++*resumed;
+            co_await nextFrame(); // the slot's frame check must not resume this wait
+            ++*resumed;
+        }(&e, resumed, got));
+        const long long frames = FrameDriver::instance().frameCount();
+        if (fromWorker) {
+            std::unique_ptr<QThread> t(QThread::create([&e] { Q_EMIT e.value(5); }));
+            t->start();
+            QVERIFY(t->wait(QDeadlineTimer(10000)));
+        } else {
+            Q_EMIT e.value(5);
+        }
+        for (QDeadlineTimer until(10000); *resumed == 0 && !until.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCOMPARE(*resumed, 1);
+        QCOMPARE(FrameDriver::instance().frameCount(), frames);
+        QCOMPARE(*got, std::optional<int>(5));
+        h.stepFor(200); // past the wait's deadline
+        QCOMPARE(*resumed, 2);
+    }
+
+    void signalAndDeadlineInOneFrameResumeOnce()
+    {
+        Emitter e;
+        RoutineOwner owner;
+        auto resumed = std::make_shared<int>(0);
+        owner.start([](Emitter *e, std::shared_ptr<int> resumed) -> Routine<> {
+            co_await waitSignal(e, &Emitter::ping, 0.1);
+            ++*resumed;
+            co_await waitSeconds(10.0);
+            ++*resumed;
+        }(&e, resumed));
+        Q_EMIT e.ping();
+        h.step(200); // the queued wake and the reached deadline meet in this frame
+        h.stepFor(200);
+        QCOMPARE(*resumed, 1);
+    }
+
+    // A condition's notification makes its waiters look again at once; one whose predicate
+    // still fails waits on (for the next notification, a frame where it holds, or its
+    // deadline), and a stopped waiter is never resumed.
+    void conditionWakesWaitersToLookAgain()
+    {
+        RoutineCondition cond;
+        RoutineOwner owner;
+        auto stoppedOwner = std::make_unique<RoutineOwner>();
+        int value = 0;
+        auto results = std::make_shared<std::vector<std::pair<int, bool>>>(); // (wanted, held)
+        auto stoppedResumed = std::make_shared<int>(0);
+        const auto waitFor = [&](int wanted, double maxSeconds) -> Routine<> {
+            const auto ready = [&value, wanted] { return value >= wanted; };
+            const bool held = co_await waitUntil(ready, cond, maxSeconds);
+            results->emplace_back(wanted, held);
+        };
+        owner.start(waitFor(1, 10.0));
+        owner.start(waitFor(2, 10.0));
+        owner.start(waitFor(5, 0.5));
+        stoppedOwner->start([](RoutineCondition cond, std::shared_ptr<int> resumed) -> Routine<> {
+            const auto never = [] { return false; };
+            co_await waitUntil(never, cond);
+            ++*resumed;
+        }(cond, stoppedResumed));
+        const long long frames = FrameDriver::instance().frameCount();
+        const auto turn = [] {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        };
+        value = 1;
+        cond.notifyAll();
+        turn();
+        QCOMPARE(results->size(), size_t(1));
+        QCOMPARE(results->at(0), std::make_pair(1, true));
+        stoppedOwner.reset();
+        value = 2;
+        cond.notifyAll();
+        turn();
+        QCOMPARE(FrameDriver::instance().frameCount(), frames); // no frame was needed
+        QCOMPARE(results->size(), size_t(2));
+        QCOMPARE(results->at(1), std::make_pair(2, true));
+        h.stepFor(600); // the last one gives up at its deadline
+        QCOMPARE(results->size(), size_t(3));
+        QCOMPARE(results->at(2), std::make_pair(5, false));
+        QCOMPARE(*stoppedResumed, 0);
     }
 
     void stoppedSignalWaitDisconnects()
@@ -503,6 +607,23 @@ private Q_SLOTS:
         QVERIFY(order.isEmpty()); // only the main thread runs them
         h.step();
         QCOMPARE(order.join(QLatin1Char(',')), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
+    }
+
+    // The main thread takes the whole queue at once; an action that drains again (it turns
+    // an event loop) goes on with the rest of that batch first, then with what came later.
+    void nestedDrainKeepsQueueOrder()
+    {
+        QStringList order;
+        SceneManager::PostMainThread([&order] {
+            order << QStringLiteral("a");
+            SceneManager::PostMainThread([&order] { order << QStringLiteral("d"); });
+            FrameDriver::instance().drainQueue();
+            order << QStringLiteral("a-end");
+        });
+        SceneManager::PostMainThread([&order] { order << QStringLiteral("b"); });
+        SceneManager::PostMainThread([&order] { order << QStringLiteral("c"); });
+        h.step();
+        QCOMPARE(order.join(QLatin1Char(',')), QStringLiteral("a,b,c,d,a-end"));
     }
 
     // Posted work does not wait for a frame: the event loop turning runs it.
