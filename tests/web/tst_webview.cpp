@@ -303,7 +303,7 @@ private Q_SLOTS:
                     .status == 200);
         view->setProperty("url", QUrl(arcade.origin().toString() + QStringLiteral("/notices")));
         const qsizetype before = refused.count();
-        QVERIFY(!h.waitPaced([] { return Preferences::GetString(DF::PREFS_KEY_UUID).isEmpty(); }, 2000));
+        QVERIFY(!h.stepUntil([] { return Preferences::GetString(DF::PREFS_KEY_UUID).isEmpty(); }, 2000));
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_UUID), kAliceUuid);
         QVERIFY2(refused.count() > before, "the foreign document went on sending while the next page loaded");
         QVERIFY(arcade.call("DELETE", QStringLiteral("/faults")).status == 200);
