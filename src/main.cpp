@@ -6,6 +6,7 @@
 #include "storage/Preferences.h"
 #include "frame/FrameDriver.h"
 #include "frame/Initializer.h"
+#include "log/Log.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
 #include "account/TokenCheck.h"
@@ -108,7 +109,7 @@ int main(int argc, char *argv[])
         const QStringList codes = {QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("zh-TW")};
         const qsizetype index = codes.indexOf(parser.value(language));
         if (index < 0) {
-            qCritical("unknown language %s", qPrintable(parser.value(language)));
+            qCCritical(lcApp, "unknown language %s", qPrintable(parser.value(language)));
             return 2;
         }
         Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, int(index));
@@ -119,7 +120,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(safeArea)) {
         const std::optional<QMarginsF> insets = SafeAreaPlugin::ParseInsets(parser.value(safeArea));
         if (!insets) {
-            qCritical("--safe-area wants four numbers 0..400: top,right,bottom,left");
+            qCCritical(lcApp, "--safe-area wants four numbers 0..400: top,right,bottom,left");
             return 2;
         }
         SafeAreaPlugin::Instance()->SetDevInsets(*insets);
@@ -150,7 +151,7 @@ int main(int argc, char *argv[])
         const QString name = parser.value(showDialog);
         onceFirstScreenUp(driver, [name] {
             if (!DevFlags::ShowDialog(name))
-                qCritical("unknown dialog %s", qPrintable(name));
+                qCCritical(lcApp, "unknown dialog %s", qPrintable(name));
         });
     }
     if (parser.isSet(booth)) {
@@ -172,14 +173,14 @@ int main(int argc, char *argv[])
         const QString name = parser.value(showCover);
         onceFirstScreenUp(driver, [name] {
             if (!DevCovers::Show(name))
-                qCritical("unknown cover %s", qPrintable(name));
+                qCCritical(lcApp, "unknown cover %s", qPrintable(name));
         });
     }
     if (parser.isSet(showControls)) {
         const QString name = parser.value(showControls);
         onceFirstScreenUp(driver, [name] {
             if (!DevControls::Show(name))
-                qCritical("unknown control set %s", qPrintable(name));
+                qCCritical(lcApp, "unknown control set %s", qPrintable(name));
         });
     }
     if (parser.isSet(screenshot) && window) {
@@ -197,7 +198,7 @@ int main(int argc, char *argv[])
                 const QImage image = window->grabWindow();
                 const bool ok = !image.isNull() && image.save(file);
                 if (!ok)
-                    qCritical("cannot save screenshot to %s", qPrintable(file));
+                    qCCritical(lcApp, "cannot save screenshot to %s", qPrintable(file));
                 app.exit(ok ? 0 : 2);
             }
         }, 1000);

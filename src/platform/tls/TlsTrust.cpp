@@ -1,6 +1,7 @@
 #include "platform/tls/TlsTrust.h"
 
 #include "frame/Environment.h"
+#include "log/Log.h"
 
 #include <QFile>
 #include <QMutex>
@@ -25,12 +26,12 @@ bool TlsTrust::setExtraCaFile(const QString &pemPath)
         return true;
     QFile f(pemPath);
     if (!f.open(QIODevice::ReadOnly)) {
-        qWarning("CA file cannot be read: %s", qPrintable(pemPath));
+        qCWarning(lcPlatform, "CA file cannot be read: %s", qPrintable(pemPath));
         return false;
     }
     g_extra = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
     if (g_extra.isEmpty())
-        qWarning("CA file holds no certificate: %s", qPrintable(pemPath));
+        qCWarning(lcPlatform, "CA file holds no certificate: %s", qPrintable(pemPath));
     return !g_extra.isEmpty();
 }
 

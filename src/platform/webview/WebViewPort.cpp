@@ -1,5 +1,7 @@
 #include "platform/webview/WebViewPort.h"
 
+#include "log/Log.h"
+
 void WebViewPort::SetTopMargin(qreal margin)
 {
     if (qFuzzyCompare(m_topMargin, margin))
@@ -43,7 +45,7 @@ void WebViewPort::OnPageMessage(const QString &text, const QUrl &pageUrl)
     // Any page the view shows can reach the channel, so the sender's origin is checked on
     // every message, against the page the view shows at that moment.
     if (!m_open || text.size() > MaxMessageLength || !SameOrigin(pageUrl, m_allowedOrigin)) {
-        qWarning("page message refused (%lld characters from %s)", qlonglong(text.size()),
+        qCWarning(lcPlatform, "page message refused (%lld characters from %s)", qlonglong(text.size()),
                  qPrintable(pageUrl.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()));
         Q_EMIT messageRefused(pageUrl);
         return;
