@@ -130,7 +130,7 @@ QByteArray PictureDiskCache::Read(const QUrl &url)
     const std::unique_ptr<QIODevice> device(data(url));
     if (!device)
         return {};
-    const QByteArray bytes = device->readAll();
+    QByteArray bytes = device->readAll();
     // Written again as the newest file: the eviction goes by the files' age.
     updateMetaData(metaData(url));
     return bytes;
@@ -151,7 +151,7 @@ QString PictureDiskCache::plainPath(const QUrl &url) const
 
 QString PictureDiskCache::PlainFile(const QUrl &url)
 {
-    const QString path = plainPath(url);
+    QString path = plainPath(url);
     const std::unique_ptr<QIODevice> device(data(url));
     if (!device) {
         QFile::remove(path);

@@ -168,7 +168,7 @@ void OAuthPkceFlow::Start(const OAuthPkceRequest &request, Finished done)
     });
     connect(m_oauth, &QAbstractOAuth::granted, this, [this] {
         if (IsRunning())
-            finish(SignInResult::Success(), m_answer);
+            finish(SignInResult::Success(), std::exchange(m_answer, {})); // the clean-up empties m_answer
     });
     connect(m_oauth, &QAbstractOAuth::requestFailed, this, [this](QAbstractOAuth::Error error) {
         if (IsRunning())
@@ -264,10 +264,9 @@ void OAuthPkceFlow::onTokenAnswer(int status, bool transportError, const QJsonOb
 void OAuthPkceFlow::finish(const SignInResult &result, const QJsonObject &answer)
 {
     Finished done = std::exchange(m_done, nullptr);
-    const QJsonObject kept = answer; // may be m_answer, which the clean-up empties
     cleanUp();
     if (done)
-        done(result, kept); // last: it may delete this flow
+        done(result, answer); // last: it may delete this flow
 }
 
 void OAuthPkceFlow::cleanUp()
