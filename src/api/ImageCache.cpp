@@ -9,9 +9,11 @@
 
 #include <QDirIterator>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -131,9 +133,40 @@ QByteArray PictureDiskCache::Read(const QUrl &url)
     if (!device)
         return {};
     QByteArray bytes = device->readAll();
-    // Written again as the newest file: the eviction goes by the files' age.
-    updateMetaData(metaData(url));
+    touch(url);
     return bytes;
+}
+
+QString PictureDiskCache::qtFileName(const QUrl &url) const
+{
+    // Where Qt 6's disk cache keeps `url` (its version-8 layout). Only a hint: touch() checks it
+    // against the file's own record before it trusts it.
+    QUrl clean = url;
+    clean.setPassword(QString());
+    clean.setFragment(QString());
+    const QByteArray hash = QCryptographicHash::hash(clean.toEncoded(), QCryptographicHash::Sha1);
+    qlonglong head = 0;
+    std::memcpy(&head, hash.constData(), sizeof head);
+    const QByteArray id = QByteArray::number(head, 36).left(8);
+    const uint sub = uint(id.at(id.size() - 1)) % 16;
+    QString dir = cacheDirectory();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir + QStringLiteral("data8/") + QString::number(sub, 16) + QLatin1Char('/') + QString::fromLatin1(id) + QStringLiteral(".d");
+}
+
+void PictureDiskCache::touch(const QUrl &url)
+{
+    // The eviction goes by the files' last write: a use makes the file the newest. Setting its
+    // time is enough where the file's name is known; otherwise it is written again.
+    if (m_layoutKnown != 0) {
+        const QString path = qtFileName(url);
+        if (m_layoutKnown < 0)
+            m_layoutKnown = fileMetaData(path).url() == url ? 1 : 0;
+        if (m_layoutKnown > 0 && ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0) == 0)
+            return;
+    }
+    updateMetaData(metaData(url));
 }
 
 bool PictureDiskCache::Contains(const QUrl &url)

@@ -34,7 +34,7 @@ private:
 
 // Encoded pictures on disk: Qt's disk cache, set on the picture downloads' network manager, plus
 // two rules of ours. Only a 2xx answer is kept, whatever its cache headers say (a picture's URL
-// names one picture), and a picture read is written again, so the cache's oldest-first eviction
+// names one picture), and a picture read becomes the newest file, so the oldest-first eviction
 // drops the least recently used picture first, across restarts too (a file's age is its last
 // write). Main thread only.
 class PictureDiskCache : public QNetworkDiskCache
@@ -61,7 +61,10 @@ protected:
 
 private:
     QString plainPath(const QUrl &url) const;
+    QString qtFileName(const QUrl &url) const;
+    void touch(const QUrl &url);
 
     const QString m_plainFolder;
     bool m_sizing = false;
+    int m_layoutKnown = -1; // whether qtFileName() names Qt's files: -1 not checked yet
 };
