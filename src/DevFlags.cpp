@@ -1,5 +1,16 @@
 #include "DevFlags.h"
 
+#include "catalogue/SelectPrizeData.h"
+#include "chrome/SafeAreaPlugin.h"
+#include "frame/Environment.h"
+#include "frame/FrameDriver.h"
+#include "frame/SceneBase.h"
+#include "frame/SceneManager.h"
+#include "log/Log.h"
+#include "play/DevCovers.h"
+#include "play/SceneGame.h"
+#include "play/controls/DevControls.h"
+#include "storage/Preferences.h"
 #include "frame/DF.h"
 #include "frame/UiText.h"
 #include "dialogs/DialogManager.h"
@@ -9,6 +20,55 @@
 #include "play/payment/Assist.h"
 #include "play/payment/ContinueKeepDialogs.h"
 #include "play/payment/PlayPaymentDialog.h"
+
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+// Resident memory now, for the start-up benchmark's trace; -1 where it cannot be read.
+long residentKib()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The boot screen has handed over to the first real screen.
+bool firstScreenUp()
+{
+    SceneBase *current = SceneManager::Instance()->CurrentScene();
+    return current && current->Name() != QStringLiteral("SceneBootApp");
+}
+
+// Runs `action` once, on the first frame where the first screen is up.
+void onceFirstScreenUp(FrameDriver &driver, const std::function<void()> &action)
+{
+    auto id = std::make_shared<int>(0);
+    *id = driver.addFrameCallback([&driver, id, action] {
+        if (!firstScreenUp())
+            return;
+        driver.removeFrameCallback(*id);
+        action();
+    }, 999);
+}
+
+QString opt(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+}
 
 QStringList DevFlags::DialogNames()
 {
@@ -103,4 +163,122 @@ bool DevFlags::ShowDialog(const QString &name)
         return true;
     }
     return false;
+}
+
+void DevFlags::AddOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {opt("settings"), QStringLiteral("Development: settings file replacing the built-in asset."), QStringLiteral("FILE")},
+        {opt("screenshot"), QStringLiteral("Development: save a PNG once the first screen is up, then quit."), QStringLiteral("FILE")},
+        {opt("screenshot-screen"), QStringLiteral("Development: with --screenshot, wait for this screen (e.g. SceneLogin)."), QStringLiteral("NAME")},
+        {opt("screenshot-frames"), QStringLiteral("Development: with --screenshot, frames to wait once the screen is up (default 30)."), QStringLiteral("N"), QStringLiteral("30")},
+        {opt("trace-first-frames"), QStringLiteral("Development: print when each screen's first frame is shown (ms since the epoch); quit after the first screen past the splash.")},
+        {opt("booth"), QStringLiteral("Development: once the prize list is up, open this booth (its prize is the booth + 100, as the arcade seeds them)."), QStringLiteral("ID")},
+        {opt("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME")},
+        {opt("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE")},
+        {opt("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE")},
+        {opt("show-controls"), QStringLiteral("Development: show a crane control set (%1).").arg(DevControls::Names().join(QStringLiteral(", "))), QStringLiteral("NAME")},
+        {opt("safe-area"), QStringLiteral("Development: safe-area insets of the device held upright, in window pixels (e.g. 47,0,34,0 for a notch)."), QStringLiteral("TOP,RIGHT,BOTTOM,LEFT")},
+    });
+}
+
+bool DevFlags::ApplyBeforeEngine(const QCommandLineParser &parser)
+{
+    if (parser.isSet(opt("settings")))
+        Environment::SetSettingsOverride(parser.value(opt("settings")));
+    if (parser.isSet(opt("language"))) {
+        const QStringList codes = {QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("zh-TW")};
+        const qsizetype index = codes.indexOf(parser.value(opt("language")));
+        if (index < 0) {
+            qCCritical(lcApp, "unknown language %s", qPrintable(parser.value(opt("language"))));
+            return false;
+        }
+        Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, int(index));
+        if (!Preferences::Save())
+            qCWarning(lcApp, "the language was not saved: %s", qPrintable(Preferences::LastSaveError()));
+    }
+    if (parser.isSet(opt("safe-area"))) {
+        const std::optional<QMarginsF> insets = SafeAreaPlugin::ParseInsets(parser.value(opt("safe-area")));
+        if (!insets) {
+            qCCritical(lcApp, "--safe-area wants four numbers 0..400: top,right,bottom,left");
+            return false;
+        }
+        SafeAreaPlugin::Instance()->SetDevInsets(*insets);
+    }
+    return true;
+}
+
+void DevFlags::ApplyAfterLoad(const QCommandLineParser &parser, QGuiApplication &app, QQuickWindow *window)
+{
+    FrameDriver &driver = FrameDriver::instance();
+    if (parser.isSet(opt("show-dialog"))) {
+        const QString name = parser.value(opt("show-dialog"));
+        onceFirstScreenUp(driver, [name] {
+            if (!ShowDialog(name))
+                qCCritical(lcApp, "unknown dialog %s", qPrintable(name));
+        });
+    }
+    if (parser.isSet(opt("booth"))) {
+        const int id = parser.value(opt("booth")).toInt();
+        auto opened = std::make_shared<bool>(false);
+        driver.addFrameCallback([id, opened] {
+            SceneManager *sm = SceneManager::Instance();
+            if (*opened || !sm->CurrentScene() || sm->CurrentScene()->Name() != QStringLiteral("ScenePrizeList") || sm->IsTransition())
+                return;
+            *opened = true;
+            PrizesResultData prize;
+            prize.booth_id = id;
+            prize.prize_id = id + 100;
+            SelectPrizeData::Instance().PrizeData = prize;
+            sm->Transition(QStringLiteral("SceneGame"));
+        }, 998);
+    }
+    if (parser.isSet(opt("show-cover"))) {
+        const QString name = parser.value(opt("show-cover"));
+        onceFirstScreenUp(driver, [name] {
+            if (!DevCovers::Show(name))
+                qCCritical(lcApp, "unknown cover %s", qPrintable(name));
+        });
+    }
+    if (parser.isSet(opt("show-controls"))) {
+        const QString name = parser.value(opt("show-controls"));
+        onceFirstScreenUp(driver, [name] {
+            if (!DevControls::Show(name))
+                qCCritical(lcApp, "unknown control set %s", qPrintable(name));
+        });
+    }
+    if (parser.isSet(opt("screenshot")) && window) {
+        const QString file = parser.value(opt("screenshot"));
+        const QString wanted = parser.value(opt("screenshot-screen"));
+        const int frames = std::max(1, parser.value(opt("screenshot-frames")).toInt());
+        // Wait for the first screen after the boot screen, let it settle, then save.
+        auto framesShown = std::make_shared<int>(0);
+        driver.addFrameCallback([=, &app] {
+            if (!firstScreenUp() || SceneManager::Instance()->IsTransition())
+                return;
+            if (!wanted.isEmpty() && SceneManager::Instance()->CurrentScene()->Name() != wanted)
+                return;
+            if (++*framesShown == frames) {
+                const QImage image = window->grabWindow();
+                const bool ok = !image.isNull() && image.save(file);
+                if (!ok)
+                    qCCritical(lcApp, "cannot save screenshot to %s", qPrintable(file));
+                app.exit(ok ? 0 : 2);
+            }
+        }, 1000);
+    }
+    if (parser.isSet(opt("trace-first-frames")) && window) {
+        // The start-up benchmark's clock: the first frame shown with each screen current.
+        auto traced = std::make_shared<QStringList>();
+        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [traced, &app] {
+            SceneBase *current = SceneManager::Instance()->CurrentScene();
+            if (!current || !current->isVisible() || traced->contains(current->Name()))
+                return;
+            traced->append(current->Name());
+            std::printf("first-frame %s %lld %ld\n", qPrintable(current->Name()), QDateTime::currentMSecsSinceEpoch(), residentKib());
+            std::fflush(stdout);
+            if (current->Name() != QStringLiteral("SceneSplash") && current->Name() != QStringLiteral("SceneBootApp"))
+                app.exit(0);
+        });
+    }
 }

@@ -1,23 +1,15 @@
 // Catchova: play real crane games over the network.
+#ifdef CATCHOVA_DEV_FLAGS
 #include "DevFlags.h"
-#include "dialogs/StoreSave.h"
+#endif
 #include "frame/AppEngine.h"
-#include "frame/DF.h"
-#include "frame/Environment.h"
+#include "dialogs/StoreSave.h"
 #include "platform/secrets/SecretStore.h"
-#include "storage/Preferences.h"
 #include "frame/FrameDriver.h"
 #include "frame/Initializer.h"
-#include "frame/SceneBase.h"
-#include "frame/SceneManager.h"
 #include "account/TokenCheck.h"
-#include "chrome/SafeAreaPlugin.h"
 #include "chrome/StatusBarController.h"
 #include "i18n/ApplicationLanguageUtil.h"
-#include "play/DevCovers.h"
-#include "catalogue/SelectPrizeData.h"
-#include "play/SceneGame.h"
-#include "play/controls/DevControls.h"
 #include "platform/tls/TlsTrust.h"
 #include "startup/SceneSplash.h"
 #include "platform/webview/WebEngineSetup.h"
@@ -25,15 +17,10 @@
 #include "platform/webview/WebViewUserAgent.h"
 
 #include <QCommandLineParser>
-#include <QDateTime>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QTimer>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -43,37 +30,6 @@ bool hasArg(int argc, char **argv, const char *name)
         if (std::strcmp(argv[i], name) == 0)
             return true;
     return false;
-}
-
-// Resident memory now, for the start-up benchmark's trace; -1 where it cannot be read.
-long residentKib()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// The boot screen has handed over to the first real screen.
-bool firstScreenUp()
-{
-    SceneBase *current = SceneManager::Instance()->CurrentScene();
-    return current && current->Name() != QStringLiteral("SceneBootApp");
-}
-
-// Runs `action` once, on the first frame where the first screen is up.
-void onceFirstScreenUp(FrameDriver &driver, const std::function<void()> &action)
-{
-    auto id = std::make_shared<int>(0);
-    *id = driver.addFrameCallback([&driver, id, action] {
-        if (!firstScreenUp())
-            return;
-        driver.removeFrameCallback(*id);
-        action();
-    }, 999);
 }
 }
 
@@ -98,50 +54,21 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Catchova"));
     parser.addHelpOption();
     parser.addVersionOption();
-    QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("Settings file replacing the built-in asset."), QStringLiteral("FILE"));
     QCommandLineOption headless(QStringLiteral("headless"), QStringLiteral("Render offscreen."));
-    QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG once the first screen is up, then quit."), QStringLiteral("FILE"));
-    QCommandLineOption screenshotScreen(QStringLiteral("screenshot-screen"), QStringLiteral("With --screenshot: wait for this screen (e.g. SceneLogin)."), QStringLiteral("NAME"));
-    QCommandLineOption screenshotFrames(QStringLiteral("screenshot-frames"), QStringLiteral("With --screenshot: frames to wait once the screen is up (default 30)."), QStringLiteral("N"), QStringLiteral("30"));
-    QCommandLineOption traceFrames(QStringLiteral("trace-first-frames"), QStringLiteral("Development: print when each screen's first frame is shown (ms since the epoch); quit after the first screen past the splash."));
-    QCommandLineOption booth(QStringLiteral("booth"), QStringLiteral("Development: once the prize list is up, open this booth (its prize is the booth + 100, as the arcade seeds them)."), QStringLiteral("ID"));
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 450x975."), QStringLiteral("WxH"));
-    QCommandLineOption showDialog(QStringLiteral("show-dialog"), QStringLiteral("Development: show a dialog over the first screen (%1).").arg(DevFlags::DialogNames().join(QStringLiteral(", "))), QStringLiteral("NAME"));
-    QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Development: store this UI language first (ja, en, zh, zh-TW)."), QStringLiteral("CODE"));
-    QCommandLineOption showCover(QStringLiteral("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE"));
-    QCommandLineOption showControls(QStringLiteral("show-controls"), QStringLiteral("Development: show a crane control set (%1).").arg(DevControls::Names().join(QStringLiteral(", "))), QStringLiteral("NAME"));
-    QCommandLineOption safeArea(QStringLiteral("safe-area"), QStringLiteral("Development: safe-area insets of the device held upright, in window pixels (e.g. 47,0,34,0 for a notch)."), QStringLiteral("TOP,RIGHT,BOTTOM,LEFT"));
-    parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, traceFrames, booth, size, showDialog, language, showCover, showControls});
-    parser.addOption(safeArea);
+    parser.addOptions({headless, size});
+#ifdef CATCHOVA_DEV_FLAGS
+    DevFlags::AddOptions(parser);
+#endif
     parser.process(app);
-
-    if (parser.isSet(settings))
-        Environment::SetSettingsOverride(parser.value(settings));
+#ifdef CATCHOVA_DEV_FLAGS
+    if (!DevFlags::ApplyBeforeEngine(parser))
+        return 2;
+#endif
     TlsTrust::applyEnvironment();
     Secrets::SetFileNotice(&StoreSave::TellSecretsInFile);
 
-    if (parser.isSet(language)) {
-        const QStringList codes = {QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("zh-TW")};
-        const qsizetype index = codes.indexOf(parser.value(language));
-        if (index < 0) {
-            qCritical("unknown language %s", qPrintable(parser.value(language)));
-            return 2;
-        }
-        Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, int(index));
-        if (!Preferences::Save())
-            qWarning("the language was not saved: %s", qPrintable(Preferences::LastSaveError()));
-    }
-
     ApplicationLanguageUtil::ApplyFont();
-    if (parser.isSet(safeArea)) {
-        const std::optional<QMarginsF> insets = SafeAreaPlugin::ParseInsets(parser.value(safeArea));
-        if (!insets) {
-            qCritical("--safe-area wants four numbers 0..400: top,right,bottom,left");
-            return 2;
-        }
-        SafeAreaPlugin::Instance()->SetDevInsets(*insets);
-    }
-
     QQmlApplicationEngine engine;
     AppEngine::setEngine(&engine);
     Initializer::Initialize();
@@ -162,77 +89,10 @@ int main(int argc, char *argv[])
             window->resize(wh[0].toInt(), wh[1].toInt());
     }
 
+#ifdef CATCHOVA_DEV_FLAGS
+    DevFlags::ApplyAfterLoad(parser, app, window);
+#endif
     FrameDriver &driver = FrameDriver::instance();
-    if (parser.isSet(showDialog)) {
-        const QString name = parser.value(showDialog);
-        onceFirstScreenUp(driver, [name] {
-            if (!DevFlags::ShowDialog(name))
-                qCritical("unknown dialog %s", qPrintable(name));
-        });
-    }
-    if (parser.isSet(booth)) {
-        const int id = parser.value(booth).toInt();
-        auto opened = std::make_shared<bool>(false);
-        driver.addFrameCallback([id, opened] {
-            SceneManager *sm = SceneManager::Instance();
-            if (*opened || !sm->CurrentScene() || sm->CurrentScene()->Name() != QStringLiteral("ScenePrizeList") || sm->IsTransition())
-                return;
-            *opened = true;
-            PrizesResultData prize;
-            prize.booth_id = id;
-            prize.prize_id = id + 100;
-            SelectPrizeData::Instance().PrizeData = prize;
-            sm->Transition(QStringLiteral("SceneGame"));
-        }, 998);
-    }
-    if (parser.isSet(showCover)) {
-        const QString name = parser.value(showCover);
-        onceFirstScreenUp(driver, [name] {
-            if (!DevCovers::Show(name))
-                qCritical("unknown cover %s", qPrintable(name));
-        });
-    }
-    if (parser.isSet(showControls)) {
-        const QString name = parser.value(showControls);
-        onceFirstScreenUp(driver, [name] {
-            if (!DevControls::Show(name))
-                qCritical("unknown control set %s", qPrintable(name));
-        });
-    }
-    if (parser.isSet(screenshot) && window) {
-        const QString file = parser.value(screenshot);
-        const QString wanted = parser.value(screenshotScreen);
-        const int frames = std::max(1, parser.value(screenshotFrames).toInt());
-        // Wait for the first screen after the boot screen, let it settle, then save.
-        auto framesShown = std::make_shared<int>(0);
-        driver.addFrameCallback([=, &app] {
-            if (!firstScreenUp() || SceneManager::Instance()->IsTransition())
-                return;
-            if (!wanted.isEmpty() && SceneManager::Instance()->CurrentScene()->Name() != wanted)
-                return;
-            if (++*framesShown == frames) {
-                const QImage image = window->grabWindow();
-                const bool ok = !image.isNull() && image.save(file);
-                if (!ok)
-                    qCritical("cannot save screenshot to %s", qPrintable(file));
-                app.exit(ok ? 0 : 2);
-            }
-        }, 1000);
-    }
-    if (parser.isSet(traceFrames) && window) {
-        // The start-up benchmark's clock: the first frame shown with each screen current.
-        auto traced = std::make_shared<QStringList>();
-        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [traced, &app] {
-            SceneBase *current = SceneManager::Instance()->CurrentScene();
-            if (!current || !current->isVisible() || traced->contains(current->Name()))
-                return;
-            traced->append(current->Name());
-            std::printf("first-frame %s %lld %ld\n", qPrintable(current->Name()), QDateTime::currentMSecsSinceEpoch(), residentKib());
-            std::fflush(stdout);
-            if (current->Name() != QStringLiteral("SceneSplash") && current->Name() != QStringLiteral("SceneBootApp"))
-                app.exit(0);
-        });
-    }
     driver.startAuto();
     const int rc = app.exec();
     driver.stopAuto();

@@ -1,23 +1,25 @@
 #include "api/ImageCache.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
+#include <QNetworkRequest>
 #include <QSaveFile>
 
+#include <QDirIterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 constexpr auto kSuffix = ".img";
-
-qint64 nowMs()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
 }
 
 ImageMemoryCache::ImageMemoryCache(qint64 maxBytes) : m_maxBytes(maxBytes)
@@ -47,138 +49,154 @@ void ImageMemoryCache::Insert(const QString &url, const Entry &entry)
     m_cache.insert(url, new Entry(entry), costOf(entry.image));
 }
 
-ImageDiskCache::ImageDiskCache(QString folder, qint64 maxBytes) : m_folder(std::move(folder)), m_maxBytes(maxBytes) {}
-
-void ImageDiskCache::SetMaxBytes(qint64 maxBytes)
+PictureDiskCache::PictureDiskCache(const QString &folder, qint64 maxBytes, QObject *parent)
+    : QNetworkDiskCache(parent), m_plainFolder(folder + QStringLiteral("/plain"))
 {
-    QMutexLocker lock(&m_mutex);
-    m_maxBytes = maxBytes;
-    indexLocked();
-    trimLocked();
+    setCacheDirectory(folder + QStringLiteral("/http"));
+    setMaximumCacheSize(maxBytes);
+    // Copies from an earlier run may name pictures the cache has dropped since.
+    QDir(m_plainFolder).removeRecursively();
 }
 
-QString ImageDiskCache::nameFor(const QString &url)
+QIODevice *PictureDiskCache::prepare(const QNetworkCacheMetaData &metaData)
 {
-    // A hash, so nothing in the URL reaches the file system as a path.
-    return QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex()) + QLatin1String(kSuffix);
+    const int status = metaData.attributes().value(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299)
+        return nullptr;
+    QNetworkCacheMetaData kept = metaData;
+    kept.setSaveToDisk(true);
+    return QNetworkDiskCache::prepare(kept);
 }
 
-QString ImageDiskCache::FilePath(const QString &url) const
+void PictureDiskCache::insert(QIODevice *device)
 {
-    return m_folder + QLatin1Char('/') + nameFor(url);
-}
-
-void ImageDiskCache::indexLocked()
-{
-    if (m_indexed)
-        return;
-    m_indexed = true;
-    QDir().mkpath(m_folder);
-    const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files);
-    for (const QFileInfo &fi : files) {
-        const qint64 used = fi.lastModified().toMSecsSinceEpoch();
-        m_files.insert(fi.fileName(), {fi.size(), used});
-        m_total += fi.size();
-        m_lastStamp = std::max(m_lastStamp, used);
+    QNetworkDiskCache::insert(device);
+    // Qt trims before it adds a file, so the cache may now be over its bound until the next
+    // one; lowering the bound for a moment trims it now (to nine tenths, oldest first).
+    const qint64 max = maximumCacheSize();
+    if (cacheSize() > max) {
+        setMaximumCacheSize(max - 1);
+        setMaximumCacheSize(max);
     }
-    trimLocked();
 }
 
-qint64 ImageDiskCache::nextStampLocked()
+qint64 PictureDiskCache::expire()
 {
-    // The file's time is the use order across restarts; strictly increasing, so two uses
-    // within one millisecond keep their order.
-    m_lastStamp = std::max(nowMs(), m_lastStamp + 1);
-    return m_lastStamp;
-}
-
-void ImageDiskCache::trimLocked()
-{
-    if (m_total <= m_maxBytes)
-        return;
-    std::vector<std::pair<qint64, QString>> byAge;
-    byAge.reserve(size_t(m_files.size()));
-    for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
-        byAge.emplace_back(it->lastUse, it.key());
-    std::sort(byAge.begin(), byAge.end());
-    for (const auto &[lastUse, name] : byAge) {
-        if (m_total <= m_maxBytes)
+    if (!m_sizing) {
+        // cacheSize() asks expire() itself only while the size is unknown.
+        m_sizing = true;
+        const qint64 known = cacheSize();
+        m_sizing = false;
+        if (known >= 0 && known < maximumCacheSize())
+            return known;
+    }
+    struct Entry {
+        qint64 writtenNs;
+        QString path;
+        qint64 size;
+        bool inFlight;
+    };
+    std::vector<Entry> entries;
+    qint64 total = 0;
+    QDirIterator it(cacheDirectory(), {QStringLiteral("*.d")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        // Files still being written live under "prepared"; they count, but stay.
+        const bool inFlight = path.contains(QLatin1String("/prepared/"));
+        entries.push_back({qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, path, qint64(st.st_size), inFlight});
+        total += qint64(st.st_size);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.writtenNs < b.writtenNs; });
+    const qint64 goal = maximumCacheSize() * 9 / 10;
+    for (const Entry &e : entries) {
+        if (total < goal)
             break;
-        QFile::remove(m_folder + QLatin1Char('/') + name);
-        m_total -= m_files.value(name).size;
-        m_files.remove(name);
+        if (e.inFlight || !QFile::remove(e.path))
+            continue;
+        total -= e.size;
     }
+    return total;
 }
 
-QByteArray ImageDiskCache::Read(const QString &url)
+bool PictureDiskCache::remove(const QUrl &url)
 {
-    QMutexLocker lock(&m_mutex);
-    indexLocked();
-    const QString name = nameFor(url);
-    auto it = m_files.find(name);
-    if (it == m_files.end())
+    QFile::remove(plainPath(url));
+    return QNetworkDiskCache::remove(url);
+}
+
+QByteArray PictureDiskCache::Read(const QUrl &url)
+{
+    const std::unique_ptr<QIODevice> device(data(url));
+    if (!device)
         return {};
-    QFile f(m_folder + QLatin1Char('/') + name);
-    if (!f.open(QIODevice::ReadWrite)) {
-        m_total -= it->size;
-        m_files.erase(it);
-        return {};
-    }
-    QByteArray bytes = f.readAll();
-    const qint64 stamp = nextStampLocked();
-    it->lastUse = stamp;
-    f.setFileTime(QDateTime::fromMSecsSinceEpoch(stamp), QFileDevice::FileModificationTime);
+    QByteArray bytes = device->readAll();
+    touch(url);
     return bytes;
 }
 
-void ImageDiskCache::Write(const QString &url, const QByteArray &bytes)
+QString PictureDiskCache::qtFileName(const QUrl &url) const
 {
-    QMutexLocker lock(&m_mutex);
-    indexLocked();
-    if (bytes.isEmpty() || bytes.size() > m_maxBytes)
-        return;
-    const QString name = nameFor(url);
-    // Written aside and renamed, so a crash never leaves half a picture under the name.
-    QSaveFile f(m_folder + QLatin1Char('/') + name);
+    // Where Qt 6's disk cache keeps `url` (its version-8 layout). Only a hint: touch() checks it
+    // against the file's own record before it trusts it.
+    QUrl clean = url;
+    clean.setPassword(QString());
+    clean.setFragment(QString());
+    const QByteArray hash = QCryptographicHash::hash(clean.toEncoded(), QCryptographicHash::Sha1);
+    qlonglong head = 0;
+    std::memcpy(&head, hash.constData(), sizeof head);
+    const QByteArray id = QByteArray::number(head, 36).left(8);
+    const uint sub = uint(id.at(id.size() - 1)) % 16;
+    QString dir = cacheDirectory();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir + QStringLiteral("data8/") + QString::number(sub, 16) + QLatin1Char('/') + QString::fromLatin1(id) + QStringLiteral(".d");
+}
+
+void PictureDiskCache::touch(const QUrl &url)
+{
+    // The eviction goes by the files' last write: a use makes the file the newest. Setting its
+    // time is enough where the file's name is known; otherwise it is written again.
+    if (m_layoutKnown != 0) {
+        const QString path = qtFileName(url);
+        if (m_layoutKnown < 0)
+            m_layoutKnown = fileMetaData(path).url() == url ? 1 : 0;
+        if (m_layoutKnown > 0 && ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0) == 0)
+            return;
+    }
+    updateMetaData(metaData(url));
+}
+
+bool PictureDiskCache::Contains(const QUrl &url)
+{
+    // The file, not the cache's last record, which may name a file trimmed since.
+    return std::unique_ptr<QIODevice>(data(url)) != nullptr;
+}
+
+QString PictureDiskCache::plainPath(const QUrl &url) const
+{
+    // A hash, so nothing in the URL reaches the file system as a path.
+    return m_plainFolder + QLatin1Char('/') +
+           QString::fromLatin1(QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex()) + QLatin1String(kSuffix);
+}
+
+QString PictureDiskCache::PlainFile(const QUrl &url)
+{
+    QString path = plainPath(url);
+    const std::unique_ptr<QIODevice> device(data(url));
+    if (!device) {
+        QFile::remove(path);
+        return {};
+    }
+    if (QFileInfo::exists(path))
+        return path;
+    QDir().mkpath(m_plainFolder);
+    // Written aside and renamed, so a player never opens half a picture.
+    QSaveFile f(path);
+    const QByteArray bytes = device->readAll();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return;
-    auto old = m_files.find(name);
-    if (old != m_files.end())
-        m_total -= old->size;
-    const qint64 stamp = nextStampLocked();
-    // A file's times can only be set while it is open; the file system's own stamp is too coarse
-    // to order two pictures written close together.
-    QFile written(m_folder + QLatin1Char('/') + name);
-    if (written.open(QIODevice::ReadWrite))
-        written.setFileTime(QDateTime::fromMSecsSinceEpoch(stamp), QFileDevice::FileModificationTime);
-    m_files.insert(name, {bytes.size(), stamp});
-    m_total += bytes.size();
-    trimLocked();
-}
-
-void ImageDiskCache::Remove(const QString &url)
-{
-    QMutexLocker lock(&m_mutex);
-    indexLocked();
-    const QString name = nameFor(url);
-    auto it = m_files.find(name);
-    if (it == m_files.end())
-        return;
-    QFile::remove(m_folder + QLatin1Char('/') + name);
-    m_total -= it->size;
-    m_files.erase(it);
-}
-
-bool ImageDiskCache::Contains(const QString &url)
-{
-    QMutexLocker lock(&m_mutex);
-    indexLocked();
-    return m_files.contains(nameFor(url));
-}
-
-qint64 ImageDiskCache::TotalBytes()
-{
-    QMutexLocker lock(&m_mutex);
-    indexLocked();
-    return m_total;
+        return {};
+    return path;
 }

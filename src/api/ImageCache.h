@@ -1,13 +1,12 @@
 #pragma once
-// Where downloaded pictures are kept: decoded ones in memory (main thread), their encoded
-// bytes on disk (any thread). Both are keyed by URL, bounded in bytes and drop the least
-// recently used picture first, so a picture scrolled back into view, or shown again after a
-// restart, is never downloaded twice.
+// Where downloaded pictures are kept: decoded ones in memory, their encoded bytes on disk. Both
+// are keyed by URL, bounded in bytes and drop the least recently used picture first, so a
+// picture scrolled back into view, or shown again after a restart, is never downloaded twice.
 #include <QCache>
-#include <QHash>
 #include <QImage>
-#include <QMutex>
+#include <QNetworkDiskCache>
 #include <QString>
+#include <QUrl>
 
 // Decoded pictures, main thread only. The cost of a picture is its pixel memory.
 class ImageMemoryCache
@@ -33,41 +32,39 @@ private:
     qint64 m_maxBytes;
 };
 
-// Encoded pictures in one folder, one file per URL, safe from any thread. The last use of a
-// file is its modification time, so the order survives a restart.
-class ImageDiskCache
+// Encoded pictures on disk: Qt's disk cache, set on the picture downloads' network manager, plus
+// two rules of ours. Only a 2xx answer is kept, whatever its cache headers say (a picture's URL
+// names one picture), and a picture read becomes the newest file, so the oldest-first eviction
+// drops the least recently used picture first, across restarts too (a file's age is its last
+// write). Main thread only.
+class PictureDiskCache : public QNetworkDiskCache
 {
 public:
-    explicit ImageDiskCache(QString folder, qint64 maxBytes = 128ll << 20);
-    void SetMaxBytes(qint64 maxBytes);
-    const QString &Folder() const { return m_folder; }
+    explicit PictureDiskCache(const QString &folder, qint64 maxBytes = 128ll << 20, QObject *parent = nullptr);
 
     // The stored bytes (and a use), or empty.
-    QByteArray Read(const QString &url);
-    // Stores the bytes (replacing older ones) and trims the folder to its bound. A picture
-    // larger than the whole bound is not stored.
-    void Write(const QString &url, const QByteArray &bytes);
-    void Remove(const QString &url);
-    // The file that holds (or would hold) the bytes of `url`.
-    QString FilePath(const QString &url) const;
-    bool Contains(const QString &url);
-    qint64 TotalBytes();
+    QByteArray Read(const QUrl &url);
+    bool Contains(const QUrl &url);
+    // A plain file holding the stored bytes of `url` (for players that open a file), made on
+    // first ask; empty when the picture is not stored. The copies live in a folder beside the
+    // cache that is emptied at start-up.
+    QString PlainFile(const QUrl &url);
+
+    QIODevice *prepare(const QNetworkCacheMetaData &metaData) override;
+    void insert(QIODevice *device) override;
+    bool remove(const QUrl &url) override;
+
+protected:
+    // Qt's eviction, oldest file first, but ordered to the nanosecond: Qt's own order has
+    // millisecond ties, which leave the order of pictures used close together to chance.
+    qint64 expire() override;
 
 private:
-    struct File {
-        qint64 size = 0;
-        qint64 lastUse = 0; // ms since the epoch
-    };
-    static QString nameFor(const QString &url);
-    void indexLocked();
-    void trimLocked();
-    qint64 nextStampLocked();
+    QString plainPath(const QUrl &url) const;
+    QString qtFileName(const QUrl &url) const;
+    void touch(const QUrl &url);
 
-    const QString m_folder;
-    QMutex m_mutex;
-    qint64 m_maxBytes;
-    bool m_indexed = false;
-    QHash<QString, File> m_files; // by file name
-    qint64 m_total = 0;
-    qint64 m_lastStamp = 0;
+    const QString m_plainFolder;
+    bool m_sizing = false;
+    int m_layoutKnown = -1; // whether qtFileName() names Qt's files: -1 not checked yet
 };

@@ -31,18 +31,17 @@ bool answeredInFull(const QNetworkReply *reply)
 struct ImageDownloader::Decoded {
     QImage image;
     bool animated = false;
-    bool miss = false; // a disk look-up found nothing usable
-    bool keep = false; // worth keeping in memory
-    QString file;
+    bool keep = false; // a proper answer: worth keeping in memory and on disk
 };
 
 ImageDownloader::ImageDownloader(const QString &cacheFolder, QObject *parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
-    const QString folder = cacheFolder.isEmpty()
+    m_cacheFolder = cacheFolder.isEmpty()
         ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
         : cacheFolder;
-    m_disk = std::make_shared<ImageDiskCache>(folder);
+    m_disk = new PictureDiskCache(m_cacheFolder, 128ll << 20, m_network);
+    m_network->setCache(m_disk);
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     TlsTrust::acceptExtraCa(m_network);
     // Decoding is short work; two threads keep the cores free for the scene and the video.
@@ -102,7 +101,7 @@ void ImageDownloader::SetLimitImageDownloadCount(int limit)
 
 QString ImageDownloader::CachedFile(const QString &url) const
 {
-    return m_disk->Contains(url) ? m_disk->FilePath(url) : QString();
+    return m_disk->PlainFile(QUrl(url));
 }
 
 void ImageDownloader::DownloadImage(const QString &url, Completed onCompleted, QObject *context)
@@ -155,21 +154,15 @@ void ImageDownloader::DownloadPicture(const QString &url, PictureCompleted onCom
 void ImageDownloader::startLookup(Job *job)
 {
     const QString url = job->url;
-    m_pool.start([this, url, disk = m_disk, maxSide = m_maxSide] {
-        std::shared_ptr<Decoded> d;
-        const QByteArray bytes = disk->Read(url);
-        if (!bytes.isEmpty()) {
-            d = decode(bytes, maxSide);
-            if (d->image.isNull())
-                disk->Remove(url); // unreadable now; fetch it again
-            else
-                d->file = disk->FilePath(url);
-        }
-        if (!d || d->image.isNull()) {
-            d = std::make_shared<Decoded>();
-            d->miss = true;
-        }
-        d->keep = !d->miss;
+    const QByteArray bytes = m_disk->Read(QUrl(url));
+    if (bytes.isEmpty()) {
+        m_queue.push_back(url);
+        pump();
+        return;
+    }
+    m_pool.start([this, url, bytes, maxSide = m_maxSide] {
+        std::shared_ptr<Decoded> d = decode(bytes, maxSide);
+        d->keep = true;
         QMetaObject::invokeMethod(this, [this, url, d] { onLookedUp(url, d); }, Qt::QueuedConnection);
     });
 }
@@ -179,10 +172,11 @@ void ImageDownloader::onLookedUp(const QString &url, const std::shared_ptr<Decod
     Job *job = m_jobs.value(url);
     if (!job)
         return;
-    if (!decoded->miss) {
+    if (!decoded->image.isNull()) {
         onDecoded(url, decoded);
         return;
     }
+    m_disk->remove(QUrl(url)); // unreadable now; fetch it again
     m_queue.push_back(url);
     pump();
 }
@@ -214,8 +208,8 @@ void ImageDownloader::startNetwork(Job *job)
 {
     QNetworkRequest request{QUrl(job->url)};
     request.setSslConfiguration(TlsTrust::requestConfiguration());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Only a picture not on disk comes here; the manager's cache keeps a 2xx answer, and
+    // onDecoded drops it again when it is not a picture.
     request.setMaximumRedirectsAllowed(5);
     request.setTransferTimeout(m_timeoutMs);
     ++m_DownloadCount;
@@ -277,18 +271,14 @@ void ImageDownloader::onFinished(Job *job)
         ok = !job->body.isEmpty() && job->body.size() <= m_maxBodyBytes;
     }
     if (!ok) {
+        m_disk->remove(QUrl(job->url)); // an empty answer may have been kept
         finish(job->url, {});
     } else {
         // Only a proper answer is kept; an error status may still carry a picture to show.
         const bool store = status >= 200 && status <= 299;
         const QString url = job->url;
-        m_pool.start([this, url, bytes = std::move(job->body), store, disk = m_disk, maxSide = m_maxSide] {
+        m_pool.start([this, url, bytes = std::move(job->body), store, maxSide = m_maxSide] {
             std::shared_ptr<Decoded> d = decode(bytes, maxSide);
-            if (store && !d->image.isNull()) {
-                disk->Write(url, bytes);
-                if (disk->Contains(url))
-                    d->file = disk->FilePath(url);
-            }
             d->keep = store;
             QMetaObject::invokeMethod(this, [this, url, d] { onDecoded(url, d); }, Qt::QueuedConnection);
         });
@@ -319,9 +309,16 @@ std::shared_ptr<ImageDownloader::Decoded> ImageDownloader::decode(const QByteArr
 
 void ImageDownloader::onDecoded(const QString &url, const std::shared_ptr<Decoded> &decoded)
 {
-    if (decoded->keep && !decoded->image.isNull())
+    if (decoded->image.isNull()) {
+        // Not a picture (a page, a broken file): nothing of it stays on disk.
+        m_disk->remove(QUrl(url));
+        finish(url, {});
+        return;
+    }
+    if (decoded->keep)
         m_memory.Insert(url, {decoded->image, decoded->animated});
-    finish(url, {decoded->image, decoded->animated && !decoded->image.isNull(), decoded->image.isNull() ? QString() : decoded->file});
+    const QString file = decoded->animated && decoded->keep ? CachedFile(url) : QString();
+    finish(url, {decoded->image, decoded->animated, file});
 }
 
 void ImageDownloader::finish(const QString &url, const DownloadedPicture &picture)

@@ -2,7 +2,8 @@
 // Picture download for tiles, banners and dialogs, beside the API request pipeline: no token,
 // no retries, no dialogs, a short time-out and a cap on downloads in flight. Bytes are decoded
 // on worker threads; the main thread only starts requests and receives finished pictures.
-// Pictures are cached by URL in memory and on disk.
+// Pictures are cached by URL in memory and on disk (Qt's disk cache on the downloads' network
+// manager).
 #include "frame/Routine.h"
 #include "api/ImageCache.h"
 
@@ -81,9 +82,11 @@ public:
     void SetMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
     void SetMaxSide(int pixels) { m_maxSide = pixels; }
     void SetMemoryCacheBytes(qint64 bytes) { m_memory.SetMaxBytes(bytes); }
-    void SetDiskCacheBytes(qint64 bytes) { m_disk->SetMaxBytes(bytes); }
-    const QString &CacheFolder() const { return m_disk->Folder(); }
-    // The cached bytes of `url` on disk, or empty.
+    void SetDiskCacheBytes(qint64 bytes) { m_disk->setMaximumCacheSize(bytes); }
+    qint64 DiskCacheBytes() const { return m_disk->cacheSize(); }
+    const QString &CacheFolder() const { return m_cacheFolder; }
+    // A file holding the stored bytes of `url` (for players of animations), or empty when the
+    // picture is not stored on disk.
     QString CachedFile(const QString &url) const;
 
     // Figures for tests and benchmarks.
@@ -121,7 +124,8 @@ private:
     QNetworkAccessManager *m_network;
     QThreadPool m_pool;
     ImageMemoryCache m_memory;
-    std::shared_ptr<ImageDiskCache> m_disk;
+    QString m_cacheFolder;
+    PictureDiskCache *m_disk; // owned by m_network, which downloads through it
     QHash<QString, Job *> m_jobs;
     std::deque<QString> m_queue;
 

@@ -6,6 +6,7 @@
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
+#include "log/Log.h"
 
 #include <QQmlComponent>
 
@@ -45,7 +46,7 @@ DialogBase *DialogManager::GetOrCreateDialog(const QString &className, const QSt
         ? ComponentLoader::load(Environment::Instance()->AssetPath(QStringLiteral("Dialogs/") + className + QStringLiteral(".qml")))
         : nullptr;
     if (!component) {
-        qWarning("no dialog asset for %s", qPrintable(className));
+        qCWarning(lcDialogs, "no dialog asset for %s", qPrintable(className));
         return nullptr;
     }
     auto *dialog = ComponentLoader::create<DialogBase>(*component, m_layer);

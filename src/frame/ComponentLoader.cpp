@@ -1,6 +1,7 @@
 #include "frame/ComponentLoader.h"
 
 #include "frame/AppEngine.h"
+#include "log/Log.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -22,7 +23,7 @@ QObject *ComponentLoader::create(QQmlComponent &component, QQuickItem *parent, c
     QObject *obj = component.isReady() ? component.beginCreate(component.engine()->rootContext()) : nullptr;
     if (!obj) {
         for (const auto &e : component.errors())
-            qWarning("%s", qPrintable(e.toString()));
+            qCWarning(lcFrame, "%s", qPrintable(e.toString()));
         return nullptr;
     }
     if (auto *item = qobject_cast<QQuickItem *>(obj); item && parent) {
@@ -31,7 +32,7 @@ QObject *ComponentLoader::create(QQmlComponent &component, QQuickItem *parent, c
     }
     component.completeCreate();
     if (!obj->metaObject()->inherits(&type)) {
-        qWarning("%s: the root is not a %s", qPrintable(component.url().toString()), type.className());
+        qCWarning(lcFrame, "%s: the root is not a %s", qPrintable(component.url().toString()), type.className());
         delete obj;
         return nullptr;
     }

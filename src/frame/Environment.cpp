@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "frame/DF.h"
 #include "frame/JsonRecord.h"
+#include "log/Log.h"
 #include "storage/Preferences.h"
 #include "frame/UiText.h"
 #include "frame/LocalizedTextLoader.h"
@@ -62,9 +63,9 @@ const ProductFlavors &Environment::GetProductFlavors(bool forceLoad)
         if (auto parsed = JsonRecord::parse<ProductFlavors>(file.readAll()))
             flavors = *parsed;
         else
-            qWarning("settings file is not a JSON object: %s", qPrintable(path));
+            qCWarning(lcFrame, "settings file is not a JSON object: %s", qPrintable(path));
     } else if (!g_settingsOverride.isEmpty()) {
-        qWarning("settings file cannot be read: %s", qPrintable(path));
+        qCWarning(lcFrame, "settings file cannot be read: %s", qPrintable(path));
     }
     m_ProductFlavorsInstance = flavors;
     return *m_ProductFlavorsInstance;

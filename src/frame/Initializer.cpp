@@ -1,21 +1,17 @@
 #include "frame/Initializer.h"
 
 #include "frame/Environment.h"
-
-#include <QLoggingCategory>
+#include "log/Log.h"
 
 namespace {
 bool g_statusBarVisible = false;
-void silent(QtMsgType, const QMessageLogContext &, const QString &) {}
 }
 
 void Initializer::Initialize()
 {
     g_statusBarVisible = true; // the desktop window has no status bar to switch on
-    if (!Environment::Instance()->m_isDebugBuild) {
-        QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
-        qInstallMessageHandler(silent);
-    }
+    // Off by default outside a debug build; QT_LOGGING_RULES still turns categories back on.
+    Log::Configure(Environment::Instance()->m_isDebugBuild);
 }
 
 bool Initializer::IsStatusBarVisible()

@@ -1,6 +1,7 @@
 #include "frame/LocalizedTextLoader.h"
 
 #include "frame/JsonRecord.h"
+#include "log/Log.h"
 
 #include <QFile>
 
@@ -15,7 +16,7 @@ std::optional<LocalizedText> readTable(const QString &path)
         return std::nullopt;
     auto table = JsonRecord::parse<LocalizedText>(file.readAll());
     if (!table)
-        qWarning("text table is not a JSON object: %s", qPrintable(path));
+        qCWarning(lcFrame, "text table is not a JSON object: %s", qPrintable(path));
     return table;
 }
 
@@ -32,7 +33,7 @@ LocalizedText load(const QString &dir, SystemLanguage language)
         if (auto english = readTable(tablePath(dir, SystemLanguage::English)))
             return *english;
     }
-    qWarning("no text table for %s nor English under %s; using the built-in texts",
+    qCWarning(lcFrame, "no text table for %s nor English under %s; using the built-in texts",
              qPrintable(Environment::LanguageName(language)), qPrintable(dir));
     return LocalizedText();
 }

@@ -6,6 +6,7 @@
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneBase.h"
+#include "log/Log.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -171,7 +172,7 @@ Routine<> SceneManager::DoTransition(QString nextSceneName, bool initialize)
     if (!next) {
         std::unique_ptr<QQmlComponent> component = m_UiParent ? ComponentLoader::load(SceneAssetPath(nextSceneName), true) : nullptr;
         if (!component) {
-            qWarning("no screen asset for %s", qPrintable(nextSceneName));
+            qCWarning(lcFrame, "no screen asset for %s", qPrintable(nextSceneName));
             co_return;
         }
         QQmlComponent *c = component.get();

@@ -1,5 +1,7 @@
 #include "frame/UiText.h"
 
+#include "log/Log.h"
+
 #include <QMetaProperty>
 #include <QQmlEngine>
 #include <QSet>
@@ -27,7 +29,7 @@ QString UiText::Get(const QString &key)
     static QSet<QString> warned;
     if (!warned.contains(key)) {
         warned.insert(key);
-        qWarning("no UI text has the key \"%s\"", qPrintable(key));
+        qCWarning(lcFrame, "no UI text has the key \"%s\"", qPrintable(key));
     }
     return key;
 }

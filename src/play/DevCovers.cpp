@@ -2,6 +2,7 @@
 
 #include "frame/ComponentLoader.h"
 #include "frame/Environment.h"
+#include "log/Log.h"
 #include "play/CoverImage.h"
 
 #include <QGuiApplication>
@@ -38,7 +39,7 @@ QQuickItem *DevCovers::ShowIn(QQuickItem *parent, const QString &type)
         return nullptr;
     auto *item = ComponentLoader::create<QQuickItem>(Environment::Instance()->AssetPath(QStringLiteral("Templates/GameCoverPreview.qml")), parent);
     if (!item) {
-        qWarning("cover preview cannot be made");
+        qCWarning(lcPlay, "cover preview cannot be made");
         return nullptr;
     }
     auto *cover = item->property("cover").value<CoverImage *>();

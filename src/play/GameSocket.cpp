@@ -4,6 +4,7 @@
 #include "frame/Environment.h"
 #include "frame/MyExtensions.h"
 #include "frame/SceneManager.h"
+#include "log/Log.h"
 #include "platform/socketio/SocketIoClient.h"
 #include "play/controls/CraneGameType.h"
 
@@ -586,7 +587,7 @@ void GameSocket::Initialize(const BoothResultData &boothData)
     const QUrl url = socketUrl(boothData);
     if (url.isEmpty()) {
         // The screen then simply receives no events.
-        qDebug() << "GameSocket: no usable booth socket address";
+        qCDebug(lcPlay) << "GameSocket: no usable booth socket address";
         m_IsReserve = false;
         m_IsContinue = false;
         return;

@@ -3,6 +3,7 @@
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
+#include "log/Log.h"
 #include "storage/Preferences.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ void scan(const QString &folder, QList<QUrl> &clips, QHash<QString, int> &index)
     for (const QFileInfo &f : files) {
         const QString name = f.completeBaseName();
         if (index.contains(name)) {
-            qWarning("duplicate sound clip %s in %s", qPrintable(name), qPrintable(folder));
+            qCWarning(lcSound, "duplicate sound clip %s in %s", qPrintable(name), qPrintable(folder));
             continue;
         }
         index.insert(name, int(clips.size()));

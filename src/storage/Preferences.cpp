@@ -1,5 +1,7 @@
 #include "storage/Preferences.h"
 
+#include "log/Log.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -165,7 +167,7 @@ void runForSession(Store &s, const QString &reason)
     s.settings.reset();
     s.session.clear();
     s.sessionOnly = reason;
-    qWarning("preferences: %s; running on defaults for this session, changes will not be saved", qPrintable(reason));
+    qCWarning(lcStorage, "preferences: %s; running on defaults for this session, changes will not be saved", qPrintable(reason));
 }
 
 void open()
@@ -195,7 +197,7 @@ void open()
         s.settings->allKeys();
         status = s.settings->status();
     } else {
-        qWarning("preferences: %s is not a store this app wrote: %s", qPrintable(native(s.path)), qPrintable(unsafe));
+        qCWarning(lcStorage, "preferences: %s is not a store this app wrote: %s", qPrintable(native(s.path)), qPrintable(unsafe));
     }
     if (status == QSettings::AccessError && QFileInfo::exists(s.path)) {
         // Intact for all we know (the install id and token are in it): never move or overwrite it.
@@ -207,7 +209,7 @@ void open()
         QFile damaged(s.path);
         if (damaged.rename(aside)) {
             s.damagedAside = aside;
-            qWarning("preference store was damaged; kept aside as %s", qPrintable(native(aside)));
+            qCWarning(lcStorage, "preference store was damaged; kept aside as %s", qPrintable(native(aside)));
             // QSettings keeps what it parsed of a file by its name and forgets it only when it
             // reads a non-empty file there: without a fresh file in its place, keys of the
             // damaged one would show through and its unparsed sections fail every save.
@@ -409,7 +411,7 @@ bool Preferences::Save()
     }
     s.saveError = writeProblem(s.path, least);
     s.retryDue = true;
-    qWarning("preferences: not saved, %s; the values are kept for this session and saving is tried again at the next save",
+    qCWarning(lcStorage, "preferences: not saved, %s; the values are kept for this session and saving is tried again at the next save",
              qPrintable(s.saveError));
     return false;
 }

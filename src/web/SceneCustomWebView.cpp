@@ -9,6 +9,7 @@
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/SceneManager.h"
+#include "log/Log.h"
 #include "play/CheckCameraPermissionUtil.h"
 #include "storage/Preferences.h"
 
@@ -240,7 +241,7 @@ void SceneCustomWebView::OnChargeCompleteCredit(const QString &message)
     const QRegularExpressionMatch m = amountPattern.match(message);
     if (!m.hasMatch()) {
         // No amount: nothing to report as revenue.
-        qWarning("charge message without an amount ignored");
+        qCWarning(lcWeb, "charge message without an amount ignored");
         return;
     }
     const QString amountText = m.captured(1);
@@ -263,7 +264,7 @@ void SceneCustomWebView::RunIfNotGranted(const QString &message, const QString &
     const QString name = message.startsWith(prefix) ? message.mid(prefix.size()) : QString();
     // Only a plain function name is ever run in the page: never text the page made up.
     if (!IsPlainIdentifier(name)) {
-        qWarning("page function name refused");
+        qCWarning(lcWeb, "page function name refused");
         return;
     }
     EvaluateJS(name + QStringLiteral("()"));

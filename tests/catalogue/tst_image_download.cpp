@@ -495,34 +495,35 @@ private Q_SLOTS:
     {
         const QByteArray png = pngBytes(40, 40);
         server->setDefault(picture(png));
-        dl->SetDiskCacheBytes(png.size() * 3 + 10);
-        for (int i = 0; i < 6; ++i) {
-            ResultPtr r = get(at(QStringLiteral("/d/%1.png").arg(i)));
+        const auto url = [this](int i) { return at(QStringLiteral("/d/%1.png").arg(i)); };
+        // One stored picture's size on disk: its bytes and the record of its answer.
+        ResultPtr first = get(url(0));
+        QVERIFY(waitDone({first}));
+        QVERIFY(settled());
+        const qint64 entry = dl->DiskCacheBytes();
+        QVERIFY(entry > png.size());
+        // Room for three and a half: a full cache is trimmed to nine tenths of its bound.
+        const qint64 bound = entry * 36 / 10;
+        dl->SetDiskCacheBytes(bound);
+        for (int i = 1; i < 6; ++i) {
+            ResultPtr r = get(url(i));
             QVERIFY(waitDone({r}));
             QVERIFY(settled());
+            QVERIFY2(dl->DiskCacheBytes() <= bound, qPrintable(QString::number(i)));
         }
-        QDir folder(dl->CacheFolder());
-        QCOMPARE(folder.entryList(QDir::Files).size(), 3);
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(dl->CachedFile(at(QStringLiteral("/d/%1.png").arg(i))).isEmpty(), i < 3);
-        // The use order is in the files' times, one apart even when written within one tick.
-        QDateTime previous;
-        for (int i = 3; i < 6; ++i) {
-            const QDateTime written = QFileInfo(dl->CachedFile(at(QStringLiteral("/d/%1.png").arg(i)))).lastModified();
-            QVERIFY2(!previous.isValid() || written > previous, qPrintable(QString::number(i)));
-            previous = written;
-        }
+            QCOMPARE(dl->CachedFile(url(i)).isEmpty(), i < 3);
         // The order of use survives a restart: reading 3 makes 4 the oldest.
         restart();
-        dl->SetDiskCacheBytes(png.size() * 3 + 10);
-        ResultPtr r3 = get(at(QStringLiteral("/d/3.png")));
+        dl->SetDiskCacheBytes(bound);
+        ResultPtr r3 = get(url(3));
         QVERIFY(waitDone({r3}));
-        ResultPtr r6 = get(at(QStringLiteral("/d/6.png")));
+        ResultPtr r6 = get(url(6));
         QVERIFY(waitDone({r6}));
         QVERIFY(settled());
         h.stepFor(50);
-        QVERIFY(!dl->CachedFile(at(QStringLiteral("/d/3.png"))).isEmpty());
-        QVERIFY(dl->CachedFile(at(QStringLiteral("/d/4.png"))).isEmpty());
+        QVERIFY(!dl->CachedFile(url(3)).isEmpty());
+        QVERIFY(dl->CachedFile(url(4)).isEmpty());
         QCOMPARE(server->requests().size(), 7);
     }
 

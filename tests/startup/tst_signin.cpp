@@ -5,7 +5,6 @@
 #include "ArcadeControl.h"
 #include "frame/FrameDriver.h"
 #include "platform/signin/HeadlessConsent.h"
-#include "platform/signin/LoopbackRedirectListener.h"
 #include "platform/signin/OAuthPkceFlow.h"
 #include "platform/signin/Pkce.h"
 #include "platform/signin/SandboxAppleSignIn.h"
@@ -16,8 +15,11 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,7 +290,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("other state") << QStringLiteral("line") << QStringLiteral("state") << QStringLiteral("state mismatch");
         QTest::newRow("no state") << QStringLiteral("facebook") << QStringLiteral("nostate") << QStringLiteral("state mismatch");
-        QTest::newRow("other path") << QStringLiteral("facebook") << QStringLiteral("path") << QStringLiteral("bad redirect");
     }
     void forgedRedirect()
     {
@@ -318,27 +319,39 @@ private Q_SLOTS:
         QVERIFY(portRefuses(listenerPortOfLastRequest()));
     }
 
-    void listenerAnswersOnce()
+    // The listener takes one answer on its callback path, on 127.0.0.1; a request on another path
+    // is turned away and the sign-in goes on waiting for its own answer.
+    void listenerTakesOneAnswerOnItsPath()
     {
-        LoopbackRedirectListener listener;
-        int calls = 0;
-        QUrlQuery got;
-        listener.OnRedirect = [&](bool ok, const QUrlQuery &q) {
-            ++calls;
-            QVERIFY(ok);
-            got = q;
-        };
-        QVERIFY(listener.Listen());
-        QVERIFY(listener.Port() != 0);
-        QCOMPARE(listener.RedirectUri().host(), QStringLiteral("127.0.0.1"));
-        QNetworkReply *first = net.get(QNetworkRequest(QUrl(listener.RedirectUri().toString() + QStringLiteral("?code=c1&state=s1"))));
-        QVERIFY(pump([&] { return first->isFinished(); }));
-        QCOMPARE(first->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        QCOMPARE(calls, 1);
-        QCOMPARE(got.queryItemValue(QStringLiteral("code")), QStringLiteral("c1"));
-        QVERIFY(!listener.IsListening());
-        QVERIFY(portRefuses(listener.Port() ? listener.Port() : QUrl(first->url()).port()));
-        first->deleteLater();
+        Provider p = make(QStringLiteral("line"), [](const QUrl &) { return true; });
+        std::optional<SignInResult> result;
+        p.signIn([&](const SignInResult &r) { result = r; });
+        const QUrlQuery authorize(QUrl(lastAuthorizeUrl).query());
+        const QUrl redirect(authorize.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        const QString state = authorize.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        QCOMPARE(redirect.host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(redirect.port(), int(p.flow->ListenerPort()));
+
+        QUrl stray = redirect;
+        stray.setPath(QStringLiteral("/elsewhere"));
+        stray.setQuery(QStringLiteral("error=access_denied&state=") + state);
+        QNetworkReply *strayReply = net.get(QNetworkRequest(stray));
+        QVERIFY(pump([&] { return strayReply->isFinished(); }));
+        QVERIFY(strayReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200);
+        strayReply->deleteLater();
+        QVERIFY(!result);
+        QVERIFY(p.flow->IsListening());
+
+        QUrl back = redirect;
+        back.setQuery(QStringLiteral("error=access_denied&state=") + state);
+        QNetworkReply *answer = net.get(QNetworkRequest(back));
+        QVERIFY(pump([&] { return answer->isFinished() && result.has_value(); }));
+        QCOMPARE(answer->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        answer->deleteLater();
+        QVERIFY(result->IsCancelled());
+        QVERIFY(!p.flow->IsListening());
+        QVERIFY(portRefuses(redirect.port()));
+        QCOMPARE(control({}).value(QStringLiteral("token_requests")).toInt(), 0);
     }
 
     void tokenChecks()
@@ -411,6 +424,44 @@ private Q_SLOTS:
         QCOMPARE(revoked, 1);
         a->QuickLogin([&](const SignInResult &x, const AppleIdCredential &) { r = x; });
         QVERIFY(wait([a] { a->Update(); }).IsFailed());
+    }
+
+    // With every log category on, Qt's own included, a whole sign-in leaves neither the code nor
+    // a token in any message.
+    void noSecretInTheLog()
+    {
+        static QMutex lock;
+        static QStringList messages;
+        messages.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            const QMutexLocker locked(&lock);
+            messages << m;
+        });
+        auto restore = qScopeGuard([previous] {
+            qInstallMessageHandler(previous);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        control({{QStringLiteral("auto_approve"), true}});
+        QString code;
+        auto *line = new SandboxLineLogin(config(HeadlessConsent::Opener(owner.get(), [&code](const QUrl &back) {
+            code = QUrlQuery(back).queryItemValue(QStringLiteral("code"));
+            return back;
+        })), owner.get());
+        std::optional<SignInResult> r;
+        line->Login({QStringLiteral("openid")}, [&](const SignInResult &x) { r = x; });
+        QVERIFY(pump([&] { return r.has_value(); }));
+        restore.dismiss();
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY2(r->IsSuccess(), qPrintable(r->error));
+        const QStringList secrets{code, line->AccessToken(), line->IdToken()};
+        const QMutexLocker locked(&lock);
+        for (const QString &secret : secrets) {
+            QVERIFY(secret.size() >= 16);
+            for (const QString &m : std::as_const(messages))
+                QVERIFY2(!m.contains(secret), qPrintable(m));
+        }
     }
 
     // A second sign-in while one runs fails at once and leaves the first alone.

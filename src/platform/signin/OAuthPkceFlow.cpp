@@ -1,23 +1,82 @@
 #include "platform/signin/OAuthPkceFlow.h"
 
 #include "frame/FrameDriver.h"
-#include "platform/signin/LoopbackRedirectListener.h"
 #include "platform/signin/Pkce.h"
 #include "platform/tls/TlsTrust.h"
 
 #include <QDesktopServices>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QUrlQuery>
+#include <QOAuth2AuthorizationCodeFlow>
+#include <QOAuthHttpServerReplyHandler>
+#include <QTimer>
+
+// Every request of the flow goes out with our TLS trust and without following redirects (the
+// flow itself has no TLS setting before Qt 6.5). The replies are kept so a sign-in that ends
+// early can drop its exchange.
+class SignInNetworkAccess : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+    void DropReplies()
+    {
+        for (const QPointer<QNetworkReply> &reply : std::exchange(m_replies, {})) {
+            if (!reply)
+                continue;
+            reply->disconnect(); // the flow's own handler of `finished` has no context object
+            if (!reply->isFinished())
+                reply->abort();
+            reply->deleteLater();
+        }
+    }
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &original, QIODevice *body) override
+    {
+        QNetworkRequest request(original);
+        request.setSslConfiguration(TlsTrust::configuration());
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, body);
+        m_replies.removeIf([](const QPointer<QNetworkReply> &r) { return r.isNull(); });
+        m_replies.append(reply);
+        return reply;
+    }
+
+private:
+    QList<QPointer<QNetworkReply>> m_replies;
+};
+
+// The loopback redirect target, on 127.0.0.1 only. The library's handler drops a token answer
+// that is not a 200 without a word; this one hands every answer to the sign-in, which decides.
+class SignInReplyHandler : public QOAuthHttpServerReplyHandler
+{
+public:
+    explicit SignInReplyHandler(QObject *parent)
+        : QOAuthHttpServerReplyHandler(QHostAddress(QHostAddress::LocalHost), 0, parent)
+    {
+    }
+
+    std::function<void(int status, bool transportError, const QJsonObject &answer)> OnTokenAnswer;
+
+    void networkReplyFinished(QNetworkReply *reply) override
+    {
+        reply->deleteLater();
+        // 0 when no HTTP answer came (refused, TLS not trusted, aborted).
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool transportError = status == 0 && reply->error() != QNetworkReply::NoError;
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        if (OnTokenAnswer)
+            OnTokenAnswer(status, transportError, answer);
+    }
+};
 
 namespace {
 
-QByteArray formField(const char *name, const QString &value)
-{
-    return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
-}
+const QString kCallbackPath = QStringLiteral("/callback");
 
 bool sameSecret(const QByteArray &a, const QByteArray &b)
 {
@@ -29,12 +88,17 @@ bool sameSecret(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
+QString queryValue(const QVariantMap &query, const char *key)
+{
+    return QUrl::fromPercentEncoding(query.value(QLatin1String(key)).toString().toUtf8());
+}
+
 }
 
 OAuthPkceFlow::OAuthPkceFlow(SignInUrlOpener opener, QObject *parent)
     : QObject(parent)
     , m_opener(opener ? std::move(opener) : SignInUrlOpener(&OAuthPkceFlow::OpenInSystemBrowser))
-    , m_net(new QNetworkAccessManager(this))
+    , m_net(new SignInNetworkAccess(this))
 {
 }
 
@@ -57,38 +121,70 @@ void OAuthPkceFlow::Start(const OAuthPkceRequest &request, Finished done)
     }
     m_request = request;
     m_done = std::move(done);
+    m_answer = {};
+    m_answered = false;
     m_verifier = Pkce::NewVerifier();
     m_state = Pkce::RandomUrlSafe(16);
     if (m_verifier.isEmpty() || m_state.isEmpty())
         return finish(SignInResult::Failed(QStringLiteral("no random source")));
 
-    m_listener = new LoopbackRedirectListener(this);
-    m_listener->OnRedirect = [this](bool ok, const QUrlQuery &query) { onRedirect(ok, query); };
-    if (!m_listener->Listen())
+    m_handler = new SignInReplyHandler(this);
+    if (!m_handler->isListening())
         return finish(SignInResult::Failed(QStringLiteral("no loopback port")));
-    m_redirectUri = m_listener->RedirectUri();
-
-    QUrlQuery query;
-    auto add = [&query](const QString &k, const QString &v) {
-        query.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
+    m_handler->setCallbackPath(kCallbackPath);
+    m_handler->setCallbackText(QStringLiteral("Sign-in finished. You can close this window and return to Catchova."));
+    // RFC 8252 §7.3: the literal loopback address, not "localhost".
+    QUrl redirect;
+    redirect.setScheme(QStringLiteral("http"));
+    redirect.setHost(QStringLiteral("127.0.0.1"));
+    redirect.setPort(m_handler->port());
+    redirect.setPath(kCallbackPath);
+    m_redirectUri = redirect.toString(QUrl::FullyEncoded);
+    // Ours is connected first, so a forged or failed answer is stopped before the flow sees it.
+    connect(m_handler, &QAbstractOAuthReplyHandler::callbackReceived, this, &OAuthPkceFlow::onCallback);
+    m_handler->OnTokenAnswer = [this](int status, bool transportError, const QJsonObject &answer) {
+        onTokenAnswer(status, transportError, answer);
     };
-    add(QStringLiteral("response_type"), QStringLiteral("code"));
-    add(QStringLiteral("client_id"), m_request.clientId);
-    add(QStringLiteral("redirect_uri"), m_redirectUri.toString(QUrl::FullyEncoded));
-    add(QStringLiteral("scope"), m_request.scope);
-    add(QStringLiteral("state"), QString::fromLatin1(m_state));
-    add(QStringLiteral("code_challenge"), QString::fromLatin1(Pkce::ChallengeS256(m_verifier)));
-    add(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
-    for (const auto &[k, v] : m_request.extraAuthorizeParams)
-        add(k, v);
-    QUrl url = m_request.authorizeUrl;
-    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+
+    m_oauth = new QOAuth2AuthorizationCodeFlow(this);
+    m_oauth->setNetworkAccessManager(m_net);
+    m_oauth->setReplyHandler(m_handler);
+    m_oauth->setAuthorizationUrl(m_request.authorizeUrl);
+    m_oauth->setAccessTokenUrl(m_request.tokenUrl);
+    m_oauth->setClientIdentifier(m_request.clientId);
+    m_oauth->setScope(m_request.scope);
+    m_oauth->setState(QString::fromLatin1(m_state));
+    m_oauth->setModifyParametersFunction([this](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant> *params) {
+        params->remove(QStringLiteral("redirect_uri"));
+        params->insert(QStringLiteral("redirect_uri"), m_redirectUri);
+        if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
+            params->insert(QStringLiteral("code_challenge"), QString::fromLatin1(Pkce::ChallengeS256(m_verifier)));
+            params->insert(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+            for (const auto &[k, v] : m_request.extraAuthorizeParams)
+                params->insert(k, v);
+        } else if (stage == QAbstractOAuth::Stage::RequestingAccessToken) {
+            params->insert(QStringLiteral("code_verifier"), QString::fromLatin1(m_verifier));
+        }
+    });
+    connect(m_oauth, &QAbstractOAuth::granted, this, [this] {
+        if (IsRunning())
+            finish(SignInResult::Success(), std::exchange(m_answer, {})); // the clean-up empties m_answer
+    });
+    connect(m_oauth, &QAbstractOAuth::requestFailed, this, [this](QAbstractOAuth::Error error) {
+        if (IsRunning())
+            finish(SignInResult::Failed(QStringLiteral("sign-in error %1").arg(int(error))));
+    });
+    bool opened = true;
+    connect(m_oauth, &QAbstractOAuth::authorizeWithBrowser, this, [this, &opened](const QUrl &url) { opened = m_opener(url); });
 
     FrameDriver &frames = FrameDriver::instance();
     m_deadline = frames.realtime() + m_request.timeoutSeconds;
     m_frameCallback = frames.addFrameCallback([this] { onFrame(); });
-    if (!m_opener(url))
+    m_oauth->grant();
+    if (!opened && IsRunning())
         return finish(SignInResult::Failed(QStringLiteral("no browser")));
+    if (m_oauth)
+        disconnect(m_oauth, &QAbstractOAuth::authorizeWithBrowser, this, nullptr);
 }
 
 void OAuthPkceFlow::Cancel()
@@ -105,12 +201,12 @@ void OAuthPkceFlow::Abort()
 
 quint16 OAuthPkceFlow::ListenerPort() const
 {
-    return m_listener ? m_listener->Port() : 0;
+    return m_handler ? m_handler->port() : 0;
 }
 
 bool OAuthPkceFlow::IsListening() const
 {
-    return m_listener && m_listener->IsListening();
+    return m_handler && m_handler->isListening();
 }
 
 void OAuthPkceFlow::onFrame()
@@ -119,60 +215,49 @@ void OAuthPkceFlow::onFrame()
         finish(SignInResult::Failed(QStringLiteral("timed out")));
 }
 
-void OAuthPkceFlow::onRedirect(bool ok, const QUrlQuery &query)
+void OAuthPkceFlow::onCallback(const QVariantMap &query)
 {
-    if (!IsRunning())
+    if (!IsRunning() || m_answered)
         return;
-    if (!ok)
-        return finish(SignInResult::Failed(QStringLiteral("bad redirect")));
+    // One answer on the callback path is all this sign-in takes. The port closes once the flow
+    // has read its address for the exchange.
+    m_answered = true;
+    QMetaObject::invokeMethod(
+        m_handler.data(), [handler = m_handler.data()] { handler->close(); }, Qt::QueuedConnection);
+    auto refuse = [this](const SignInResult &result) {
+        m_handler->disconnect(m_oauth);
+        finish(result);
+    };
     // The answer must belong to the request this app made (RFC 6749 §10.12).
-    const QByteArray state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded).toLatin1();
-    if (!sameSecret(state, m_state))
-        return finish(SignInResult::Failed(QStringLiteral("state mismatch")));
-    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
+    if (!sameSecret(queryValue(query, "state").toLatin1(), m_state))
+        return refuse(SignInResult::Failed(QStringLiteral("state mismatch")));
+    const QString error = queryValue(query, "error");
     if (error == QLatin1String("access_denied"))
-        return finish(SignInResult::Cancelled());
+        return refuse(SignInResult::Cancelled());
     if (!error.isEmpty())
-        return finish(SignInResult::Failed(error.left(64)));
-    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (code.isEmpty())
-        return finish(SignInResult::Failed(QStringLiteral("no code")));
-    exchange(code);
+        return refuse(SignInResult::Failed(error.left(64)));
+    if (queryValue(query, "code").isEmpty())
+        return refuse(SignInResult::Failed(QStringLiteral("no code")));
+    // The flow's own handler runs next and exchanges the code.
 }
 
-void OAuthPkceFlow::exchange(const QString &code)
+void OAuthPkceFlow::onTokenAnswer(int status, bool transportError, const QJsonObject &answer)
 {
-    QNetworkRequest req(m_request.tokenUrl);
-    req.setSslConfiguration(TlsTrust::configuration());
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    const QByteArray body = formField("grant_type", QStringLiteral("authorization_code")) + '&' +
-                            formField("code", code) + '&' +
-                            formField("redirect_uri", m_redirectUri.toString(QUrl::FullyEncoded)) + '&' +
-                            formField("client_id", m_request.clientId) + '&' +
-                            formField("code_verifier", QString::fromLatin1(m_verifier));
-    m_reply = m_net->post(req, body);
-    connect(m_reply, &QNetworkReply::finished, this, &OAuthPkceFlow::onTokenReply);
-}
-
-void OAuthPkceFlow::onTokenReply()
-{
-    QNetworkReply *reply = m_reply;
-    if (!reply)
+    if (!IsRunning() || !m_handler)
         return;
-    m_reply = nullptr;
-    reply->deleteLater();
-    if (!IsRunning())
+    if (status == 200 && !answer.value(QStringLiteral("access_token")).toString().isEmpty()) {
+        m_answer = answer;
+        // The flow takes the token and reports `granted`.
+        Q_EMIT m_handler->tokensReceived(answer.toVariantMap());
+        if (IsRunning())
+            finish(SignInResult::Failed(QStringLiteral("token not taken")));
         return;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-    if (status == 200 && !answer.value(QStringLiteral("access_token")).toString().isEmpty())
-        return finish(SignInResult::Success(), answer);
+    }
     const QString error = answer.value(QStringLiteral("error")).toString();
     if (!error.isEmpty())
         return finish(SignInResult::Failed(error.left(64)));
-    if (reply->error() != QNetworkReply::NoError)
-        return finish(SignInResult::Failed(QStringLiteral("network error %1").arg(int(reply->error()))));
+    if (transportError)
+        return finish(SignInResult::Failed(QStringLiteral("network error")));
     finish(SignInResult::Failed(QStringLiteral("bad token answer (HTTP %1)").arg(status)));
 }
 
@@ -190,18 +275,22 @@ void OAuthPkceFlow::cleanUp()
         FrameDriver::instance().removeFrameCallback(m_frameCallback);
         m_frameCallback = -1;
     }
-    if (m_listener) {
-        m_listener->OnRedirect = nullptr;
-        m_listener->Close();
-        m_listener->deleteLater();
-        m_listener = nullptr;
+    m_net->DropReplies();
+    if (m_oauth) {
+        m_oauth->disconnect(this);
+        m_oauth->setModifyParametersFunction({});
+        m_oauth->deleteLater();
+        m_oauth = nullptr;
     }
-    if (QNetworkReply *reply = m_reply) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+    if (m_handler) {
+        m_handler->disconnect(this);
+        m_handler->OnTokenAnswer = nullptr;
+        m_handler->close();
+        // Its last answer to the browser may still be on the way out.
+        QTimer::singleShot(2000, m_handler.data(), &QObject::deleteLater);
+        m_handler = nullptr;
     }
+    m_answer = {};
     m_verifier.fill('\0');
     m_verifier.clear();
     m_state.clear();

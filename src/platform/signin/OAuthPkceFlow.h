@@ -1,9 +1,12 @@
 #pragma once
-// One OAuth 2.0 authorization-code sign-in with PKCE (S256) for a desktop public client: the
-// authorize page opens in the browser (through an opener seam), the answer comes back to a
-// one-shot loopback listener, its `state` is checked, and the code is exchanged over verified
-// TLS. Cancel, errors and the time-out all end as a failure result; the time-out counts the
-// frames' unscaled time, so tests step it. Nothing here logs a token or a code.
+// One OAuth 2.0 authorization-code sign-in with PKCE (S256) for a desktop public client, on Qt
+// Network Auth: QOAuth2AuthorizationCodeFlow builds the authorize page's address and makes the
+// code exchange, QOAuthHttpServerReplyHandler takes the browser's loopback redirect (RFC 8252).
+// PKCE goes in through the flow's parameter hook. Around them: the authorize page opens through
+// an opener seam, the answer's `state` is checked before anything else, the listener closes after
+// the first answer on its path (requests on other paths are ignored), the exchange runs over
+// verified TLS, and cancel, errors and the time-out all end as a failure result. The time-out
+// counts the frames' unscaled time, so tests step it. Nothing here logs a token or a code.
 #include "platform/signin/SignInResult.h"
 
 #include <QJsonObject>
@@ -11,13 +14,15 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 #include <utility>
 
-class LoopbackRedirectListener;
-class QNetworkAccessManager;
-class QNetworkReply;
+class QOAuth2AuthorizationCodeFlow;
+
+class SignInReplyHandler;
+class SignInNetworkAccess;
 
 struct OAuthPkceRequest
 {
@@ -55,9 +60,8 @@ public:
     static bool OpenInSystemBrowser(const QUrl &url);
 
 private:
-    void onRedirect(bool ok, const QUrlQuery &query);
-    void exchange(const QString &code);
-    void onTokenReply();
+    void onCallback(const QVariantMap &query);
+    void onTokenAnswer(int status, bool transportError, const QJsonObject &answer);
     void onFrame();
     void finish(const SignInResult &result, const QJsonObject &answer = {});
     void cleanUp();
@@ -65,12 +69,15 @@ private:
     SignInUrlOpener m_opener;
     OAuthPkceRequest m_request;
     Finished m_done;
-    LoopbackRedirectListener *m_listener = nullptr;
-    QNetworkAccessManager *m_net = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    SignInNetworkAccess *m_net = nullptr;
+    // One flow and one listener per sign-in, so nothing (state, status, port) carries over.
+    QPointer<QOAuth2AuthorizationCodeFlow> m_oauth;
+    QPointer<SignInReplyHandler> m_handler;
+    QJsonObject m_answer;
+    bool m_answered = false;
     QByteArray m_verifier;
     QByteArray m_state;
-    QUrl m_redirectUri;
+    QString m_redirectUri;
     double m_deadline = 0;
     int m_frameCallback = -1;
 };

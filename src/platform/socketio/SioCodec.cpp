@@ -1,7 +1,10 @@
 #include "platform/socketio/SioCodec.h"
 
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QSet>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSocketIo) // catchova.socketio, defined beside the worker
 
 namespace sio {
 namespace {
@@ -449,7 +452,7 @@ Incoming Decoder::feed(const QByteArray &frame, bool binaryFrame)
     if (m_pending) {
         // A text frame while attachments were still due: the held packet is incomplete.
         reset();
-        qDebug("socket.io: binary packet lost its attachments; dropped");
+        qCDebug(lcSocketIo, "socket.io: binary packet lost its attachments; dropped");
     }
     if (eio->type != EioType::Message) {
         in.kind = Incoming::Kind::Engine;

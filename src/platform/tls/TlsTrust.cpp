@@ -1,6 +1,7 @@
 #include "platform/tls/TlsTrust.h"
 
 #include "frame/Environment.h"
+#include "log/Log.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -63,13 +64,13 @@ QList<QSslCertificate> readPem(const QString &pemPath, bool *ok)
         return {};
     QFile f(pemPath);
     if (!f.open(QIODevice::ReadOnly)) {
-        qWarning("CA file cannot be read: %s", qPrintable(pemPath));
+        qCWarning(lcPlatform, "CA file cannot be read: %s", qPrintable(pemPath));
         *ok = false;
         return {};
     }
     QList<QSslCertificate> certs = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
     if (certs.isEmpty()) {
-        qWarning("CA file holds no certificate: %s", qPrintable(pemPath));
+        qCWarning(lcPlatform, "CA file holds no certificate: %s", qPrintable(pemPath));
         *ok = false;
     }
     return certs;

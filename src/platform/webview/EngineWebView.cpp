@@ -1,5 +1,6 @@
 #include "platform/webview/EngineWebView.h"
 
+#include "log/Log.h"
 #include "platform/webview/ChainVerifier.h"
 #include "platform/webview/WebEngineSetup.h"
 
@@ -49,7 +50,7 @@ void EngineWebView::Open(const Session &session, const QUrl &url)
         Close();
     if (!WebEngineSetup::IsInitialized()) {
         // The engine cannot start once the application object exists.
-        qWarning("web view: the web engine was not initialised; no page is shown");
+        qCWarning(lcPlatform, "web view: the web engine was not initialised; no page is shown");
         return;
     }
     SetOpen(true); // the loader makes the view, which attaches itself
@@ -112,7 +113,7 @@ void EngineWebView::EvaluateJS(const QString &script)
 {
     if (m_view)
         if (!QMetaObject::invokeMethod(m_view, "runJavaScript", Q_ARG(QString, script)))
-            qWarning("web view: the script could not be run");
+            qCWarning(lcPlatform, "web view: the script could not be run");
 }
 
 QUrl EngineWebView::CurrentUrl() const
@@ -133,7 +134,7 @@ void EngineWebView::onCertificateError(const QWebEngineCertificateError &error)
         return;
     }
     e.rejectCertificate();
-    qWarning("web view: certificate refused for %s (%s)", qPrintable(e.url().host()), qPrintable(e.description()));
+    qCWarning(lcPlatform, "web view: certificate refused for %s (%s)", qPrintable(e.url().host()), qPrintable(e.description()));
     Q_EMIT certificateRefused(e.url());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/webview/WebViewPort.h"
 
+#include "log/Log.h"
+
 void WebViewPort::SetTopMargin(qreal margin)
 {
     if (qFuzzyCompare(m_topMargin, margin))
@@ -42,8 +44,8 @@ void WebViewPort::OnPageMessage(const QString &text, const QUrl &senderOrigin)
 {
     // Any page the view shows can send, so every message is judged by its sender's origin.
     if (!m_open || text.size() > MaxMessageLength || !SameOrigin(senderOrigin, m_allowedOrigin)) {
-        qWarning("page message refused (%lld characters from %s)", qlonglong(text.size()),
-                 qPrintable(senderOrigin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()));
+        qCWarning(lcPlatform, "page message refused (%lld characters from %s)", qlonglong(text.size()),
+                  qPrintable(senderOrigin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()));
         Q_EMIT messageRefused(senderOrigin);
         return;
     }
