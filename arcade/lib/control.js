@@ -7,7 +7,7 @@ const { catalogueFillControl } = require('./catalogue-fill');
 
 const PREFIX = '/__control';
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
-const STORE_OUTCOMES = new Set(['purchased', 'pending', 'cancelled', 'PU']);
+const { STORE_OUTCOMES, STORE_GRANTS } = require('./store');
 const VERSION_MODES = new Set(['none', 'optional', 'force']);
 
 function isLoopback(req) {
@@ -204,14 +204,14 @@ function control(arcade, method, p, query, body) {
     return { next: [...state.storeNextOutcomes], ledger: [...state.storeLedger.values()] };
   }
   if (route === `POST ${PREFIX}/store/next`) {
-    if (!STORE_OUTCOMES.has(body.outcome)) throw bad('outcome must be purchased, pending, cancelled or PU');
+    if (!STORE_OUTCOMES.has(body.outcome)) throw bad(`outcome must be one of ${[...STORE_OUTCOMES].join(', ')}`);
     state.storeNextOutcomes.push(body.outcome);
     return { next: [...state.storeNextOutcomes] };
   }
   if (method === 'POST' && (m = /^\/__control\/store\/tokens\/([A-Za-z0-9._-]{1,100})$/.exec(p))) {
     const entry = state.storeLedger.get(m[1]);
     if (!entry) throw new HttpError(404, 'NOT_FOUND', 'no such purchase token');
-    if (!STORE_OUTCOMES.has(body.outcome)) throw bad('outcome must be purchased, pending, cancelled or PU');
+    if (!STORE_GRANTS.has(body.outcome)) throw bad('outcome must be purchased, pending, cancelled or PU');
     entry.outcome = body.outcome;
     return { entry };
   }
