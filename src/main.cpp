@@ -17,6 +17,7 @@
 #include "play/SceneGame.h"
 #include "play/controls/DevControls.h"
 #include "platform/tls/TlsTrust.h"
+#include "purchase/PurchaseServices.h"
 #include "startup/SceneSplash.h"
 #include "platform/webview/WebEngineSetup.h"
 #include "startup/SignInServices.h"
@@ -131,6 +132,7 @@ int main(int argc, char *argv[])
     // The status bar stays visible over the app.
     StatusBarController::Show();
     TokenCheck::Install();
+    PurchaseServices::Install();
     // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
     SignInServices::InstallSandbox(&app);
     SceneSplash::s_WebViewUserAgent = [] { return WebViewUserAgent::Desktop(); };

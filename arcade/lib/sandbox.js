@@ -5,7 +5,7 @@
 // "/1.0/payments/result". The outcome of each purchase (granted, on hold,
 // cancelled, nothing to grant) is chosen through the control API.
 const { HttpError } = require('./http');
-const { handleStore } = require('./store');
+const { handleStore, shelf } = require('./store');
 
 function receiptFor(state, entry) {
   if (entry.platform === 'apple') {
@@ -29,8 +29,8 @@ function handleSandbox(state, ctx) {
   if (target.path === '/sandbox/store/products' && req.method === 'GET') {
     const cfg = state.paymentsConfig;
     return {
-      google: cfg.normal.map((p) => ({ productId: `point_n_${p.id}`, price: p.price, currency: 'JPY' })),
-      apple: cfg.normal.map((p) => ({ productId: `${cfg.apple_bundle_id}_${p.point}`, price: p.price, currency: 'JPY' })),
+      google: shelf(state, cfg.normal.map((p) => ({ productId: `point_n_${p.id}`, price: p.price, currency: 'JPY' }))),
+      apple: shelf(state, cfg.normal.map((p) => ({ productId: `${cfg.apple_bundle_id}_${p.point}`, price: p.price, currency: 'JPY' }))),
     };
   }
   const answer = handleStore(state, ctx, receiptFor);

@@ -96,6 +96,7 @@ class ArcadeState {
     this.payments = new Map();
     this.storeLedger = new Map();
     this.storeNextOutcomes = [];
+    this.storeShelf = null;
     this.boothTokens = new Map();
     this.version = { ...seed.app.version };
     this.tutorial = seed.app.tutorial;

@@ -38,6 +38,32 @@ function publicEntry(entry, receiptFor, state) {
   };
 }
 
+// What the store sells can differ from the server's packs, as a store console can: products
+// hidden, prices changed, products the server does not know added. Null: the server's packs.
+function setShelf(state, body) {
+  const okId = (v) => typeof v === 'string' && /^[A-Za-z0-9._-]{1,100}$/.test(v);
+  const okPrice = (v) => Number.isInteger(v) && v >= 0 && v <= 1000000;
+  const hide = body.hide ?? [];
+  const prices = body.prices ?? {};
+  const extra = body.extra ?? [];
+  if (!Array.isArray(hide) || !hide.every(okId)) throw new HttpError(400, 'BAD_CONTROL', 'hide is a list of product ids');
+  if (typeof prices !== 'object' || Array.isArray(prices) || !Object.entries(prices).every(([k, v]) => okId(k) && okPrice(v))) {
+    throw new HttpError(400, 'BAD_CONTROL', 'prices maps product ids to whole yen');
+  }
+  if (!Array.isArray(extra) || !extra.every((e) => e && okId(e.productId) && okPrice(e.price))) {
+    throw new HttpError(400, 'BAD_CONTROL', 'extra is a list of {productId, price}');
+  }
+  state.storeShelf = { hide: new Set(hide), prices: { ...prices }, extra: extra.map((e) => ({ productId: e.productId, price: e.price })) };
+  return { hide, prices, extra };
+}
+
+function shelf(state, products) {
+  const s = state.storeShelf;
+  if (!s) return products;
+  return [...products.filter((p) => !s.hide.has(p.productId)), ...s.extra.map((e) => ({ ...e, currency: 'JPY' }))]
+    .map((p) => (p.productId in s.prices ? { ...p, price: s.prices[p.productId] } : p));
+}
+
 // Answers the store's own endpoints; null when the path is not one of them.
 function handleStore(state, ctx, receiptFor) {
   const { req, target } = ctx;
@@ -47,7 +73,8 @@ function handleStore(state, ctx, receiptFor) {
     const platform = body.platform === 'apple' ? 'apple' : 'google';
     const failure = nextFailure(state);
     if (failure) return { result: false, reason: failure };
-    if (typeof body.productId !== 'string' || !state.packForProduct(platform, body.productId)) {
+    const onShelf = !state.storeShelf || !state.storeShelf.hide.has(body.productId);
+    if (typeof body.productId !== 'string' || !state.packForProduct(platform, body.productId) || !onShelf) {
       return { result: false, reason: 'product_unavailable' };
     }
     const entry = state.issueStorePurchase(platform, body.productId);
@@ -56,7 +83,7 @@ function handleStore(state, ctx, receiptFor) {
     return { result: true, data: publicEntry(entry, receiptFor, state) };
   }
   // The purchases of this store user still waiting for a confirmation, and which of the
-  // tokens the app asks about were confirmed already.
+  // tokens the app asks about were confirmed already or are not this user's purchases at all.
   if (target.path === '/sandbox/store/pending' && req.method === 'POST') {
     const body = parseJsonObject(ctx.bodyBuffer.toString('utf8'));
     const storeUser = storeUserOf(body);
@@ -65,11 +92,13 @@ function handleStore(state, ctx, receiptFor) {
     const pending = [...state.storeLedger.values()]
       .filter((e) => e.storeUser === storeUser && e.platform === platform && e.confirmed === false)
       .map((e) => publicEntry(e, receiptFor, state));
-    const confirmed = asked.filter((t) => {
+    const mine = (t) => {
       const e = state.storeLedger.get(t);
-      return e && e.storeUser === storeUser && e.confirmed === true;
-    });
-    return { result: true, pending, confirmed };
+      return e && e.storeUser === storeUser ? e : null;
+    };
+    const confirmed = asked.filter((t) => mine(t)?.confirmed === true);
+    const unknown = asked.filter((t) => !mine(t));
+    return { result: true, pending, confirmed, unknown };
   }
   if (target.path === '/sandbox/store/confirm' && req.method === 'POST') {
     const body = parseJsonObject(ctx.bodyBuffer.toString('utf8'));
@@ -83,4 +112,4 @@ function handleStore(state, ctx, receiptFor) {
   return null;
 }
 
-module.exports = { handleStore, STORE_OUTCOMES, STORE_FAILURES, STORE_GRANTS };
+module.exports = { handleStore, setShelf, shelf, STORE_OUTCOMES, STORE_FAILURES, STORE_GRANTS };

@@ -56,6 +56,17 @@ test('sandbox store', async (t) => {
     list = (await pending('dev-a', [a1.purchaseToken, a2.purchaseToken, b1.purchaseToken, 'sandbox.nope'])).json;
     assert.deepEqual(list.pending.map((e) => e.purchaseToken), [a2.purchaseToken]);
     assert.deepEqual(list.confirmed, [a1.purchaseToken]);
+    assert.deepEqual(list.unknown, [b1.purchaseToken, 'sandbox.nope']);
+  });
+
+  await t.test('the shelf hides, reprices and adds products; a hidden product cannot be bought', async () => {
+    await arcade.control('POST', '/store/shelf', { hide: ['point_n_2'], prices: { point_n_1: 5000 }, extra: [{ productId: 'point_n_77', price: 1 }] });
+    const google = (await arcade.request('GET', '/sandbox/store/products')).json.google;
+    assert.deepEqual(google.map((p) => p.productId), ['point_n_1', 'point_n_3', 'point_n_4', 'point_n_5', 'point_n_77']);
+    assert.equal(google[0].price, 5000);
+    assert.equal((await buy('dev-a', 'point_n_2')).json.reason, 'product_unavailable');
+    await arcade.control('POST', '/reset');
+    assert.equal((await arcade.request('GET', '/sandbox/store/products')).json.google.length, 5);
   });
 
   await t.test('a store user outside the allowed characters is refused', async () => {

@@ -92,7 +92,7 @@ public:
     // The booth is kept: idle timer reset, play button NowPlay.
     std::function<void()> OnKeepGranted;
     // Opens the point charge dialog for the kept booth; `closed(false)` when it closed without
-    // going on to buy (the keep dialog then comes back). Unset: the keep dialog comes back.
+    // going on to buy (the keep dialog then comes back). Unset: the app's charge dialog.
     std::function<void(std::function<void(bool wentOnToBuy)> closed)> OpenKeepCharge;
     // Runs the action once the session token was accepted. Unset: the app's token check.
     std::function<void(std::function<void()> action)> CheckToken;
