@@ -113,6 +113,7 @@ void StorePurchase::Initialize(const PaymentPointsResultData &paymentResult, con
     m_pump.stopAll();
     m_jobs.clear();
     m_buying = false;
+    m_starting = true;
     m_store = IInAppStore::Create();
     auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("PurchaseError"));
     m_Dialog = dialog;
@@ -123,6 +124,7 @@ void StorePurchase::Initialize(const PaymentPointsResultData &paymentResult, con
 
 void StorePurchase::OnInitialized()
 {
+    m_starting = false;
     for (const QPointer<StorePurchaseButton> &b : std::as_const(m_PurchaseButtons))
         delete b.data();
     m_PurchaseButtons.clear();
@@ -159,6 +161,7 @@ void StorePurchase::OnInitialized()
 
 void StorePurchase::OnInitializeFailed(const QString &error)
 {
+    m_starting = false;
     qWarning("store did not start: %s", qPrintable(error));
     HideIndicator();
 }

@@ -54,7 +54,7 @@ public:
     IInAppStore *Store() const { return m_store.get(); }
     int PaymentId() const { return m_PaymentId; }
     // Registrations and purchase starts waiting or running.
-    bool IsBusy() const { return m_pump.runningCount() > 0 || m_buying; }
+    bool IsBusy() const { return m_starting || m_pump.runningCount() > 0 || m_buying; }
 
     // After a granted purchase's dialog closed: the window closes.
     std::function<void()> OnPurchaseCompleted;
@@ -86,6 +86,8 @@ private:
     // memory is per product and must not be rewritten under a running registration.
     std::deque<std::function<Routine<>()>> m_jobs;
     bool m_buying = false;
+    // From Initialize until the store answered: its deliveries come right after it started.
+    bool m_starting = false;
     RoutineOwner m_pump;
     RoutineOwner m_age;
 };
