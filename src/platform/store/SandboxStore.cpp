@@ -141,7 +141,9 @@ void SandboxStore::Post(const QString &path, const QJsonObject &body, Done done)
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setTransferTimeout(30000);
     QNetworkReply *reply = m_net->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+    ++m_inFlight;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
+        --m_inFlight;
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         done(status, QJsonDocument::fromJson(reply->readAll()).object());
@@ -158,7 +160,9 @@ void SandboxStore::Get(const QString &path, Done done)
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setTransferTimeout(30000);
     QNetworkReply *reply = m_net->get(req);
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+    ++m_inFlight;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
+        --m_inFlight;
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         done(status, QJsonDocument::fromJson(reply->readAll()).object());

@@ -34,6 +34,8 @@ public:
     QString StoreUser() const { return m_storeUser; }
     // Unconfirmed purchases the record holds.
     int RecordedCount() const;
+    // No request to the store on its way.
+    bool IsIdle() const { return m_inFlight == 0; }
 
     // Told at each step a purchase passes in the binding ("store-charged", "store-confirm-sent",
     // "store-confirmed"); a crash test stops the process there.
@@ -70,4 +72,5 @@ private:
     bool m_purchasing = false;
     // Bumped by every Initialize: answers to an earlier start are dropped.
     int m_generation = 0;
+    int m_inFlight = 0;
 };
