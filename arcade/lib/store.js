@@ -64,6 +64,16 @@ function shelf(state, products) {
     .map((p) => (p.productId in s.prices ? { ...p, price: s.prices[p.productId] } : p));
 }
 
+// The charge ways the server offers ("sbps", "google", "apple", "tapjoy", or names the app
+// does not know), in order.
+function setServices(state, body) {
+  const ok = Array.isArray(body.services) && body.services.length <= 10 &&
+    body.services.every((v) => typeof v === 'string' && /^[a-z0-9_]{1,20}$/.test(v));
+  if (!ok) throw new HttpError(400, 'BAD_CONTROL', 'services is a list of up to 10 short names');
+  state.paymentsConfig = { ...state.paymentsConfig, services: [...body.services] };
+  return { services: state.paymentsConfig.services };
+}
+
 // Answers the store's own endpoints; null when the path is not one of them.
 function handleStore(state, ctx, receiptFor) {
   const { req, target } = ctx;
@@ -112,4 +122,4 @@ function handleStore(state, ctx, receiptFor) {
   return null;
 }
 
-module.exports = { handleStore, setShelf, shelf, STORE_OUTCOMES, STORE_FAILURES, STORE_GRANTS };
+module.exports = { handleStore, setShelf, setServices, shelf, STORE_OUTCOMES, STORE_FAILURES, STORE_GRANTS };

@@ -69,6 +69,14 @@ test('sandbox store', async (t) => {
     assert.equal((await arcade.request('GET', '/sandbox/store/products')).json.google.length, 5);
   });
 
+  await t.test('the offered charge ways can be set, and reset brings the seed back', async () => {
+    await arcade.control('POST', '/store/services', { services: ['apple', 'sbps', 'other'] });
+    assert.deepEqual((await arcade.get('/1.0/payments/services/?token=tok-dave')).json.data, ['apple', 'sbps', 'other']);
+    assert.equal((await arcade.request('POST', '/__control/store/services', { body: { services: 'sbps' } })).status, 400);
+    await arcade.control('POST', '/reset');
+    assert.deepEqual((await arcade.get('/1.0/payments/services/?token=tok-dave')).json.data, ['sbps', 'google', 'apple', 'tapjoy']);
+  });
+
   await t.test('a store user outside the allowed characters is refused', async () => {
     assert.equal((await buy('../x')).status, 400);
     assert.equal((await pending('a b')).status, 400);
