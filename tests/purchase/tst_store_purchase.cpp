@@ -18,6 +18,7 @@
 #include "storage/Preferences.h"
 #include "text/RichText.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 namespace {
@@ -265,6 +266,35 @@ private Q_SLOTS:
         QVERIFY(!PurchaseRig::shown(result()));
         QCOMPARE(rig.ledger().size(), 0);
         QCOMPARE(rig.points(kDave), 0);
+    }
+
+    // The receipt bodies: the Google Play purchase read out of the store's nested receipt text,
+    // the App Store's payload passed on; what cannot be read stops the filling there.
+    void receiptBodies_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QJsonObject>("body");
+        const QString purchase = QStringLiteral(R"({"orderId":"GPA.1","purchaseToken":"tok.9","purchaseTime":1700000000000})");
+        const QString payload = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("json"), purchase}, {QStringLiteral("signature"), QStringLiteral("s")}}).toJson(QJsonDocument::Compact));
+        const QString google = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("Store"), QStringLiteral("GooglePlay")}, {QStringLiteral("Payload"), payload}}).toJson(QJsonDocument::Compact));
+        QTest::newRow("google") << QStringLiteral("google") << google
+                                << QJsonObject{{QStringLiteral("paymentId"), 7}, {QStringLiteral("productId"), QStringLiteral("point_n_3")},
+                                               {QStringLiteral("orderId"), QStringLiteral("GPA.1")}, {QStringLiteral("responseCode"), 0},
+                                               {QStringLiteral("outToken"), QStringLiteral("tok.9")}, {QStringLiteral("purchaseTime"), QStringLiteral("1700000000000")}};
+        QTest::newRow("google unreadable") << QStringLiteral("google") << QStringLiteral("{\"Payload\": 5")
+                                           << QJsonObject{{QStringLiteral("paymentId"), 7}, {QStringLiteral("productId"), QStringLiteral("point_n_3")}};
+        QTest::newRow("apple") << QStringLiteral("apple") << QStringLiteral(R"({"Store":"AppleAppStore","Payload":"eyJ4IjoxfQ=="})")
+                               << QJsonObject{{QStringLiteral("receipt-data"), QStringLiteral("eyJ4IjoxfQ==")}};
+        QTest::newRow("apple unreadable") << QStringLiteral("apple") << QStringLiteral("not json") << QJsonObject();
+    }
+    void receiptBodies()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, receipt);
+        const QJsonObject body = platform == QStringLiteral("google") ? StorePurchase::CreateAndroidResultBody(7, QStringLiteral("point_n_3"), receipt)
+                                                                     : StorePurchase::CreateAppleResultBody(receipt);
+        QTEST(body, "body");
     }
 
     // No birth month at the server: the age dialog first. Cancel: nothing, no message. OK

@@ -4,7 +4,9 @@ import Catchova
 // One point pack: points and bonus on the left, the store's price on the right.
 StorePurchaseButton {
     id: root
-    width: parent ? (parent.width - (parent.columns - 1) * parent.columnSpacing) / parent.columns : 900
+    // One cell of the purchase window's pack grid.
+    readonly property Grid grid: parent as Grid
+    width: grid ? (grid.width - (grid.columns - 1) * grid.columnSpacing) / grid.columns : 900
     height: 230
 
     Rectangle {
