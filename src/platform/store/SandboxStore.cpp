@@ -85,7 +85,7 @@ void SandboxStore::LoadRecord()
         root = QJsonDocument::fromJson(file.readAll()).object();
     m_storeUser = root.value(kStoreUser).toString();
     m_record.clear();
-    for (const QJsonValue &v : root.value(QStringLiteral("transactions")).toArray()) {
+    for (const auto &v : root.value(QStringLiteral("transactions")).toArray()) {
         const QJsonObject o = v.toObject();
         Entry e;
         e.transaction = TransactionOf(o);
@@ -199,7 +199,7 @@ void SandboxStore::FinishInitialize(const QJsonObject &products)
         StoreProduct p;
         p.id = def.id;
         p.storeSpecificId = m_platform == QStringLiteral("apple") ? def.appStoreId : def.googlePlayId;
-        for (const QJsonValue &v : offered) {
+        for (const auto &v : offered) {
             const QJsonObject o = v.toObject();
             if (o.value(QStringLiteral("productId")).toString() != p.storeSpecificId)
                 continue;
@@ -240,13 +240,13 @@ void SandboxStore::FinishInitialize(const QJsonObject &products)
 void SandboxStore::Reconcile(const QJsonObject &answer)
 {
     QSet<QString> gone;
-    for (const QJsonValue &v : answer.value(QStringLiteral("confirmed")).toArray())
+    for (const auto &v : answer.value(QStringLiteral("confirmed")).toArray())
         gone.insert(v.toString());
-    for (const QJsonValue &v : answer.value(QStringLiteral("unknown")).toArray())
+    for (const auto &v : answer.value(QStringLiteral("unknown")).toArray())
         gone.insert(v.toString());
     QList<StoreTransaction> deliver;
     QSet<QString> seen;
-    for (const QJsonValue &v : answer.value(QStringLiteral("pending")).toArray()) {
+    for (const auto &v : answer.value(QStringLiteral("pending")).toArray()) {
         StoreTransaction t = TransactionOf(v.toObject());
         // The store answers with its own product ids; the app's catalogue ids come back.
         for (const StoreProduct &p : std::as_const(m_products)) {
