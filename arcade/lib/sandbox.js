@@ -6,6 +6,7 @@
 // cancelled, nothing to grant) is chosen through the control API.
 const { HttpError } = require('./http');
 const { handleStore, shelf } = require('./store');
+const { handleOfferwall } = require('./offerwall');
 
 function receiptFor(state, entry) {
   if (entry.platform === 'apple') {
@@ -33,7 +34,7 @@ function handleSandbox(state, ctx) {
       apple: shelf(state, cfg.normal.map((p) => ({ productId: `${cfg.apple_bundle_id}_${p.point}`, price: p.price, currency: 'JPY' }))),
     };
   }
-  const answer = handleStore(state, ctx, receiptFor);
+  const answer = handleStore(state, ctx, receiptFor) || handleOfferwall(state, ctx);
   if (answer) return answer;
   throw new HttpError(404, 'NOT_FOUND', `no sandbox endpoint ${target.path}`);
 }

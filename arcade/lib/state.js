@@ -97,6 +97,7 @@ class ArcadeState {
     this.storeLedger = new Map();
     this.storeNextOutcomes = [];
     this.storeShelf = null;
+    this.offerwall = null;
     this.boothTokens = new Map();
     this.version = { ...seed.app.version };
     this.tutorial = seed.app.tutorial;
