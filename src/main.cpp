@@ -18,6 +18,7 @@
 #include "play/controls/DevControls.h"
 #include "platform/tls/TlsTrust.h"
 #include "purchase/PurchaseServices.h"
+#include "purchase/TapjoyUtil.h"
 #include "startup/SceneSplash.h"
 #include "platform/webview/WebEngineSetup.h"
 #include "startup/SignInServices.h"
@@ -133,6 +134,8 @@ int main(int argc, char *argv[])
     StatusBarController::Show();
     TokenCheck::Install();
     PurchaseServices::Install();
+    // The offerwall connects at start; each login hands it the user's id (InitTapjoySDK).
+    TapjoyUtil::Instance();
     // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
     SignInServices::InstallSandbox(&app);
     SceneSplash::s_WebViewUserAgent = [] { return WebViewUserAgent::Desktop(); };

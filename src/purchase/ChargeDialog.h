@@ -32,7 +32,7 @@ public:
     bool canDownloadTypes = true;
     QString Platform() const { return m_platform; }
 
-    // The offerwall; it comes with its own issue, until then the free button does nothing more.
+    // Shows the offerwall (installed with the purchase services).
     static inline std::function<void()> s_ShowOfferwall;
 
     QString Caption() const { return m_caption; }

@@ -3,11 +3,13 @@
 #include "chrome/Footer.h"
 #include "dialogs/DialogManager.h"
 #include "purchase/ChargeDialog.h"
+#include "purchase/TapjoyUtil.h"
 
 void PurchaseServices::Install()
 {
     Footer::s_ShowChargeDialog = [] { ShowChargeDialog(); };
     Footer::s_CloseChargeDialog = [] { CloseChargeDialog(); };
+    ChargeDialog::s_ShowOfferwall = [] { TapjoyUtil::Instance()->ShowTapjoyContent(); };
 }
 
 void PurchaseServices::ShowChargeDialog(bool isBoothKeepTransition, std::function<void(bool)> closed)
