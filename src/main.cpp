@@ -11,6 +11,8 @@
 #include "chrome/StatusBarController.h"
 #include "i18n/ApplicationLanguageUtil.h"
 #include "platform/tls/TlsTrust.h"
+#include "purchase/PurchaseServices.h"
+#include "purchase/TapjoyUtil.h"
 #include "startup/SceneSplash.h"
 #include "platform/webview/WebEngineSetup.h"
 #include "startup/SignInServices.h"
@@ -75,6 +77,9 @@ int main(int argc, char *argv[])
     // The status bar stays visible over the app.
     StatusBarController::Show();
     TokenCheck::Install();
+    PurchaseServices::Install();
+    // The offerwall connects at start; each login hands it the user's id (InitTapjoySDK).
+    TapjoyUtil::Instance();
     // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
     SignInServices::InstallSandbox(&app);
     SceneSplash::s_WebViewUserAgent = [] { return WebViewUserAgent::Desktop(); };

@@ -7,7 +7,8 @@ const { catalogueFillControl } = require('./catalogue-fill');
 
 const PREFIX = '/__control';
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
-const STORE_OUTCOMES = new Set(['purchased', 'pending', 'cancelled', 'PU']);
+const { STORE_OUTCOMES, STORE_GRANTS, setShelf, setServices } = require('./store');
+const { setOfferwall } = require('./offerwall');
 const VERSION_MODES = new Set(['none', 'optional', 'force']);
 
 function isLoopback(req) {
@@ -102,7 +103,7 @@ function control(arcade, method, p, query, body) {
     return {
       knobs: ['POST reset', 'GET|DELETE requests', 'GET|POST|DELETE faults', 'GET|POST clock', 'GET|POST version',
         'GET booths', 'POST booths/:id', 'GET accounts', 'GET|POST accounts/:id', 'POST tokens', 'POST offerwall',
-        'GET store', 'POST store/next', 'POST store/tokens/:token', 'POST sales', 'POST tutorial', 'POST uuids/stale',
+        'GET store', 'POST store/next', 'POST store/shelf', 'POST store/services', 'POST offerwall/sandbox', 'POST store/tokens/:token', 'POST sales', 'POST tutorial', 'POST uuids/stale',
         'GET play/clients', 'POST play/drop', 'POST play/emit', 'GET streams', 'POST streams/emit', 'GET booths/:id/machine',
         'POST booths/:id/maintenance', 'POST booths/:id/sold_out', 'POST booths/:id/refill', 'POST booths/:id/result',
         'POST booths/:id/assist', 'POST booths/:id/cameras/:n'],
@@ -203,15 +204,18 @@ function control(arcade, method, p, query, body) {
   if (route === `GET ${PREFIX}/store`) {
     return { next: [...state.storeNextOutcomes], ledger: [...state.storeLedger.values()] };
   }
+  if (route === `POST ${PREFIX}/store/shelf`) return setShelf(state, body);
+  if (route === `POST ${PREFIX}/store/services`) return setServices(state, body);
+  if (route === `POST ${PREFIX}/offerwall/sandbox`) return setOfferwall(state, body);
   if (route === `POST ${PREFIX}/store/next`) {
-    if (!STORE_OUTCOMES.has(body.outcome)) throw bad('outcome must be purchased, pending, cancelled or PU');
+    if (!STORE_OUTCOMES.has(body.outcome)) throw bad(`outcome must be one of ${[...STORE_OUTCOMES].join(', ')}`);
     state.storeNextOutcomes.push(body.outcome);
     return { next: [...state.storeNextOutcomes] };
   }
   if (method === 'POST' && (m = /^\/__control\/store\/tokens\/([A-Za-z0-9._-]{1,100})$/.exec(p))) {
     const entry = state.storeLedger.get(m[1]);
     if (!entry) throw new HttpError(404, 'NOT_FOUND', 'no such purchase token');
-    if (!STORE_OUTCOMES.has(body.outcome)) throw bad('outcome must be purchased, pending, cancelled or PU');
+    if (!STORE_GRANTS.has(body.outcome)) throw bad('outcome must be purchased, pending, cancelled or PU');
     entry.outcome = body.outcome;
     return { entry };
   }

@@ -4,7 +4,9 @@
 // arcade's ledger; only receipts naming such a token are accepted by
 // "/1.0/payments/result". The outcome of each purchase (granted, on hold,
 // cancelled, nothing to grant) is chosen through the control API.
-const { HttpError, parseJsonObject } = require('./http');
+const { HttpError } = require('./http');
+const { handleStore, shelf } = require('./store');
+const { handleOfferwall } = require('./offerwall');
 
 function receiptFor(state, entry) {
   if (entry.platform === 'apple') {
@@ -28,25 +30,12 @@ function handleSandbox(state, ctx) {
   if (target.path === '/sandbox/store/products' && req.method === 'GET') {
     const cfg = state.paymentsConfig;
     return {
-      google: cfg.normal.map((p) => ({ productId: `point_n_${p.id}`, price: p.price, currency: 'JPY' })),
-      apple: cfg.normal.map((p) => ({ productId: `${cfg.apple_bundle_id}_${p.point}`, price: p.price, currency: 'JPY' })),
+      google: shelf(state, cfg.normal.map((p) => ({ productId: `point_n_${p.id}`, price: p.price, currency: 'JPY' }))),
+      apple: shelf(state, cfg.normal.map((p) => ({ productId: `${cfg.apple_bundle_id}_${p.point}`, price: p.price, currency: 'JPY' }))),
     };
   }
-  if (target.path === '/sandbox/store/purchase' && req.method === 'POST') {
-    const body = parseJsonObject(ctx.bodyBuffer.toString('utf8'));
-    const platform = body.platform === 'apple' ? 'apple' : 'google';
-    if (typeof body.productId !== 'string' || !state.packForProduct(platform, body.productId)) {
-      throw new HttpError(400, 'UNKNOWN_PRODUCT', 'productId is not on sale');
-    }
-    const entry = state.issueStorePurchase(platform, body.productId);
-    return {
-      result: true,
-      data: {
-        platform, productId: entry.productId, orderId: entry.orderId, purchaseToken: entry.purchaseToken,
-        purchaseTime: entry.purchaseTime, outcome: entry.outcome, receipt: receiptFor(state, entry),
-      },
-    };
-  }
+  const answer = handleStore(state, ctx, receiptFor) || handleOfferwall(state, ctx);
+  if (answer) return answer;
   throw new HttpError(404, 'NOT_FOUND', `no sandbox endpoint ${target.path}`);
 }
 

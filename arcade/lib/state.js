@@ -96,6 +96,8 @@ class ArcadeState {
     this.payments = new Map();
     this.storeLedger = new Map();
     this.storeNextOutcomes = [];
+    this.storeShelf = null;
+    this.offerwall = null;
     this.boothTokens = new Map();
     this.version = { ...seed.app.version };
     this.tutorial = seed.app.tutorial;

@@ -71,6 +71,14 @@ void AppHarness::setUp(QSize windowSize)
     if (!QTest::qWaitForWindowExposed(m_window))
         qWarning("test window was not exposed");
     SceneManager::Instance()->SetUiParent(m_screens);
+    // Over the screens, as the start scene has it: overlays such as the purchase window.
+    auto *plugins = new QQuickItem(m_canvas);
+    plugins->setObjectName(QStringLiteral("PluginHolder"));
+    plugins->setZ(50);
+    QObject::connect(m_canvas, &QQuickItem::widthChanged, plugins, [plugins, c = m_canvas.data()] { plugins->setWidth(c->width()); });
+    QObject::connect(m_canvas, &QQuickItem::heightChanged, plugins, [plugins, c = m_canvas.data()] { plugins->setHeight(c->height()); });
+    plugins->setSize(m_canvas->size());
+    SceneManager::Instance()->SetPluginObject(plugins);
 
     // The dialog layer and the busy indicator, as the start scene has them.
     m_dialogs = new DialogLayer;

@@ -10,6 +10,7 @@
 #include "play/payment/ContinueKeepDialogs.h"
 #include "play/payment/PlayPaymentDialog.h"
 #include "play/payment/UseTicketPopUp.h"
+#include "purchase/PurchaseServices.h"
 
 #include <QJsonValue>
 
@@ -388,7 +389,7 @@ void PlayPayment::OpenChargeForKeep()
         if (self->OpenKeepCharge)
             self->OpenKeepCharge(closed);
         else
-            closed(false);
+            PurchaseServices::ShowChargeDialog(true, closed);
     };
     if (IBusyIndicator *indicator = SceneManager::Instance()->Indicator())
         indicator->Show();

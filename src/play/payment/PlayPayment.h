@@ -96,7 +96,7 @@ public:
     // The continue (or the play on the kept booth) was accepted and is being paid.
     std::function<void()> OnContinueAccepted;
     // Opens the point charge dialog for the kept booth; `closed(false)` when it closed without
-    // going on to buy (the keep dialog then comes back). Unset: the keep dialog comes back.
+    // going on to buy (the keep dialog then comes back). Unset: the app's charge dialog.
     std::function<void(std::function<void(bool wentOnToBuy)> closed)> OpenKeepCharge;
     // Runs the action once the session token was accepted. Unset: the app's token check.
     std::function<void(std::function<void()> action)> CheckToken;

@@ -1,0 +1,132 @@
+#include "platform/offerwall/SandboxOfferwall.h"
+
+#include "frame/Environment.h"
+#include "platform/tls/TlsTrust.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace {
+IOfferwall::Factory &factory()
+{
+    static IOfferwall::Factory f;
+    return f;
+}
+
+template <class F, class... A>
+void fire(const F &f, A &&...args)
+{
+    if (f)
+        f(std::forward<A>(args)...);
+}
+}
+
+std::unique_ptr<IOfferwall> IOfferwall::Create()
+{
+    if (factory())
+        return factory()();
+    return std::make_unique<SandboxOfferwall>();
+}
+
+void IOfferwall::SetFactory(Factory f)
+{
+    factory() = std::move(f);
+}
+
+SandboxOfferwall::SandboxOfferwall(QUrl base, QObject *parent)
+    : QObject(parent), m_base(std::move(base)), m_net(new QNetworkAccessManager(this))
+{
+    if (m_base.isEmpty())
+        m_base = QUrl(Environment::Instance()->GetProductFlavors().m_UrlApi);
+}
+
+void SandboxOfferwall::Post(const QString &path, const QJsonObject &body, std::function<void(int, const QJsonObject &)> done)
+{
+    QUrl url = m_base;
+    url.setPath(path);
+    url.setQuery(QString());
+    QNetworkRequest req(url);
+    req.setSslConfiguration(TlsTrust::configuration());
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    req.setTransferTimeout(30000);
+    QNetworkReply *reply = m_net->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    ++m_inFlight;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
+        --m_inFlight;
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        done(status, QJsonDocument::fromJson(reply->readAll()).object());
+    });
+}
+
+void SandboxOfferwall::Connect()
+{
+    Post(QStringLiteral("/sandbox/offerwall/connect"), {}, [this](int status, const QJsonObject &a) {
+        m_connected = status == 200 && a.value(QStringLiteral("result")).toBool();
+        fire(m_connected ? m_events.onConnectSuccess : m_events.onConnectFailure);
+    });
+}
+
+void SandboxOfferwall::SetUserId(const QString &userId)
+{
+    Post(QStringLiteral("/sandbox/offerwall/user"), {{QStringLiteral("user"), userId}}, [this, userId](int status, const QJsonObject &a) {
+        if (status == 200 && a.value(QStringLiteral("result")).toBool()) {
+            m_userId = userId;
+            fire(m_events.onSetUserIdSuccess);
+        } else {
+            fire(m_events.onSetUserIdFailure, a.value(QStringLiteral("error")).toString());
+        }
+    });
+}
+
+void SandboxOfferwall::RequestContent(const QString &placement)
+{
+    m_placement = placement;
+    m_available = false;
+    Post(QStringLiteral("/sandbox/offerwall/content"), {{QStringLiteral("user"), m_userId}, {QStringLiteral("placement"), placement}},
+         [this, placement](int status, const QJsonObject &a) {
+             if (status != 200 || !a.value(QStringLiteral("result")).toBool()) {
+                 fire(m_events.onPlacementRequestFailure, placement, a.value(QStringLiteral("error")).toString());
+                 return;
+             }
+             m_available = a.value(QStringLiteral("available")).toBool();
+             m_offers = a.value(QStringLiteral("offers")).toArray();
+             fire(m_events.onPlacementRequestSuccess, placement);
+             if (m_available)
+                 fire(m_events.onPlacementContentReady, placement);
+         });
+}
+
+void SandboxOfferwall::ShowContent(const QString &placement)
+{
+    if (!IsContentReady(placement))
+        return;
+    m_shown = true;
+    fire(m_events.onPlacementContentShow, placement);
+}
+
+void SandboxOfferwall::CompleteOffer(const QString &offerId)
+{
+    if (!m_shown)
+        return;
+    Post(QStringLiteral("/sandbox/offerwall/complete"),
+         {{QStringLiteral("user"), m_userId}, {QStringLiteral("placement"), m_placement}, {QStringLiteral("offer"), offerId}},
+         [this](int status, const QJsonObject &a) {
+             if (status == 200 && a.value(QStringLiteral("result")).toBool())
+                 fire(m_events.onEarnedCurrency, a.value(QStringLiteral("currency")).toString(), a.value(QStringLiteral("earned")).toInt());
+         });
+}
+
+void SandboxOfferwall::Dismiss()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    // Shown content is used up; the next showing needs a new request.
+    m_available = false;
+    fire(m_events.onPlacementContentDismiss, m_placement);
+}
