@@ -17,6 +17,7 @@
 #include "play/SceneGame.h"
 #include "play/controls/DevControls.h"
 #include "platform/tls/TlsTrust.h"
+#include "startup/LoginBonus.h"
 #include "startup/SceneSplash.h"
 #include "platform/webview/WebEngineSetup.h"
 #include "startup/SignInServices.h"
@@ -134,6 +135,7 @@ int main(int argc, char *argv[])
     // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
     SignInServices::InstallSandbox(&app);
     SceneSplash::s_WebViewUserAgent = [] { return WebViewUserAgent::Desktop(); };
+    LoginBonus::Install();
 
     engine.load(QUrl(QStringLiteral("qrc:/Catchova/Main.qml")));
     if (engine.rootObjects().isEmpty())

@@ -111,13 +111,23 @@ void SceneLogin::OnPrevButtonClicked(bool isCalledByAndroidBackButton)
 void SceneLogin::ShowMailPanel(bool show)
 {
     m_mailShown = show;
-    if (m_LoginUseMail)
+    if (m_LoginUseMail) {
         m_LoginUseMail->setVisible(show);
+        if (!show)
+            m_LoginUseMail->SetVisibleMobileInputField(false);
+    }
     if (m_LoginMenu)
         m_LoginMenu->setVisible(!show);
     if (m_PrevButton)
         m_PrevButton->setVisible(show);
     Q_EMIT viewChanged();
+}
+
+void SceneLogin::ShowMailInputFields()
+{
+    // Only the open mail panel takes input.
+    if (m_LoginUseMail && m_mailShown)
+        m_LoginUseMail->SetVisibleMobileInputField(true);
 }
 
 void SceneLogin::ShowLoginError(const QString &message)
@@ -240,10 +250,12 @@ Routine<> SceneLogin::DoUsersAddLogin()
     co_await add.DoUsersAddLogin();
     if (!add.Result) {
         HideIndicator();
+        ShowMailInputFields();
         co_return;
     }
     if (!add.Result->Result()) {
         ShowLoginError(text("dialog_users_add_login_error"));
+        ShowMailInputFields();
         HideIndicator();
         co_return;
     }
@@ -259,6 +271,7 @@ Routine<> SceneLogin::DoUsersAddLogin()
     }
     if (!login.Result->Result()) {
         ShowLoginError(text("activity_main_004"));
+        ShowMailInputFields();
         HideIndicator();
         co_return;
     }
@@ -278,6 +291,8 @@ void SceneLogin::onMailButton()
         return;
     m_title = text("mail_address_login_button_text");
     ShowMailPanel(true);
+    if (m_LoginUseMail)
+        m_LoginUseMail->Initialzie();
     Q_EMIT textsChanged();
 }
 
