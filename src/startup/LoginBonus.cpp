@@ -60,6 +60,11 @@ Routine<bool> ShowGrant(Entry entry, TicketTypes type)
     QPointer<BonusTicketsDialog> dialog = DialogManager::Instance()->GetOrCreateDialog<BonusTicketsDialog>();
     if (!dialog)
         co_return false;
+    // The one dialog shows the grants in turn: the last one first finishes closing.
+    const auto closed = [dialog] { return !dialog || !dialog->isVisible(); };
+    co_await waitUntil(closed);
+    if (!dialog)
+        co_return false;
     if constexpr (std::is_same_v<Entry, BonusTicketsResultData>)
         dialog->SetBonusTicketInfo(entry, type);
     else
@@ -68,7 +73,8 @@ Routine<bool> ShowGrant(Entry entry, TicketTypes type)
     if (!dialog)
         co_return false;
     // It always closes as OK, so "not OK" means it was never shown.
-    co_return co_await DialogBase::ShowAndWait(QPointer<DialogBase>(dialog.data()));
+    const QPointer<DialogBase> shown(dialog.data());
+    co_return co_await DialogBase::ShowAndWait(shown);
 }
 
 RoutineOwner &runner()
@@ -125,7 +131,8 @@ Routine<> LoginBonus::ShowLoginPointDialog()
     if (!dialog)
         co_return;
     ReproUtil::SendEvent(ReproUtil::Repro_Event::LOGIN_COMPLETE_LOGINBONUS);
-    co_await DialogBase::ShowAndWait(QPointer<DialogBase>(dialog.data()));
+    const QPointer<DialogBase> shown(dialog.data());
+    co_await DialogBase::ShowAndWait(shown);
     refreshFooter();
 }
 
@@ -148,8 +155,10 @@ Routine<> LoginBonus::ShowTutorial()
     Preferences::SetInt(DF::PREFS_KEY_SHOW_TUTORIAL, 0);
     Preferences::Save();
     QPointer<TutorialDialog> dialog = DialogManager::Instance()->GetOrCreateDialog<TutorialDialog>();
-    if (dialog && dialog->PageCount() > 0)
-        co_await DialogBase::ShowAndWait(QPointer<DialogBase>(dialog.data()));
+    if (dialog && dialog->PageCount() > 0) {
+        const QPointer<DialogBase> shown(dialog.data());
+        co_await DialogBase::ShowAndWait(shown);
+    }
     ReproUtil::SendEvent(ReproUtil::Repro_Event::TUTORIAL_COMPLETE_REGIST);
     co_await ShowLoginBonusTicketsDialog(true);
 }

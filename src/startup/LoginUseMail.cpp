@@ -54,6 +54,11 @@ LoginUseMail::LoginUseMail(QQuickItem *parent) : QQuickItem(parent) {}
 void LoginUseMail::componentComplete()
 {
     QQuickItem::componentComplete();
+    ApplyTexts();
+}
+
+void LoginUseMail::ApplyTexts()
+{
     setText(m_LinkRemindText, text("login_password_forget_title"));
     setText(m_LoginCaption, text("activity_main_005"));
     setText(m_PasswordCaption, text("activity_main_006"));
@@ -69,7 +74,7 @@ QString LoginUseMail::FieldText(QQuickItem *field) const
 void LoginUseMail::Initialzie()
 {
     // Texts again: the language may have changed since the panel was made.
-    componentComplete();
+    ApplyTexts();
     if (m_LoginInputField && FieldText(m_LoginInputField).isEmpty())
         m_LoginInputField->setProperty("text", MailCredential::StoredId());
     if (FieldText(m_PasswordInputField).isEmpty() && MailCredential::HasStoredPassword())
@@ -80,7 +85,8 @@ void LoginUseMail::Initialzie()
 Routine<> LoginUseMail::DoUpdatePasswordText()
 {
     QPointer<LoginUseMail> self(this);
-    co_await waitUntil([self] { return !self || self->PassField(); }, kPassFieldWait);
+    const auto made = [self] { return !self || self->PassField(); };
+    co_await waitUntil(made, kPassFieldWait);
     if (self && self->PassField())
         self->PassField()->setProperty("text", MailCredential::StoredPassword());
 }

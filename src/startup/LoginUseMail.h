@@ -63,6 +63,7 @@ protected:
     void componentComplete() override;
 
 private:
+    void ApplyTexts();
     QString FieldText(QQuickItem *field) const;
     void OpenWebPage(const QString &path);
     void ShowError(const QString &caption, const QString &message);

@@ -77,7 +77,8 @@ Routine<> SplashTutorial::GetAndShowImage()
         } else {
             // The downloader keeps the picture, so the image provider serves it from memory.
             const std::shared_ptr<const ImageFetch> fetch = ImageDownloader::Instance()->Fetch(address);
-            co_await waitUntil([fetch] { return fetch->done; });
+            const auto fetched = [fetch] { return fetch->done; };
+            co_await waitUntil(fetched);
             if (!fetch->image.isNull())
                 got = ImageProvider::SourceFor(address);
         }
