@@ -1,5 +1,6 @@
 #include "startup/TutorialDialog.h"
 
+#include "frame/SceneManager.h"
 #include "frame/UiText.h"
 #include "i18n/LocalizedResource.h"
 #include "widgets/FlickObject.h"
@@ -83,6 +84,7 @@ void TutorialDialog::ShowDialog(bool isForceShow, std::function<void(bool)> onDi
         if (dot)
             dot->setEnabled(false);
     UpdatePage(0);
+    OnOrientationChanged(SceneManager::Instance()->IsLandscape());
     DialogBase::ShowDialog(isForceShow, std::move(onDialogClosed));
 }
 

@@ -346,14 +346,21 @@ private Q_SLOTS:
         QCOMPARE(d->Description(), UiText::Current().TutorialDescriptionList().value(0));
         QVERIFY(!d->Description().isEmpty());
         QCOMPARE(d->NextText(), UiText::Get(QStringLiteral("tutorial_next")));
-        shot(QStringLiteral("tutorial_%1_page1").arg(code));
-        if (code == QStringLiteral("en")) {
-            h.resize(QSize(975, 450));
-            h.stepFor(300);
-            shot(QStringLiteral("tutorial_en_page1_landscape"));
-        }
+        shot(QStringLiteral("tutorial_first_page_%1").arg(code));
         d->CloseDialog(false);
         h.stepFor(300);
+        if (code == QStringLiteral("en")) {
+            // Turned: the picture beside the text.
+            h.resize(QSize(975, 450));
+            h.stepFor(100);
+            d->ShowDialog(true);
+            h.stepFor(300);
+            QVERIFY(d->Landscape());
+            shot(QStringLiteral("tutorial_first_page_en_landscape"));
+            d->CloseDialog(false);
+            h.stepFor(300);
+            h.resize(QSize(450, 975));
+        }
         ApplicationLanguageUtil::setApplicationLanguage(SystemLanguage::Japanese);
     }
 };

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Catchova
 
@@ -23,10 +24,13 @@ TutorialDialog {
         "qrc:/Catchova/Images/Tutorial/en/tutorial_step04_3x.png"
     ]
 
+    // Turned, the dialog canvas is taller in its own units: text and buttons grow with it.
+    readonly property real k: landscape ? 1.6 : 1.0
+
     Component {
         id: dotTemplate
         Rectangle {
-            width: 36; height: 36; radius: 18
+            width: 36 * root.k; height: width; radius: width / 2
             // The current page's dot is the one that is on.
             color: enabled ? Theme.brand : Theme.brandPale
         }
@@ -35,7 +39,7 @@ TutorialDialog {
     Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
         id: card
-        width: root.landscape ? Math.min(parent.width - 200, 1800) : Math.min(parent.width - 120, 960)
+        width: root.landscape ? Math.min(parent.width - 200, picture.width + 1500) : Math.min(parent.width - 120, 960)
         padding: 60
 
         Item {
@@ -44,7 +48,7 @@ TutorialDialog {
 
             Rectangle {
                 id: picture
-                readonly property real maxHeight: root.landscape ? Math.min(root.height - 300, 820) : 1100
+                readonly property real maxHeight: root.landscape ? Math.min(root.height - 400, 1700) : 1100
                 width: root.landscape ? maxHeight * 0.75 : parent.width
                 height: root.landscape ? maxHeight : width * 4 / 3
                 radius: Theme.fieldRadius
@@ -77,12 +81,12 @@ TutorialDialog {
                     id: description
                     objectName: "description"
                     width: parent.width
-                    height: Math.max(implicitHeight, 130)
+                    height: Math.max(implicitHeight, 130 * root.k)
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
-                    font.pixelSize: 48
+                    font.pixelSize: 48 * root.k
                     font.bold: true
                     color: Theme.textStrong
                 }
@@ -99,6 +103,7 @@ TutorialDialog {
                         id: prevButton
                         objectName: "prevButton"
                         width: (parent.width - 30) / 2
+                        height: 150 * root.k
                         outlineWidth: 3
                         opacity: enabled ? 1 : 0.35
                         Accessible.role: Accessible.Button
@@ -109,6 +114,7 @@ TutorialDialog {
                         id: nextButton
                         objectName: "nextButton"
                         width: (parent.width - 30) / 2
+                        height: 150 * root.k
                         buttonColor: Theme.brand
                         textColor: Theme.textOnBrand
                         Accessible.role: Accessible.Button

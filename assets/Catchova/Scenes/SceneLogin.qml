@@ -133,6 +133,8 @@ SceneLogin {
 
                     Column {
                         id: menuColumn
+                        // With it goes the previous way in, which sits in its slot upright.
+                        visible: !root.mailPanelShown
                         width: parent.width
                         spacing: 34
                         Item {

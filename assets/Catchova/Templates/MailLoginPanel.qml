@@ -26,7 +26,8 @@ LoginUseMail {
         property alias inputName: field.objectName
         property alias echoMode: field.echoMode
         property alias inputMethodHints: field.inputMethodHints
-        width: panel.fieldWidth
+        property bool inputEnabled: true
+        signal returnPressed()
         height: 140
         radius: Theme.fieldRadius
         color: Theme.field
@@ -38,16 +39,16 @@ LoginUseMail {
             anchors.leftMargin: 44
             anchors.rightMargin: 44
             verticalAlignment: TextInput.AlignVCenter
-            enabled: panel.inputShown
+            enabled: box.inputEnabled
             clip: true
             color: Theme.textStrong
             selectionColor: Theme.brandPale
             font.pixelSize: 50
-            onAccepted: panel.onFieldReturn(field)
+            onAccepted: box.returnPressed()
         }
         MouseArea {
             anchors.fill: parent
-            enabled: panel.inputShown
+            enabled: box.inputEnabled
             onClicked: field.forceActiveFocus()
         }
     }
@@ -70,6 +71,9 @@ LoginUseMail {
         InputBox {
             id: addressBox
             anchors.horizontalCenter: parent.horizontalCenter
+            width: panel.fieldWidth
+            inputEnabled: panel.inputShown
+            onReturnPressed: panel.onFieldReturn(addressBox.input)
             inputName: "mailAddressField"
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
             Accessible.role: Accessible.EditableText
@@ -87,6 +91,9 @@ LoginUseMail {
         InputBox {
             id: passwordBox
             anchors.horizontalCenter: parent.horizontalCenter
+            width: panel.fieldWidth
+            inputEnabled: panel.inputShown
+            onReturnPressed: panel.onFieldReturn(passwordBox.input)
             inputName: "mailPasswordField"
             // What is typed stays hidden.
             echoMode: TextInput.Password
