@@ -165,11 +165,12 @@ void LoginUseMail::ShowError(const QString &caption, const QString &message)
 
 void LoginUseMail::onLoginButton()
 {
-    SetVisibleMobileInputField(false);
+    // Checked before the fields hide: nothing here would show them again.
     if (SceneManager::Instance()->IsTransition())
         return;
     if (m_login.runningCount() > 0)
         return; // a sign-in is already under way
+    SetVisibleMobileInputField(false);
     const QString address = FieldText(m_LoginInputField);
     const QString password = FieldText(m_PasswordInputField);
     QString missing;

@@ -316,6 +316,7 @@ private Q_SLOTS:
         QCOMPARE(arcade.requestsTo(QStringLiteral("/users/old_app_handover")), 0);
         QVERIFY(Preferences::GetString(DF::PREFS_RREQUEST_WEBVIEW).isEmpty());
         QCOMPARE(current(), QStringLiteral("SceneLogin"));
+        QVERIFY(panel()->InputShown()); // still takes input
     }
 };
 
