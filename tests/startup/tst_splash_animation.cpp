@@ -40,7 +40,7 @@ private Q_SLOTS:
     {
         delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
-        h.tearDown();
+        h.tearDownApp({QStringLiteral("ScenePrizeList"), QStringLiteral("SceneLogin"), QStringLiteral("SceneSplash")});
     }
 
     // Without a picture: the earliest leave is max(logo end + 0.5 s, 2 s after the start).
