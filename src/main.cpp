@@ -13,6 +13,7 @@
 #include "platform/tls/TlsTrust.h"
 #include "purchase/PurchaseServices.h"
 #include "purchase/TapjoyUtil.h"
+#include "startup/LoginBonus.h"
 #include "startup/SceneSplash.h"
 #include "platform/webview/WebEngineSetup.h"
 #include "startup/SignInServices.h"
@@ -83,6 +84,7 @@ int main(int argc, char *argv[])
     // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
     SignInServices::InstallSandbox(&app);
     SceneSplash::s_WebViewUserAgent = [] { return WebViewUserAgent::Desktop(); };
+    LoginBonus::Install();
 
     engine.load(QUrl(QStringLiteral("qrc:/Catchova/Main.qml")));
     if (engine.rootObjects().isEmpty())

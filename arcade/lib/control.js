@@ -4,6 +4,7 @@
 const { HttpError, parseJsonObject } = require('./http');
 const { DAY_MS, dayKey, own } = require('./util');
 const { catalogueFillControl } = require('./catalogue-fill');
+const { bonusControl } = require('./bonus-control');
 
 const PREFIX = '/__control';
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
@@ -103,7 +104,7 @@ function control(arcade, method, p, query, body) {
     return {
       knobs: ['POST reset', 'GET|DELETE requests', 'GET|POST|DELETE faults', 'GET|POST clock', 'GET|POST version',
         'GET booths', 'POST booths/:id', 'GET accounts', 'GET|POST accounts/:id', 'POST tokens', 'POST offerwall',
-        'GET store', 'POST store/next', 'POST store/shelf', 'POST store/services', 'POST offerwall/sandbox', 'POST store/tokens/:token', 'POST sales', 'POST tutorial', 'POST uuids/stale',
+        'GET store', 'POST store/next', 'POST store/shelf', 'POST store/services', 'POST offerwall/sandbox', 'POST store/tokens/:token', 'POST sales', 'POST tutorial', 'POST uuids/stale', 'GET|POST bonuses',
         'GET play/clients', 'POST play/drop', 'POST play/emit', 'GET streams', 'POST streams/emit', 'GET booths/:id/machine',
         'POST booths/:id/maintenance', 'POST booths/:id/sold_out', 'POST booths/:id/refill', 'POST booths/:id/result',
         'POST booths/:id/assist', 'POST booths/:id/cameras/:n'],
@@ -236,6 +237,8 @@ function control(arcade, method, p, query, body) {
     return { stale: [...state.staleUuids] };
   }
   if (route === `POST ${PREFIX}/catalogue/fill`) return catalogueFillControl(state, body);
+  const bonusAnswer = bonusControl(state, method, p, body);
+  if (bonusAnswer) return bonusAnswer;
   const channelAnswer = boothControl(arcade, method, p, body);
   if (channelAnswer) return channelAnswer;
   if (arcade.pictureDelays && p.startsWith(`${PREFIX}/images`)) {

@@ -86,4 +86,20 @@ test('daily bonuses', async (t) => {
     assert.equal((await get('/points/index')).data, 530);
   });
 
+  await t.test('the bonus control sets the day and queues grants in order', async () => {
+    await arcade.control('POST', '/bonuses', {
+      login_tickets: { num: 0 }, event_tickets: { active: false }, login_points: 0,
+      account: 1001, grants: [{ num: 2, kind: 'login', valid_days: 1 }, { num: 0 }, { num: 3, kind: 'event' }],
+    });
+    const got = await get('/users/loginTickets');
+    assert.deepEqual(got.loginTickets.map((g) => g.num), [2, 0, 3]);
+    assert.equal(got.loginTickets[0].limitDate, '2030/06/16 10:00');
+    assert.deepEqual(got.eventTickets, []);
+    assert.equal((await get('/points/login')).point, 0);
+    assert.deepEqual((await get('/users/loginTickets')).loginTickets, [], 'queued grants are answered once');
+    for (const body of [{ login_points: -1 }, { grants: [{ num: 1 }] }, { account: 1001, grants: [{ kind: 'gold' }] }]) {
+      await assert.rejects(arcade.control('POST', '/bonuses', body), /400|BAD_CONTROL/, JSON.stringify(body));
+    }
+  });
+
 });

@@ -32,6 +32,11 @@ Routine<> UsersAddLogin::DoUsersAddLogin()
     return Send(ApiCalls::UsersAdd());
 }
 
+Routine<> UsersOldAppHandoverLogin::DoUsersOldAppHandoverLogin()
+{
+    return Send(ApiCalls::UsersOldAppHandover(m_Id, m_Password));
+}
+
 Routine<> AuthGuestLogin::DoGuestLogin()
 {
     return Send(ApiCalls::AuthGuest());
@@ -40,3 +45,4 @@ Routine<> AuthGuestLogin::DoGuestLogin()
 template class LoginRequest<LoginResult>;
 template class LoginRequest<UsersAddResult>;
 template class LoginRequest<GuestResult>;
+template class LoginRequest<UsersOldAppHandoverResult>;

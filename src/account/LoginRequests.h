@@ -51,6 +51,18 @@ public:
     Routine<> DoUsersAddLogin();
 };
 
+// The mail sign-in: the server checks address and password and binds the account to this
+// device; the answer carries the account key.
+class UsersOldAppHandoverLogin : public LoginRequest<UsersOldAppHandoverResult>
+{
+public:
+    UsersOldAppHandoverLogin(QString id = {}, QString password = {}) : m_Id(std::move(id)), m_Password(std::move(password)) {}
+    Routine<> DoUsersOldAppHandoverLogin();
+
+    QString m_Id;
+    QString m_Password;
+};
+
 class AuthGuestLogin : public LoginRequest<GuestResult>
 {
 public:

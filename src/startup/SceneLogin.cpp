@@ -114,13 +114,23 @@ void SceneLogin::OnPrevButtonClicked(bool isCalledByAndroidBackButton)
 void SceneLogin::ShowMailPanel(bool show)
 {
     m_mailShown = show;
-    if (m_LoginUseMail)
+    if (m_LoginUseMail) {
         m_LoginUseMail->setVisible(show);
+        if (!show)
+            m_LoginUseMail->SetVisibleMobileInputField(false);
+    }
     if (m_LoginMenu)
         m_LoginMenu->setVisible(!show);
     if (m_PrevButton)
         m_PrevButton->setVisible(show);
     Q_EMIT viewChanged();
+}
+
+void SceneLogin::ShowMailInputFields()
+{
+    // Only the open mail panel takes input.
+    if (m_LoginUseMail && m_mailShown)
+        m_LoginUseMail->SetVisibleMobileInputField(true);
 }
 
 void SceneLogin::ShowLoginError(const QString &message)
@@ -244,10 +254,12 @@ Routine<> SceneLogin::DoUsersAddLogin()
     co_await add.DoUsersAddLogin();
     if (!add.Result) {
         HideIndicator();
+        ShowMailInputFields();
         co_return;
     }
     if (!add.Result->Result()) {
         ShowLoginError(text("dialog_users_add_login_error"));
+        ShowMailInputFields();
         HideIndicator();
         co_return;
     }
@@ -263,6 +275,7 @@ Routine<> SceneLogin::DoUsersAddLogin()
     }
     if (!login.Result->Result()) {
         ShowLoginError(text("activity_main_004"));
+        ShowMailInputFields();
         HideIndicator();
         co_return;
     }
@@ -283,6 +296,8 @@ void SceneLogin::onMailButton()
         return;
     m_title = text("mail_address_login_button_text");
     ShowMailPanel(true);
+    if (m_LoginUseMail)
+        m_LoginUseMail->Initialzie();
     Q_EMIT textsChanged();
 }
 

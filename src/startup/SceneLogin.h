@@ -4,6 +4,7 @@
 #include "account/LoginRequests.h"
 #include "frame/SceneBase.h"
 #include "startup/HighlightCurrentLoginMethod.h"
+#include "startup/LoginUseMail.h"
 #include "startup/SignInServices.h"
 
 #include <QPointer>
@@ -13,7 +14,7 @@ class SceneLogin : public SceneBase
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem *m_LoginUseMail MEMBER m_LoginUseMail)
+    Q_PROPERTY(LoginUseMail *m_LoginUseMail MEMBER m_LoginUseMail)
     Q_PROPERTY(QQuickItem *m_LoginMenu MEMBER m_LoginMenu)
     Q_PROPERTY(QQuickItem *m_UseAppleIDButton MEMBER m_UseAppleIDButton)
     Q_PROPERTY(HighlightCurrentLoginMethod *m_HighlightCurrentLoginMethod MEMBER m_HighlightCurrentLoginMethod)
@@ -53,7 +54,7 @@ public:
     bool MailPanelShown() const { return m_mailShown; }
     bool AppleShown() const;
 
-    QPointer<QQuickItem> m_LoginUseMail;
+    QPointer<LoginUseMail> m_LoginUseMail;
     QPointer<QQuickItem> m_LoginMenu;
     QPointer<QQuickItem> m_UseAppleIDButton;
     QPointer<HighlightCurrentLoginMethod> m_HighlightCurrentLoginMethod;
@@ -78,6 +79,7 @@ protected:
 private:
     void ShowLoginError(const QString &message);
     void ShowMailPanel(bool show);
+    void ShowMailInputFields();
     void HideIndicator();
     void ShowIndicator();
     bool Busy() const;

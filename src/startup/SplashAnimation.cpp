@@ -2,6 +2,8 @@
 
 #include "account/AppUserAgent.h"
 #include "api/ApiCalls.h"
+#include "api/ImageDownloader.h"
+#include "api/ImageProvider.h"
 #include "api/NetworkManager.h"
 #include "frame/FrameDriver.h"
 
@@ -62,14 +64,24 @@ Routine<> SplashTutorial::GetAndShowImage()
     IsEnbleShowImage = false;
     co_await waitUntil([] { return AppUserAgent::isCreatedUserAgent(); });
     const std::optional<SplashTutorialResult> answer = (co_await NetworkManager::Instance()->Run(ApiCalls::GetSplashTutorial())).record;
-    if (answer && answer->Result() && !answer->Data().Image().isEmpty() && m_DownloadImage) {
-        bool done = false;
+    if (answer && answer->Result() && !answer->Data().Image().isEmpty()) {
+        const QString address = answer->Data().Image();
         QUrl got;
-        m_DownloadImage(answer->Data().Image(), [&done, &got](QUrl url) {
-            got = std::move(url);
-            done = true;
-        });
-        co_await waitUntil([&done] { return done; });
+        if (m_DownloadImage) {
+            bool done = false;
+            m_DownloadImage(address, [&done, &got](QUrl url) {
+                got = std::move(url);
+                done = true;
+            });
+            co_await waitUntil([&done] { return done; });
+        } else {
+            // The downloader keeps the picture, so the image provider serves it from memory.
+            const std::shared_ptr<const ImageFetch> fetch = ImageDownloader::Instance()->Fetch(address);
+            const auto fetched = [fetch] { return fetch->done; };
+            co_await waitUntil(fetched);
+            if (!fetch->image.isNull())
+                got = ImageProvider::SourceFor(address);
+        }
         if (!got.isEmpty()) {
             m_image = got;
             IsEnbleShowImage = true;

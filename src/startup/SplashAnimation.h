@@ -59,8 +59,8 @@ public:
     bool IsEnbleShowImage = false;
     QUrl Image() const { return m_image; }
 
-    // Fetches the picture; reports a local URL to show, or an empty one. Until the image
-    // download is bound, nothing is shown.
+    // Fetches the picture; reports a URL to show, or an empty one. Unset: the app's image
+    // downloader.
     static inline std::function<void(const QString &url, std::function<void(QUrl)> done)> m_DownloadImage;
 
 Q_SIGNALS:

@@ -133,6 +133,8 @@ SceneLogin {
 
                     Column {
                         id: menuColumn
+                        // With it goes the previous way in, which sits in its slot upright.
+                        visible: !root.mailPanelShown
                         width: parent.width
                         spacing: 34
                         Item {
@@ -229,22 +231,12 @@ SceneLogin {
                         }
                     }
 
-                    // The mail panel; its fields come with the mail login.
-                    Item {
+                    // The mail panel: address, password, login, registration, reminder.
+                    MailLoginPanel {
                         id: mailPanel
-                        objectName: "mailPanel"
                         visible: false
                         width: parent.width
-                        height: 400
-                        Text {
-                            anchors.centerIn: parent
-                            width: parent.width - 120
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.WordWrap
-                            text: root.mailButtonText
-                            color: Theme.textMuted
-                            font.pixelSize: 46
-                        }
+                        height: implicitHeight
                     }
                 }
             }

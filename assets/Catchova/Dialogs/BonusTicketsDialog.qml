@@ -1,0 +1,106 @@
+import QtQuick
+import Catchova
+
+// One grant of login or event tickets: the count, why, the ticket and its expiry.
+BonusTicketsDialog {
+    id: root
+    anchors.fill: parent
+    m_Caption: caption
+    m_LoginBonusText: subtitle
+    m_TicketImage: ticket
+    m_LimitDateText: limitDate
+    m_CloseButton: closeButton
+    m_CloseButtonText: closeButton
+    m_HeaderCloseButton: headerClose
+
+    Rectangle { anchors.fill: parent; color: Theme.scrim }
+    DialogCard {
+        Column {
+            width: parent.width
+            spacing: 44
+            Text {
+                id: caption
+                objectName: "caption"
+                width: parent.width - 120
+                anchors.horizontalCenter: parent.horizontalCenter
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.captionSize
+                font.bold: true
+                color: Theme.brand
+            }
+            Text {
+                id: subtitle
+                objectName: "subtitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.bodySize
+                color: Theme.textSoft
+            }
+            Rectangle {
+                width: parent.width
+                height: 380
+                radius: Theme.fieldRadius
+                color: Theme.brandTint
+                TicketPicture {
+                    id: ticket
+                    objectName: "ticketPicture"
+                    anchors.centerIn: parent
+                    width: 480
+                    height: 280
+                }
+            }
+            Column {
+                width: parent.width
+                spacing: 8
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    text: UiText.table.ticket_element_limit_date
+                    font.pixelSize: 40
+                    color: Theme.textMuted
+                }
+                Text {
+                    id: limitDate
+                    objectName: "limitDate"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 48
+                    font.bold: true
+                    color: Theme.textBody
+                }
+            }
+            DialogButton {
+                id: closeButton
+                objectName: "closeButton"
+                width: parent.width
+                buttonColor: Theme.brand
+                textColor: Theme.textOnBrand
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                onClicked: root.onClose()
+            }
+        }
+        Rectangle {
+            id: headerClose
+            objectName: "headerCloseButton"
+            width: Theme.closeButtonSize; height: width; radius: width / 2
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: -30
+            color: Theme.brand
+            border.color: "white"; border.width: 6
+            Accessible.role: Accessible.Button
+            Accessible.name: closeButton.text
+            Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
+            MouseArea { anchors.fill: parent; onClicked: root.onClose() }
+        }
+    }
+}

@@ -1,0 +1,87 @@
+import QtQuick
+import Catchova
+
+// The daily login points.
+LoginPointDialog {
+    id: root
+    anchors.fill: parent
+    m_Caption: caption
+    m_Description: description
+    m_CloseButton: closeButton
+    m_CloseButtonText: closeButton
+    m_HeaderCloseButton: headerClose
+
+    Rectangle { anchors.fill: parent; color: Theme.scrim }
+    DialogCard {
+        Column {
+            width: parent.width
+            spacing: 50
+            Text {
+                id: caption
+                objectName: "caption"
+                width: parent.width - 120
+                anchors.horizontalCenter: parent.horizontalCenter
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.captionSize
+                font.bold: true
+                color: Theme.textStrong
+            }
+            // A drawn coin: the points.
+            Item {
+                width: parent.width
+                height: 300
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 280; height: 280; radius: 140
+                    color: Theme.pointButton
+                    border.color: Qt.darker(Theme.pointButton, 1.2)
+                    border.width: 14
+                    Text {
+                        anchors.centerIn: parent
+                        text: "MP"
+                        color: Theme.textOnBrand
+                        font.pixelSize: 110
+                        font.bold: true
+                    }
+                }
+            }
+            Text {
+                id: description
+                objectName: "description"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                font.pixelSize: 54
+                font.bold: true
+                color: Theme.brand
+            }
+            DialogButton {
+                id: closeButton
+                objectName: "closeButton"
+                width: parent.width
+                buttonColor: Theme.brand
+                textColor: Theme.textOnBrand
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                onClicked: root.onClose()
+            }
+        }
+        Rectangle {
+            id: headerClose
+            objectName: "headerCloseButton"
+            width: Theme.closeButtonSize; height: width; radius: width / 2
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: -30
+            color: Theme.brand
+            border.color: "white"; border.width: 6
+            Accessible.role: Accessible.Button
+            Accessible.name: closeButton.text
+            Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
+            MouseArea { anchors.fill: parent; onClicked: root.onClose() }
+        }
+    }
+}
