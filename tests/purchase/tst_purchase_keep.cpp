@@ -33,7 +33,7 @@ class TstPurchaseKeep : public QObject
         SceneBase *s = SceneManager::Instance()->CurrentScene();
         return s ? s->Name() : QString();
     }
-    bool waitFor(const std::function<bool()> &pred, int realMs = 20000) { return h.waitPaced(pred, realMs); }
+    bool waitFor(const std::function<bool()> &pred, int realMs = 20000) { return h.stepUntil(pred, realMs); }
     void advance(int ms)
     {
         rig.control("POST", QStringLiteral("/clock"), {{QStringLiteral("advance_ms"), ms}});

@@ -97,7 +97,7 @@ private Q_SLOTS:
         const double start = now();
         animation.StartAnimation();
         double fadedAt = -1, enabledAt = -1;
-        QVERIFY(h.waitPaced([&] {
+        QVERIFY(h.stepUntil([&] {
             if (fadedAt < 0 && animation.IconFade() >= 1.0)
                 fadedAt = now();
             if (enabledAt < 0 && loading.EnableTransition())
@@ -127,7 +127,7 @@ private Q_SLOTS:
         bool leftEarly = false;
         // Paced frames: game time runs with the wall clock, so the arcade's answers come in
         // well before the minimum time.
-        QVERIFY(h.waitPaced([&] {
+        QVERIFY(h.stepUntil([&] {
             if (!animation) {
                 if (SceneBase *splash = SceneManager::Instance()->FindScene(QStringLiteral("SceneSplash"))) {
                     animation = splash->findChild<SplashAnimation *>();
