@@ -1,5 +1,8 @@
 #include "startup/LoginUseMail.h"
 
+#include "dialogs/StoreSave.h"
+#include "platform/secrets/SecretStore.h"
+
 #include "account/AppUserAgent.h"
 #include "account/LoginRequests.h"
 #include "account/MailCredential.h"
@@ -245,10 +248,11 @@ Routine<> LoginUseMail::Finish(QString address, QString password, QString appKey
         ShowError(text("login_error"), text("activity_main_004"));
         co_return;
     }
-    Preferences::SetString(DF::PREFS_KEY_API_TOKEN, login.Result->Token());
     Preferences::SetInt(DF::PREFS_KEY_LINE_LOGIN, 0);
     Preferences::SetInt(DF::PREFS_KEY_FACEBOOK_LOGIN, 0);
-    Preferences::Save();
+    // The token matters across a restart: a refused save asks the user, not silence.
+    const std::function<bool()> saveToken = [token = login.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
+    co_await StoreSave::SaveOrAsk(saveToken);
     AppUserAgent::Instance()->SetIsLogin(true);
     HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes::MAIL);
     LoginCompletion::Complete(false, LoginCompletion::NotGuestEvent::Always);

@@ -133,6 +133,7 @@ private Q_SLOTS:
         QVERIFY(rig.h.stepUntil([this, window] { return window->PageShown() && !rig.buttonOrder().isEmpty(); }, 30000));
         QCOMPARE(visibled, 1);
         QCOMPARE(rig.buttonOrder().size(), 5);
+        rig.h.stepFor(1000); // the window's own opening motion, in frame time
         rig.h.click(window->findChild<QQuickItem *>(QStringLiteral("closeWindow")));
         QVERIFY(!window->IsShowWindow && !window->isVisible());
         QCOMPARE(closedHooks, 1);

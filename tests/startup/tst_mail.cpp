@@ -2,6 +2,7 @@
 // the right and a wrong password, missing inputs, the stored (encrypted) address and password
 // prefilling the panel, a device the server no longer knows, and no password in any log.
 #include "AppHarness.h"
+#include "platform/secrets/SecretStore.h"
 #include "ArcadeControl.h"
 #include "TestIsolation.h"
 #include "account/AppUserAgent.h"
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(AesCrypto::Decrypt(stored, AesCrypto::DefaultIv(), AesCrypto::DefaultKey()), kBobPassword);
         QVERIFY(!Preferences::GetString(DF::PREFS_KEY_APP_LOGIN_KEY).isEmpty());
         QVERIFY(Preferences::GetString(DF::PREFS_KEY_APP_LOGIN_KEY) != QStringLiteral("bobkey0002")); // a new key for this device
-        QVERIFY(!Preferences::GetString(DF::PREFS_KEY_API_TOKEN).isEmpty());
+        QVERIFY(!Secrets::ApiToken().isEmpty());
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN), 0);
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN), 0);
         const auto &events = Analytics::RecordedEvents();
@@ -162,7 +163,7 @@ private Q_SLOTS:
         }));
 
         // After a logout (the token is gone) the panel opens prefilled.
-        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QString());
+        Secrets::SetApiToken(QString());
         Preferences::SetString(DF::PREFS_KEY_APP_LOGIN_KEY, QString());
         Preferences::Save();
         restart();

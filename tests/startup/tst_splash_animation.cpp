@@ -2,6 +2,7 @@
 // minimum time, the server's picture), the loading image asked for early, and the splash
 // against the real arcade leaving for the login screen only after both.
 #include "AppHarness.h"
+#include "platform/secrets/SecretStore.h"
 #include "ArcadeControl.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
@@ -117,8 +118,9 @@ private Q_SLOTS:
     {
         arcade.applyToApp();
         QVERIFY(arcade.reset());
-        for (const QString &key : {DF::PREFS_KEY_API_TOKEN, DF::PREFS_KEY_APP_LOGIN_KEY, DF::PREFS_KEY_LOGIN_TYPE})
+        for (const QString &key : {DF::PREFS_KEY_APP_LOGIN_KEY, DF::PREFS_KEY_LOGIN_TYPE})
             Preferences::DeleteKey(key);
+        Secrets::SetApiToken(QString());
         Preferences::Save();
         SceneManager::Instance()->CreateBootScene(QStringLiteral("SceneSplash"));
         SplashAnimation *animation = nullptr;
