@@ -2,35 +2,41 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 // Calls f(type, nal) for every NAL unit of an Annex B access unit (start code included).
 template<typename F>
 void eachNal(std::span<const uint8_t> u, F &&f)
 {
-    size_t i = 0;
+    const uint8_t *base = u.data();
     const size_t n = u.size();
-    auto startAt = [&](size_t p) -> size_t { // length of a start code at p, 0 if none
-        if (p + 3 <= n && u[p] == 0 && u[p + 1] == 0 && u[p + 2] == 1)
-            return 3;
-        if (p + 4 <= n && u[p] == 0 && u[p + 1] == 0 && u[p + 2] == 0 && u[p + 3] == 1)
-            return 4;
-        return 0;
+    // The offset of the next start code (its first zero) at or after `from`, and its length.
+    const auto next = [&](size_t from, size_t *len) -> size_t {
+        size_t p = from + 2;
+        while (p < n) {
+            const void *one = std::memchr(base + p, 1, n - p);
+            if (!one)
+                return n;
+            p = static_cast<size_t>(static_cast<const uint8_t *>(one) - base);
+            if (base[p - 1] == 0 && base[p - 2] == 0) {
+                const bool four = p >= from + 3 && base[p - 3] == 0;
+                *len = four ? 4 : 3;
+                return p - *len + 1;
+            }
+            ++p;
+        }
+        return n;
     };
-    while (i < n && startAt(i) == 0)
-        ++i;
-    while (i < n) {
-        const size_t sc = startAt(i);
-        size_t j = i + sc;
-        while (j < n && startAt(j) == 0)
-            ++j;
-        // A trailing zero before the next start code belongs to the next 4-byte code.
-        size_t end = j;
-        if (end < n && end > i + sc && u[end - 1] == 0 && startAt(end) == 3)
-            --end;
-        if (i + sc < n)
-            f(u[i + sc] & 0x1f, u.subspan(i, end - i));
-        i = j;
+    size_t len = 0;
+    size_t at = n >= 3 ? next(0, &len) : n;
+    while (at < n) {
+        size_t nextLen = 0;
+        const size_t following = next(at + len, &nextLen);
+        if (at + len < n)
+            f(base[at + len] & 0x1f, u.subspan(at, following - at));
+        at = following;
+        len = nextLen;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "catalogue/SelectPrizeData.h"
 #include "frame/DF.h"
 #include "frame/SceneManager.h"
+#include "frame/UiText.h"
 #include "platform/socketio/SocketIoClient.h"
 #include "platform/video/ClipRing.h"
 #include "platform/video/VideoDecoderPlugin.h"
@@ -33,6 +34,10 @@
 #include <QTest>
 
 #include <mutex>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 QByteArray digest(const QImage &img)
@@ -62,6 +67,7 @@ class TstClipArcade : public QObject
     AppHarness h;
     ArcadeControl arcade;
     QTemporaryDir movies;
+    bool ownMounts = false;
 
     SceneGame *game() const { return qobject_cast<SceneGame *>(SceneManager::Instance()->CurrentScene()); }
     CoverTypes cover() const
@@ -93,6 +99,9 @@ private Q_SLOTS:
     {
         QVERIFY(movies.isValid());
         ClipSaver::SetFolder(movies.path());
+        // As root, a tiny tmpfs shows a full disk; a mount namespace of the process's own (taken
+        // before the pool threads that write exist, as they inherit it) keeps it from outliving it.
+        ownMounts = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         QString error;
         QVERIFY2(arcade.start(&error), qPrintable(error));
     }
@@ -209,10 +218,68 @@ private Q_SLOTS:
             QVERIFY2(replay[i] == expected[i], qPrintable(QStringLiteral("picture %1").arg(i)));
         plugin->setFrameTap({});
 
+        QFile::copy(path, TestIsolation::outputPath(QStringLiteral("saved_clip.mp4")));
+
         // Leaving the booth keeps nothing.
-        g->Streaming()->Disconnect();
-        g->Streaming()->Clip()->clear();
-        QVERIFY(!g->Streaming()->Clip()->hasClip());
+        const std::shared_ptr<ClipRing> ring = g->Streaming()->Clip();
+        QVERIFY(ring->hasClip());
+        g->onPrevButtonClicked();
+        QVERIFY(waitFor([&] { return SceneManager::Instance()->CurrentScene() != g; }));
+        QVERIFY(!ring->hasClip());
+        QCOMPARE(ring->bytes(), size_t(0));
+    }
+
+    // The saver's messages for a folder it cannot write and a full disk, and no file left.
+    void aSaveThatFailsSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("unwritable folder") << QStringLiteral("notdir") << QStringLiteral("game_clip_unwritable");
+        QTest::newRow("full disk") << QStringLiteral("full") << QStringLiteral("game_clip_disk_full");
+        QTest::newRow("nothing kept") << QStringLiteral("empty") << QStringLiteral("game_clip_nothing");
+    }
+    void aSaveThatFailsSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        const std::optional<TestClip> clip = VideoClips::make(320, 240, 150, 30);
+        QVERIFY(clip);
+        auto ring = std::make_shared<ClipRing>();
+        if (kind != QLatin1String("empty")) {
+            ring->beginPlay();
+            for (int i = 0; i < clip->units.size(); ++i) {
+                ring->push({reinterpret_cast<const uint8_t *>(clip->units[i].constData()), size_t(clip->units[i].size())}, (i + 1) * 66'666'667LL);
+                ring->setPictureSize(QSize(320, 240));
+            }
+            ring->endPlay(0); // the tail is over
+            QVERIFY(ring->snapshot().bytes() > 16 * 1024);
+        }
+        QTemporaryDir root;
+        QString folder = root.filePath(QStringLiteral("movies"));
+        QVERIFY(QDir().mkpath(folder));
+        bool mounted = false;
+        if (kind == QLatin1String("notdir")) {
+            QFile file(folder + QStringLiteral("/plain"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            folder += QStringLiteral("/plain");
+        } else if (kind == QLatin1String("full")) {
+            if (!ownMounts)
+                QSKIP("needs root for a tmpfs of its own");
+            QVERIFY(mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=4k") == 0);
+            mounted = true;
+        }
+        ClipSaver::SetFolder(folder);
+        ClipSaver saver;
+        saver.Save(ring, QStringLiteral("No.1"), QStringLiteral("Bear"));
+        QVERIFY(saver.busy());
+        QVERIFY(h.stepUntil([&] { return !saver.busy(); }, 20000));
+        QCOMPARE(saver.status(), ClipSaver::Status::Failed);
+        QCOMPARE(saver.message(), UiText::Get(key));
+        if (kind == QLatin1String("full"))
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+        if (mounted)
+            umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+        ClipSaver::SetFolder(movies.path());
     }
 };
 
