@@ -52,9 +52,11 @@ void ClipSaver::SetFolder(const QString &folder)
 void ClipSaver::Save(std::shared_ptr<ClipRing> ring, const QString &booth, const QString &prize)
 {
     const int64_t t0 = nowNs();
-    if (m_status == Status::Saving || !ring)
+    if (m_status == Status::Saving || m_status == Status::Saved || !ring)
         return;
+    m_hide.stopAll();
     m_status = Status::Saving;
+    m_messageShown = true;
     m_message = text("game_clip_saving");
     const uint64_t generation = ++m_generation;
     const QString folder = Folder();
@@ -92,6 +94,12 @@ void ClipSaver::Finish(uint64_t generation, const ClipWriteResult &result)
     }
     if (!result.ok())
         qInfo("clip not saved: %s", qPrintable(result.detail));
+    m_messageShown = true;
+    m_hide.start([](ClipSaver *self) -> Routine<> {
+        co_await waitSeconds(kMessageSeconds);
+        self->m_messageShown = false;
+        Q_EMIT self->changed();
+    }(this));
     Q_EMIT changed();
     Q_EMIT finished(result.ok());
 }
@@ -99,9 +107,11 @@ void ClipSaver::Finish(uint64_t generation, const ClipWriteResult &result)
 void ClipSaver::Forget()
 {
     ++m_generation;
-    if (m_status == Status::Idle)
+    m_hide.stopAll();
+    if (m_status == Status::Idle && !m_messageShown)
         return;
     m_status = Status::Idle;
+    m_messageShown = false;
     m_message.clear();
     Q_EMIT changed();
 }

@@ -9,13 +9,14 @@ Column {
     signal saveClicked()
 
     spacing: 18
-    visible: shown || (saver !== null && saver.message.length > 0 && saver.status !== ClipSaver.Idle)
+    visible: shown || (saver !== null && saver.messageShown)
 
     DialogButton {
         id: saveButton
         objectName: "clipSaveButton"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: bar.shown && (bar.saver === null || bar.saver.status === ClipSaver.Idle)
+        // Once saved, the play's clip is not offered again; a failed save may be retried.
+        visible: bar.shown && (bar.saver === null || bar.saver.status === ClipSaver.Idle || bar.saver.status === ClipSaver.Failed)
         implicitWidth: 560
         implicitHeight: 120
         buttonColor: Theme.brand
@@ -27,7 +28,7 @@ Column {
     }
     Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: bar.saver !== null && bar.saver.status !== ClipSaver.Idle
+        visible: bar.saver !== null && bar.saver.messageShown
         width: Math.min(message.implicitWidth + 60, bar.parent ? bar.parent.width - 60 : 900)
         height: message.implicitHeight + 30
         radius: height / 2

@@ -166,6 +166,10 @@ private Q_SLOTS:
         QVERIFY(path.startsWith(movies.path()));
         QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("Catchova_")));
         QVERIFY(g->Clip()->message().contains(QFileInfo(path).fileName()));
+        // The play's clip is saved once.
+        g->onSaveClip();
+        QCOMPARE(g->Clip()->status(), ClipSaver::Status::Saved);
+        QVERIFY(!button->isVisible());
         QCOMPARE(QDir(movies.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 
         const Clip kept = g->Streaming()->Clip()->snapshot();
@@ -275,6 +279,11 @@ private Q_SLOTS:
         QVERIFY(h.stepUntil([&] { return !saver.busy(); }, 20000));
         QCOMPARE(saver.status(), ClipSaver::Status::Failed);
         QCOMPARE(saver.message(), UiText::Get(key));
+        // The message stands a few seconds, then goes; the failure stays (a retry may follow).
+        QVERIFY(saver.messageShown());
+        h.stepFor(int(ClipSaver::kMessageSeconds * 1000) + 100);
+        QVERIFY(!saver.messageShown());
+        QCOMPARE(saver.status(), ClipSaver::Status::Failed);
         if (kind == QLatin1String("full"))
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
         if (mounted)
