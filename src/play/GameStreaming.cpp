@@ -2,6 +2,8 @@
 
 #include "frame/SceneManager.h"
 #include "play/H264Decoader.h"
+#include "platform/video/ClipRing.h"
+#include "platform/video/VideoDecoderPlugin.h"
 #include "platform/socketio/SocketIoClient.h"
 
 #include <QJsonObject>
@@ -60,6 +62,7 @@ struct GameStreaming::Link
 
 GameStreaming::GameStreaming(QObject *parent)
     : QObject(parent)
+    , m_clip(std::make_shared<ClipRing>())
 {
 }
 
@@ -101,6 +104,10 @@ void GameStreaming::connectLink(const QString &streamUrl, int stationNo, int cam
 
     auto link = std::make_shared<Link>();
     link->decoder = std::make_shared<H264Decoader>();
+    // Another booth's pictures are never part of a clip.
+    m_clip->clear();
+    if (VideoDecoderPlugin *plugin = link->decoder->Plugin())
+        plugin->setClipRing(m_clip);
     link->cameraOnConnect = cameraNo;
 
     SocketIoOptions options;

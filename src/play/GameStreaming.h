@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class ClipRing;
 class H264Decoader;
 class SocketIoClient;
 
@@ -36,6 +37,9 @@ public:
     bool IsConnect() const { return isConnect; }
     H264Decoader *Decoder() const;
     SocketIoClient *Socket() const { return m_SocketIo.get(); }
+    // The access units of the user's current play (for saving its clip); one per screen,
+    // emptied when another station connects.
+    const std::shared_ptr<ClipRing> &Clip() const { return m_clip; }
 
     QQuickItem *view() const { return m_view; }
     void setView(QQuickItem *view);
@@ -50,6 +54,7 @@ private:
     QPointer<QQuickItem> m_view;
     std::unique_ptr<SocketIoClient> m_SocketIo;
     std::shared_ptr<Link> m_link; // the decoder and what the socket's handlers share
+    std::shared_ptr<ClipRing> m_clip;
     int m_StationNo = 0;
     int m_CameraNo = 0;
     bool isConnect = false;

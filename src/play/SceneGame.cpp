@@ -15,8 +15,11 @@
 #include "frame/PurchaseWindowHooks.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
+#include "platform/video/ClipRing.h"
+#include "platform/video/VideoFrame.h"
 #include "platform/video/VideoFrameItem.h"
 #include "play/CameraController.h"
+#include "play/ClipSaver.h"
 #include "play/CountDownTimer.h"
 #include "play/CoverImage.h"
 #include "play/GameOrientation.h"
@@ -48,6 +51,8 @@ SceneGame::SceneGame(QQuickItem *parent) : SceneBase(parent)
     m_GameStreaming = new GameStreaming(this);
     m_Session.Runner = [this](const BoothSession::Effect &effect) { Apply(effect); };
     m_Payment = new PlayPayment(this);
+    m_ClipSaver = new ClipSaver(this);
+    connect(&m_Session, &BoothSession::changed, this, &SceneGame::clipChanged);
     using Kind = BoothSession::Event::Kind;
     m_Payment->OnNewPlayCancelled = [this] { Dispatch(BoothSession::Event::Of(Kind::PaymentCancelled)); };
     m_Payment->OnReserveSent = [this] { Dispatch(BoothSession::Event::Of(Kind::ReserveSent)); };
@@ -376,7 +381,13 @@ void SceneGame::Apply(const BoothSession::Effect &effect)
         m_GameSocket.EmitContinueTime();
         m_GameSocket.EmitBoothKeepTime();
         break;
-    case Fx::BeginPlay: BeginPlay(); break;
+    case Fx::BeginPlay:
+        // The clip is of this play, from the last key frame before it.
+        m_ClipSaver->Forget();
+        if (m_GameStreaming)
+            m_GameStreaming->Clip()->beginPlay();
+        BeginPlay();
+        break;
     case Fx::ResetControls:
         if (m_Controllers && m_Controllers->current())
             m_Controllers->current()->ResetButtons();
@@ -387,8 +398,14 @@ void SceneGame::Apply(const BoothSession::Effect &effect)
                 m_CameraController->SetSelectCamera(CameraController::CameraType::Front);
         });
         break;
-    case Fx::WonPlay: EndWonPlay(); break;
+    case Fx::WonPlay:
+        if (m_GameStreaming)
+            m_GameStreaming->Clip()->endPlay(videoClockNs());
+        EndWonPlay();
+        break;
     case Fx::LostPlay:
+        if (m_GameStreaming)
+            m_GameStreaming->Clip()->endPlay(videoClockNs());
         ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_GAMEEND);
         // The continue-or-keep offer when the limit allows, else the run is over (the payment
         // side tells the server and raises RunOver).
@@ -568,8 +585,23 @@ void SceneGame::OnPrevButtonClicked(bool isCalledByAndroidBackButton)
 void SceneGame::DisconnectAll()
 {
     m_GameSocket.Disconnect();
-    if (m_GameStreaming)
+    if (m_GameStreaming) {
         m_GameStreaming->Disconnect();
+        m_GameStreaming->Clip()->clear(); // nothing of the visit is kept once the booth is left
+    }
+}
+
+bool SceneGame::ClipSaveShown() const
+{
+    const auto state = m_Session.state();
+    return (state == BoothSession::State::Won || state == BoothSession::State::Lost) && m_GameStreaming
+        && m_GameStreaming->Clip()->hasClip();
+}
+
+void SceneGame::onSaveClip()
+{
+    if (ClipSaveShown())
+        m_ClipSaver->Save(m_GameStreaming->Clip(), BoothLabel(), PrizeTitle());
 }
 
 void SceneGame::LeaveBooth()

@@ -20,6 +20,7 @@
 #include <set>
 
 class CameraController;
+class ClipSaver;
 class PlayPayment;
 class CountDownTimer;
 class CoverImage;
@@ -53,6 +54,9 @@ class SceneGame : public SceneBase
     Q_PROPERTY(bool cameraError READ CameraErrorShown NOTIFY cameraChanged)
     Q_PROPERTY(bool assistShown READ AssistShown NOTIFY boothChanged)
     Q_PROPERTY(bool landscape READ Landscape NOTIFY layoutChanged)
+    // The result cover offers to save the play's clip; how the save goes.
+    Q_PROPERTY(bool clipSaveShown READ ClipSaveShown NOTIFY clipChanged)
+    Q_PROPERTY(ClipSaver *clip READ Clip CONSTANT)
 public:
     using PlayButtonState = BoothSession::Button;
 
@@ -91,6 +95,8 @@ public:
     bool CameraErrorShown() const { return m_IsCameraError; }
     bool AssistShown() const;
     bool Landscape() const { return m_landscape; }
+    bool ClipSaveShown() const;
+    ClipSaver *Clip() const { return m_ClipSaver; }
 
     // Is this user the booth's VIP in a changed_status answer?
     static bool IsVipIn(const QJsonObject &status, int userId, const QString &appName);
@@ -100,12 +106,15 @@ public Q_SLOTS:
     void onCameraSelected(int cameraNo);
     // The prize picture: the prize dialog with this booth's prize.
     void onPrizeButton();
+    // The result cover's "save clip".
+    void onSaveClip();
 
 Q_SIGNALS:
     void boothChanged();
     void countsChanged();
     void cameraChanged();
     void layoutChanged();
+    void clipChanged();
 
 protected:
     Routine<> OnInitializeAsync() override;
@@ -166,5 +175,6 @@ private:
     QPointer<AssistButton> m_AssistButton;
     QPointer<UseTicketPopUp> m_TicketPopUp;
     PlayPayment *m_Payment = nullptr;
+    ClipSaver *m_ClipSaver = nullptr;
     RoutineOwner m_delays;
 };

@@ -294,6 +294,13 @@ struct LocalizedText {
     Q_PROPERTY(QString game_camera_error MEMBER game_camera_error)
     Q_PROPERTY(QString game_back MEMBER game_back)
     Q_PROPERTY(QString game_prize_info MEMBER game_prize_info)
+    Q_PROPERTY(QString game_clip_save MEMBER game_clip_save)
+    Q_PROPERTY(QString game_clip_saving MEMBER game_clip_saving)
+    Q_PROPERTY(QString game_clip_saved MEMBER game_clip_saved)
+    Q_PROPERTY(QString game_clip_nothing MEMBER game_clip_nothing)
+    Q_PROPERTY(QString game_clip_disk_full MEMBER game_clip_disk_full)
+    Q_PROPERTY(QString game_clip_unwritable MEMBER game_clip_unwritable)
+    Q_PROPERTY(QString game_clip_failed MEMBER game_clip_failed)
     Q_PROPERTY(QString crane_move_right MEMBER crane_move_right)
     Q_PROPERTY(QString crane_move_left MEMBER crane_move_left)
     Q_PROPERTY(QString crane_move_back MEMBER crane_move_back)
@@ -583,6 +590,13 @@ public:
     QString game_camera_error;
     QString game_back;
     QString game_prize_info;
+    QString game_clip_save;
+    QString game_clip_saving;
+    QString game_clip_saved;
+    QString game_clip_nothing;
+    QString game_clip_disk_full;
+    QString game_clip_unwritable;
+    QString game_clip_failed;
     QString crane_move_right;
     QString crane_move_left;
     QString crane_move_back;

@@ -148,6 +148,15 @@ SceneGame {
                 objectName: "gameCover"
                 requestedType: root.session.cover
             }
+            ClipSaveBar {
+                objectName: "clipSaveBar"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 40
+                shown: root.clipSaveShown && root.session.cover !== CoverTypes.None
+                saver: root.clip
+                onSaveClicked: root.onSaveClip()
+            }
             UseTicketPopUpView {
                 id: ticketPopUp
                 objectName: "ticketPopUp"

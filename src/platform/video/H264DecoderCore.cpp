@@ -59,11 +59,15 @@ void H264DecoderCore::reset()
         avcodec_flush_buffers(m_ctx);
 }
 
-void H264DecoderCore::decodeChunk(std::span<const uint8_t> chunk, int64_t stamp, const FrameSink &sink)
+void H264DecoderCore::decodeChunk(std::span<const uint8_t> chunk, int64_t stamp, const FrameSink &sink, const UnitTap &unitTap)
 {
     if (!m_ctx)
         return;
-    m_splitter.feed(chunk, stamp, [&](std::span<const uint8_t> unit, int64_t unitStamp) { decodeUnit(unit, unitStamp, sink); });
+    m_splitter.feed(chunk, stamp, [&](std::span<const uint8_t> unit, int64_t unitStamp) {
+        if (unitTap)
+            unitTap(unit, unitStamp);
+        decodeUnit(unit, unitStamp, sink);
+    });
 }
 
 void H264DecoderCore::decodeUnit(std::span<const uint8_t> unit, int64_t stamp, const FrameSink &sink)

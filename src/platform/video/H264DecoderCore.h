@@ -37,7 +37,9 @@ public:
     static void quietLibraryLog();
 
     bool isOpen() const { return m_ctx != nullptr; }
-    void decodeChunk(std::span<const uint8_t> chunk, int64_t stamp, const FrameSink &sink);
+    // `unitTap`, when set, sees every access unit before it is decoded.
+    using UnitTap = std::function<void(std::span<const uint8_t> unit, int64_t stamp)>;
+    void decodeChunk(std::span<const uint8_t> chunk, int64_t stamp, const FrameSink &sink, const UnitTap &unitTap = {});
     // Drop references and any half-received unit: the next picture is a key frame's.
     void reset();
 

@@ -1,5 +1,6 @@
 #include "platform/video/VideoDecoderPlugin.h"
 
+#include "platform/video/ClipRing.h"
 #include "platform/video/FrameMailbox.h"
 #include "platform/video/H264DecoderCore.h"
 #include "platform/video/VideoFrameItem.h"
@@ -158,6 +159,8 @@ struct VideoDecoderPlugin::Impl
     bool boosted = false; // holds DisplayThreadBoost while an element is bound
     QSize size{640, 480};
     std::function<void(const VideoFrame &)> tap;
+    uint64_t tapVersion = 0; // the worker takes its copy of the tap when this moves
+    std::shared_ptr<ClipRing> ring;
 
     mutable std::mutex mutex;
     std::condition_variable wake;   // the worker: work or stop
@@ -226,10 +229,19 @@ struct VideoDecoderPlugin::Impl
         ImagePool pool;
         uint64_t sequence = 0;
         int64_t convertNs = 0;
+        std::shared_ptr<ClipRing> ring;
+        std::function<void(const VideoFrame &)> frameTap;
+        uint64_t tapSeen = 0;
+        const H264DecoderCore::UnitTap unitTap = [&](std::span<const uint8_t> unit, int64_t stamp) {
+            if (ring)
+                ring->push(unit, stamp);
+        };
         const auto sink = [&](const AVFrame *f, int64_t stamp) {
             ++sequence;
+            if (ring)
+                ring->setPictureSize(QSize(f->width, f->height));
             const bool display = mailbox->hasDisplay();
-            if (!display && !tap)
+            if (!display && !frameTap)
                 return; // nobody shows it: skip the conversion
             QImage img = pool.acquire(f->width, f->height);
             if (img.isNull())
@@ -240,8 +252,8 @@ struct VideoDecoderPlugin::Impl
             convertNs += videoClockNs() - t0;
             pool.keep(img);
             VideoFrame frame{std::move(img), stamp, videoClockNs(), sequence};
-            if (tap)
-                tap(frame);
+            if (frameTap)
+                frameTap(frame);
             if (display)
                 mailbox->put(std::move(frame));
         };
@@ -260,6 +272,11 @@ struct VideoDecoderPlugin::Impl
                 queued.store(queue.size(), std::memory_order_release);
                 queuedBytes -= static_cast<size_t>(cmd.bytes.size());
                 busy = true;
+                ring = this->ring;
+                if (tapSeen != tapVersion) {
+                    frameTap = tap;
+                    tapSeen = tapVersion;
+                }
             }
             if (cmd.kind == Command::Chunk) {
                 const int64_t gap = cmd.stamp - lastArrival;
@@ -272,10 +289,13 @@ struct VideoDecoderPlugin::Impl
                 }
             }
             space.notify_all();
-            if (cmd.kind == Command::Reset)
+            if (cmd.kind == Command::Reset) {
                 core.reset();
-            else
-                core.decodeChunk(std::span(reinterpret_cast<const uint8_t *>(cmd.bytes.constData()), static_cast<size_t>(cmd.bytes.size())), cmd.stamp, sink);
+                if (ring)
+                    ring->streamReset();
+            } else {
+                core.decodeChunk(std::span(reinterpret_cast<const uint8_t *>(cmd.bytes.constData()), static_cast<size_t>(cmd.bytes.size())), cmd.stamp, sink, unitTap);
+            }
             std::lock_guard lock(mutex);
             busy = false;
             worker.framesDecoded = core.framesDecoded();
@@ -430,4 +450,11 @@ void VideoDecoderPlugin::setFrameTap(std::function<void(const VideoFrame &)> tap
 {
     std::lock_guard lock(d->mutex);
     d->tap = std::move(tap);
+    ++d->tapVersion;
+}
+
+void VideoDecoderPlugin::setClipRing(std::shared_ptr<ClipRing> ring)
+{
+    std::lock_guard lock(d->mutex);
+    d->ring = std::move(ring);
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class ClipRing;
 class FrameMailbox;
 class VideoFrameItem;
 
@@ -57,8 +58,11 @@ public:
     VideoDecoderStats stats() const;
 
     // Every converted picture, on the decoder thread, before the hand-off (tests, tools).
-    // Set before the first decode().
+    // Taken by the decoder thread from its next chunk on.
     void setFrameTap(std::function<void(const VideoFrame &)> tap);
+    // Every access unit, and the decoded size, also go to this ring (the play's clip), from
+    // the decoder thread's next chunk on.
+    void setClipRing(std::shared_ptr<ClipRing> ring);
 
 private:
     struct Impl;
