@@ -1,14 +1,17 @@
 // Catchova: play real crane games over the network.
+#include "Autoplay.h"
 #include "DevFlags.h"
 #include "frame/AppEngine.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "storage/Preferences.h"
 #include "frame/FrameDriver.h"
+#include "frame/LatencyOverlay.h"
 #include "frame/Initializer.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
 #include "account/TokenCheck.h"
+#include "account/AuthUserIdHash.h"
 #include "chrome/SafeAreaPlugin.h"
 #include "chrome/StatusBarController.h"
 #include "i18n/ApplicationLanguageUtil.h"
@@ -24,6 +27,7 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -97,8 +101,27 @@ int main(int argc, char *argv[])
     QCommandLineOption showControls(QStringLiteral("show-controls"), QStringLiteral("Development: show a crane control set (%1).").arg(DevControls::Names().join(QStringLiteral(", "))), QStringLiteral("NAME"));
     QCommandLineOption safeArea(QStringLiteral("safe-area"), QStringLiteral("Development: safe-area insets of the device held upright, in window pixels (e.g. 47,0,34,0 for a notch)."), QStringLiteral("TOP,RIGHT,BOTTOM,LEFT"));
     parser.addOptions({settings, headless, screenshot, screenshotScreen, screenshotFrames, traceFrames, booth, size, showDialog, language, showCover, showControls});
+    QCommandLineOption autoplay(QStringLiteral("autoplay"), QStringLiteral("Development: play the scenario table through the screens against the arcade; pictures and transcript.txt go to DIR. Exits non-zero naming the first step that did not happen."), QStringLiteral("DIR"));
+    QCommandLineOption autoplayScenario(QStringLiteral("autoplay-scenario"), QStringLiteral("Development: with --autoplay, play only this scenario (repeatable)."), QStringLiteral("NAME"));
+    QCommandLineOption autoplayList(QStringLiteral("autoplay-list"), QStringLiteral("Development: print the scenario table and quit."));
+    QCommandLineOption waitLimit(QStringLiteral("wait-limit"), QStringLiteral("Development: seconds --screenshot-screen and --booth wait before giving up (default 90)."), QStringLiteral("S"), QStringLiteral("90"));
     parser.addOption(safeArea);
+    QCommandLineOption latencyOverlay(QStringLiteral("latency-overlay"), QStringLiteral("Development: show the play screen's connection figures (the side menu also switches them)."));
+    parser.addOptions({autoplay, autoplayScenario, autoplayList, waitLimit, latencyOverlay});
     parser.process(app);
+    if (parser.isSet(autoplayList)) {
+        for (const QString &line : Autoplay::Describe())
+            std::printf("%s\n", qPrintable(line));
+        return 0;
+    }
+    for (const QString &name : parser.values(autoplayScenario)) {
+        if (!Autoplay::ScenarioNames().contains(name)) {
+            qCritical("unknown scenario %s (--autoplay-list names them)", qPrintable(name));
+            return 2;
+        }
+    }
+    // Headless waits of the development flags end with a reason instead of hanging.
+    const double waitSeconds = std::max(1.0, parser.value(waitLimit).toDouble());
 
     if (parser.isSet(settings))
         Environment::SetSettingsOverride(parser.value(settings));
@@ -115,6 +138,8 @@ int main(int argc, char *argv[])
         Preferences::Save();
     }
 
+    if (parser.isSet(latencyOverlay))
+        LatencyOverlay::instance()->setEnabled(true);
     ApplicationLanguageUtil::ApplyFont();
     if (parser.isSet(safeArea)) {
         const std::optional<QMarginsF> insets = SafeAreaPlugin::ParseInsets(parser.value(safeArea));
@@ -131,6 +156,7 @@ int main(int argc, char *argv[])
     // The status bar stays visible over the app.
     StatusBarController::Show();
     TokenCheck::Install();
+    AuthUserIdHash::Install();
     // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
     SignInServices::InstallSandbox(&app);
     SceneSplash::s_WebViewUserAgent = [] { return WebViewUserAgent::Desktop(); };
@@ -156,8 +182,17 @@ int main(int argc, char *argv[])
     if (parser.isSet(booth)) {
         const int id = parser.value(booth).toInt();
         auto opened = std::make_shared<bool>(false);
-        driver.addFrameCallback([id, opened] {
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
+        driver.addFrameCallback([id, opened, since, waitSeconds, &app] {
             SceneManager *sm = SceneManager::Instance();
+            if (!*opened && since->elapsed() > waitSeconds * 1000) {
+                *opened = true;
+                const QString at = sm->CurrentScene() ? sm->CurrentScene()->Name() : QStringLiteral("no screen");
+                std::fprintf(stderr, "--booth %d: the prize list was not shown within %.0f s (still on %s)\n", id, waitSeconds, qPrintable(at));
+                app.exit(3);
+                return;
+            }
             if (*opened || !sm->CurrentScene() || sm->CurrentScene()->Name() != QStringLiteral("ScenePrizeList") || sm->IsTransition())
                 return;
             *opened = true;
@@ -188,7 +223,20 @@ int main(int argc, char *argv[])
         const int frames = std::max(1, parser.value(screenshotFrames).toInt());
         // Wait for the first screen after the boot screen, let it settle, then save.
         auto framesShown = std::make_shared<int>(0);
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
         driver.addFrameCallback([=, &app] {
+            if (*framesShown >= frames)
+                return;
+            if (since->elapsed() > waitSeconds * 1000) {
+                *framesShown = frames;
+                SceneBase *current = SceneManager::Instance()->CurrentScene();
+                const QString at = current ? current->Name() : QStringLiteral("no screen");
+                std::fprintf(stderr, "--screenshot: %s was not shown within %.0f s (still on %s)\n",
+                             qPrintable(wanted.isEmpty() ? QStringLiteral("the first screen") : wanted), waitSeconds, qPrintable(at));
+                app.exit(3);
+                return;
+            }
             if (!firstScreenUp() || SceneManager::Instance()->IsTransition())
                 return;
             if (!wanted.isEmpty() && SceneManager::Instance()->CurrentScene()->Name() != wanted)
@@ -215,6 +263,14 @@ int main(int argc, char *argv[])
             if (current->Name() != QStringLiteral("SceneSplash") && current->Name() != QStringLiteral("SceneBootApp"))
                 app.exit(0);
         });
+    }
+    if (parser.isSet(autoplay) && window) {
+        Autoplay::Options options;
+        options.dir = parser.value(autoplay);
+        options.scenarios = parser.values(autoplayScenario);
+        options.settingsFile = parser.value(settings);
+        options.slow = !parser.isSet(headless);
+        Autoplay::Start(window, options, [&app](int code) { app.exit(code); });
     }
     driver.startAuto();
     const int rc = app.exec();
