@@ -38,7 +38,9 @@ QString fallbackAgent()
 
 constexpr int kWebViewTries = 5;
 constexpr double kWebViewWait = 0.5;
-constexpr double kLoginDelay = 1.0;
+
+using Kind = SplashFlow::EventKind;
+using Event = SplashFlow::Event;
 }
 
 SceneSplash::SceneSplash(QQuickItem *parent) : SceneBase(parent) {}
@@ -70,8 +72,7 @@ void SceneSplash::OnCreated()
         Preferences::SetInt(DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG, 0);
         Preferences::Save();
     }
-    // 5.
-    elapsedTime = 0;
+    // 5. (The flow counts its time from zero.)
     Preferences::SetString(DF::PREFS_KEY_EVENTDIALOG, QString());
     Preferences::Save();
     // 6. Old flags name the login type when none is stored.
@@ -88,10 +89,10 @@ void SceneSplash::OnCreated()
     // 7. Facebook.
     FacebookLogin *facebook = SignInServices::Instance().facebook;
     if (!facebook) {
-        isFaceBookInit = true;
+        Dispatch(Event::Of(Kind::FacebookReady));
     } else if (facebook->IsInitialized()) {
         facebook->ActivateApp();
-        isFaceBookInit = true;
+        Dispatch(Event::Of(Kind::FacebookReady));
     } else {
         QPointer<SceneSplash> self(this);
         facebook->Init(
@@ -106,7 +107,7 @@ void SceneSplash::OnCreated()
     if (Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN) == 1)
         Routines().start(IsVerifyLineAccessToken());
     else
-        isLineConfirm = true;
+        Dispatch(Event::Of(Kind::LineConfirmed));
     // 9. New installs start with music off.
     SoundManager::Instance()->ChangeMute(Preferences::GetInt(DF::PREFS_IS_BGM_MUTED, 1) == 1);
     // 10.
@@ -114,9 +115,7 @@ void SceneSplash::OnCreated()
     // 11.
     if (ApplicationLanguageUtil::getApplicationLanguage() != SystemLanguage::Other) {
         ApplicationLanguageUtil::setReproUserProfile();
-        isSetAppLanguage = true;
-    } else {
-        isSetAppLanguage = false;
+        Dispatch(Event::Of(Kind::LanguageSet));
     }
     m_frameCallback = FrameDriver::instance().addFrameCallback([this] { OnFrame(); });
 }
@@ -134,7 +133,6 @@ void SceneSplash::OnInitialize()
 
 Routine<> SceneSplash::DoCreateUserAgent()
 {
-    elapsedTime = -1;
     QString agent;
     for (int i = 0; i < kWebViewTries && agent.isEmpty(); ++i) {
         if (s_WebViewUserAgent)
@@ -153,7 +151,7 @@ Routine<> SceneSplash::GetToken()
 {
     const ApiReply<IsValidTokenResult> reply = co_await NetworkManager::Instance()->Run(ApiCalls::AuthIsValidToken());
     // A transport failure counts as an invalid token.
-    isValidToken = reply.succeeded() && reply.record && reply.record->Result();
+    Dispatch(Event::Of(Kind::TokenChecked, reply.succeeded() && reply.record && reply.record->Result()));
 }
 
 void SceneSplash::InvalidateTokenAndRecheck(const QString &flagKey)
@@ -161,7 +159,7 @@ void SceneSplash::InvalidateTokenAndRecheck(const QString &flagKey)
     Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QString());
     Preferences::SetInt(flagKey, 0);
     Preferences::Save();
-    isValidToken.reset();
+    Dispatch(Event::Of(Kind::TokenRecheck));
     Routines().start(GetToken());
 }
 
@@ -177,7 +175,7 @@ void SceneSplash::InitCallback()
         }
         InvalidateTokenAndRecheck(DF::PREFS_KEY_FACEBOOK_LOGIN);
     }
-    isFaceBookInit = true;
+    Dispatch(Event::Of(Kind::FacebookReady));
 }
 
 Routine<> SceneSplash::IsVerifyLineAccessToken()
@@ -194,7 +192,7 @@ Routine<> SceneSplash::IsVerifyLineAccessToken()
         // No LINE service here: the stored LINE login cannot be confirmed.
         InvalidateTokenAndRecheck(DF::PREFS_KEY_LINE_LOGIN);
     }
-    isLineConfirm = true;
+    Dispatch(Event::Of(Kind::LineConfirmed));
 }
 
 Routine<> SceneSplash::DoSNSLogin(QString provider, QString access_token, QString id_token)
@@ -203,7 +201,7 @@ Routine<> SceneSplash::DoSNSLogin(QString provider, QString access_token, QStrin
     AuthSNSLogin request(access_token, id_token);
     co_await request.DoSNSLogin(provider);
     if (provider == QStringLiteral("facebook"))
-        isFaceBookInit = true;
+        Dispatch(Event::Of(Kind::FacebookReady));
     const QString flag = provider == QStringLiteral("line") ? DF::PREFS_KEY_LINE_LOGIN : DF::PREFS_KEY_FACEBOOK_LOGIN;
     if (request.Result && request.Result->Result()) {
         Preferences::SetString(DF::PREFS_KEY_API_TOKEN, request.Result->Token());
@@ -224,23 +222,21 @@ Routine<> SceneSplash::DoRetryLogin()
         Preferences::SetInt(DF::PREFS_KEY_FACEBOOK_LOGIN, 0);
         Preferences::Save();
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::ByStoredLoginType);
-        isRetryLoginFlg = false;
+        Dispatch(Event::Of(Kind::RetrySucceeded));
         co_return;
     }
-    // isRetryLoginFlg stays set: one silent attempt per start.
-    ShowLoadImage();
-    Routines().start(DoTransitionLoginAfterFinishAnimation(QStringLiteral("SceneLogin"), true));
+    // No second silent attempt: the login screen.
+    Dispatch(Event::Of(Kind::RetryFailed));
 }
 
 Routine<> SceneSplash::GetConfiguration()
 {
     co_await NetworkManager::Instance()->GetConfiguration();
-    isGetConfig = true;
+    Dispatch(Event::Of(Kind::ConfigLoaded));
 }
 
 Routine<> SceneSplash::DoSetApplicationLanguage()
 {
-    isShowSetLanguageDialog = true;
     const bool chosen = ApplicationLanguageUtil::ChooseFromDevice(s_DeviceLocale ? s_DeviceLocale() : QLocale::system());
     if (!chosen) {
         auto *dialog = DialogManager::Instance()->GetOrCreateDialog<SelectLanguageDialog>(QStringLiteral("SelectLanguage"));
@@ -252,8 +248,7 @@ Routine<> SceneSplash::DoSetApplicationLanguage()
         }
     }
     co_await waitUntil([] { return !ApplicationLanguageUtil::IsRunChangeServerLanguage(); });
-    isSetAppLanguage = true;
-    isShowSetLanguageDialog = false;
+    Dispatch(Event::Of(Kind::LanguageSet));
 }
 
 Routine<> SceneSplash::DoGetVersionUpData()
@@ -261,21 +256,22 @@ Routine<> SceneSplash::DoGetVersionUpData()
     const std::optional<VersionResult> answer = (co_await NetworkManager::Instance()->Run(ApiCalls::Version())).record;
     if (!answer || !answer->Result()) {
         // Nothing to decide about an update: go on with the login.
-        m_versionUpState = VersionUpState::STATE_DO_LOGIN;
+        Dispatch(Event::Version(VersionUpState::STATE_DO_LOGIN));
         co_return;
     }
     const VersionResultData data = answer->VersionData();
     isShowUpdateDialog = data.Show();
     isForceUpdate = data.ForceUpdate();
     storeUrl = data.StoreUrl();
-    m_versionUpState = VersionUpState::STATE_SHOW_DIALOG;
+    VersionUpState next = VersionUpState::STATE_SHOW_DIALOG;
     if (!isForceUpdate && Preferences::GetInt(DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG) == 1
         && Preferences::GetString(DF::PREFS_KEY_SHOW_NOTFORCE_VERSION, QStringLiteral("1.0.0")) == data.NotForceVersion()) {
         isShowUpdateDialog = false;
-        m_versionUpState = VersionUpState::STATE_DO_LOGIN;
+        next = VersionUpState::STATE_DO_LOGIN;
     }
     Preferences::SetString(DF::PREFS_KEY_SHOW_NOTFORCE_VERSION, data.NotForceVersion());
     Preferences::Save();
+    Dispatch(Event::Version(next));
 }
 
 void SceneSplash::OpenStoreAndQuit()
@@ -289,7 +285,7 @@ void SceneSplash::OpenStoreAndQuit()
         s_QuitApp();
     else if (NetworkManager::Instance()->m_QuitApp)
         NetworkManager::Instance()->m_QuitApp();
-    m_versionUpState = VersionUpState::STATE_NONE;
+    Dispatch(Event::Version(VersionUpState::STATE_NONE));
 }
 
 void SceneSplash::showUpdateDialog()
@@ -297,14 +293,14 @@ void SceneSplash::showUpdateDialog()
     if (storeUrl.trimmed().isEmpty())
         storeUrl = kStorePagePrefix + text("app_store_url");
     if (!isShowUpdateDialog) {
-        m_versionUpState = VersionUpState::STATE_DO_LOGIN;
+        Dispatch(Event::Version(VersionUpState::STATE_DO_LOGIN));
         return;
     }
     if (auto *indicator = SceneManager::Instance()->Indicator())
         indicator->ForceHide();
     auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("VersionUp"));
     if (!dialog) {
-        m_versionUpState = VersionUpState::STATE_DO_LOGIN;
+        Dispatch(Event::Version(VersionUpState::STATE_DO_LOGIN));
         return;
     }
     QPointer<SceneSplash> self(this);
@@ -333,20 +329,18 @@ void SceneSplash::showUpdateDialog()
             }
             Preferences::SetInt(DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG, 1);
             Preferences::Save();
-            self->m_versionUpState = VersionUpState::STATE_DO_LOGIN;
+            self->Dispatch(Event::Version(VersionUpState::STATE_DO_LOGIN));
         });
     }
     DialogManager::Instance()->SetInteractiveGuardButton(false);
-    m_versionUpState = VersionUpState::STATE_WAIT;
+    Dispatch(Event::Version(VersionUpState::STATE_WAIT));
 }
 
 Routine<> SceneSplash::DoTransitionLoginAfterFinishAnimation(QString sceneName, bool initialize)
 {
-    const double kept = elapsedTime;
-    elapsedTime = -1;
+    // The flow has left already: nothing is decided while the logo finishes.
     co_await waitUntil([this] { return IsFinishLogoAnimation(); });
     SceneManager::Instance()->Transition(sceneName, initialize);
-    elapsedTime = kept;
 }
 
 void SceneSplash::ShowLoadImage()
@@ -371,46 +365,36 @@ void SceneSplash::OnFrame()
 {
     if (!isVisible() && SceneManager::Instance()->CurrentScene() != this)
         return;
-    if (!isFaceBookInit || !isLineConfirm || !isGetConfig)
-        return;
-    if (elapsedTime < 0)
-        return;
-    elapsedTime += FrameDriver::instance().deltaTime();
-    SceneManager *sm = SceneManager::Instance();
-    if (sm->IsTransition() || !isValidToken.has_value())
-        return;
-    if (!isSetAppLanguage) {
-        if (!isShowSetLanguageDialog)
-            Routines().start(DoSetApplicationLanguage());
-        return;
-    }
-    switch (m_versionUpState) {
-    case VersionUpState::STATE_NONE:
-    case VersionUpState::STATE_WAIT:
-        return;
-    case VersionUpState::STATE_SHOW_DIALOG:
-        showUpdateDialog();
-        return;
-    case VersionUpState::STATE_DO_LOGIN:
-        break;
-    }
-    if (elapsedTime < kLoginDelay)
-        return;
-    if (*isValidToken) {
-        // Leaves at once; the frame step must not decide again.
-        elapsedTime = -1;
+    const bool social = Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN) != 0 || Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN) != 0;
+    Dispatch(Event::FrameOf(FrameDriver::instance().deltaTime(), SceneManager::Instance()->IsTransition(), social,
+                            Preferences::GetString(DF::PREFS_KEY_APP_LOGIN_KEY).isEmpty()));
+}
+
+void SceneSplash::Dispatch(const SplashFlow::Event &event)
+{
+    const QPointer<SceneSplash> self(this);
+    m_events.Post(event, this, [this, &self](const SplashFlow::Event &next) {
+        const SplashFlow::Step step = SplashFlow::Next(m_flow, next);
+        m_flow = step.flow;
+        for (SplashFlow::Effect effect : step.effects)
+            if (self)
+                Apply(effect);
+    });
+}
+
+void SceneSplash::Apply(SplashFlow::Effect effect)
+{
+    switch (effect) {
+    case SplashFlow::Effect::StartLanguage: Routines().start(DoSetApplicationLanguage()); break;
+    case SplashFlow::Effect::ShowUpdateDialog: showUpdateDialog(); break;
+    case SplashFlow::Effect::CompleteLogin:
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::ByStoredLoginType);
         LoginCompletion::FirstInstallStep();
-        return;
-    }
-    if (Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN) != 0 || Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN) != 0
-        || Preferences::GetString(DF::PREFS_KEY_APP_LOGIN_KEY).isEmpty()) {
+        break;
+    case SplashFlow::Effect::ToLogin:
         ShowLoadImage();
         Routines().start(DoTransitionLoginAfterFinishAnimation(QStringLiteral("SceneLogin"), true));
-        return;
-    }
-    if (!isRetryLoginFlg) {
-        isRetryLoginFlg = true;
-        Routines().start(DoRetryLogin());
+        break;
+    case SplashFlow::Effect::RetryLogin: Routines().start(DoRetryLogin()); break;
     }
 }

@@ -3,8 +3,10 @@
 // version and the stored token, re-checks social logins, fetches the configuration and picks
 // the language, then leaves for the prize list or the login screen.
 #include "account/LoginRequests.h"
+#include "frame/EventQueue.h"
 #include "frame/SceneBase.h"
 #include "startup/SplashAnimation.h"
+#include "startup/SplashFlow.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -21,7 +23,7 @@ class SceneSplash : public SceneBase
     Q_PROPERTY(SplashLoadingImage *m_LoadingImage MEMBER m_LoadingImage)
     Q_PROPERTY(QQuickItem *m_IconAnimator MEMBER m_IconAnimator)
 public:
-    enum class VersionUpState { STATE_NONE = 0, STATE_SHOW_DIALOG = 1, STATE_WAIT = 2, STATE_DO_LOGIN = 3 };
+    using VersionUpState = SplashFlow::VersionUpState;
 
     explicit SceneSplash(QQuickItem *parent = nullptr);
     ~SceneSplash() override;
@@ -42,8 +44,9 @@ public:
     void HideLoadImage();
     void OnFinishAnimation();
 
-    VersionUpState versionUpState() const { return m_versionUpState; }
-    std::optional<bool> isValidTokenState() const { return isValidToken; }
+    VersionUpState versionUpState() const { return m_flow.versionUpState; }
+    std::optional<bool> isValidTokenState() const { return m_flow.isValidToken; }
+    const SplashFlow::Flow &flow() const { return m_flow; }
 
     // Platform seams.
     // The web view's own agent, or empty while it cannot tell yet.
@@ -66,16 +69,13 @@ private:
     void OnFrame();
     void OpenStoreAndQuit();
     void InvalidateTokenAndRecheck(const QString &flagKey);
+    // Runs the event through the flow and starts what it asks for; an event raised meanwhile
+    // waits its turn.
+    void Dispatch(const SplashFlow::Event &event);
+    void Apply(SplashFlow::Effect effect);
 
-    std::optional<bool> isValidToken;
-    bool isFaceBookInit = false;
-    bool isLineConfirm = false;
-    bool isRetryLoginFlg = false;
-    bool isGetConfig = false;
-    bool isSetAppLanguage = false;
-    bool isShowSetLanguageDialog = false;
-    double elapsedTime = 0;
-    VersionUpState m_versionUpState = VersionUpState::STATE_NONE;
+    SplashFlow::Flow m_flow;
+    EventQueue<SplashFlow::Event> m_events;
     bool isShowUpdateDialog = false;
     bool isForceUpdate = false;
     QString storeUrl;
