@@ -7,6 +7,7 @@
 #include "frame/Routine.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
+#include "frame/UiText.h"
 #include "platform/tls/TlsTrust.h"
 #include "storage/Preferences.h"
 
@@ -43,9 +44,10 @@ constexpr BoothUse kTicketBooth{101, "bear"};     // points or a ticket, 100 MP
 constexpr BoothUse kWinBooth{112, "penguin"};     // two steps, points or a ticket
 constexpr BoothUse kPointsOnlyBooth{113, "dragon"}; // two steps, points only, 300 MP
 
-// GCC 12 mishandles `co_return co_await …` (the routine is left cancelled) and temporaries
-// that need destroying inside a co_await expression: results are named first, and so are
-// lambdas and computed strings handed to a routine.
+// GCC 12 mishandles a routine awaited inside a larger expression (`co_return co_await …`,
+// `if (!co_await …)`: the awaited frame can be destroyed while it waits, and the player stops
+// for good) and temporaries that need destroying inside a co_await: every awaited result is a
+// declaration of its own, and lambdas and computed strings handed to a routine are named first.
 class Player : public QObject
 {
 public:
@@ -219,7 +221,7 @@ private:
     Routine<bool> screenIs(QString name, double seconds = 30)
     {
         const std::function<bool()> there = [this, name] { return currentScene() == name && !SceneManager::Instance()->IsTransition(); };
-        if (!co_await until(there, seconds))
+        if (const bool happened = co_await until(there, seconds); !happened)
             co_return fail(QStringLiteral("%1 was not shown within %2 s").arg(name).arg(seconds));
         checked(QStringLiteral("screen %1 shown").arg(name));
         co_return true;
@@ -227,7 +229,7 @@ private:
     Routine<bool> visible(QString name, double seconds = 15)
     {
         const std::function<bool()> there = [this, name] { return find(name) != nullptr; };
-        if (!co_await until(there, seconds))
+        if (const bool happened = co_await until(there, seconds); !happened)
             co_return fail(QStringLiteral("%1 was not shown within %2 s").arg(name).arg(seconds));
         checked(QStringLiteral("%1 shown").arg(name));
         co_return true;
@@ -236,7 +238,7 @@ private:
     Routine<bool> tap(QString name, double seconds = 15)
     {
         const std::function<bool()> ready = [this, name] { return find(name) != nullptr && !SceneManager::Instance()->IsTransition(); };
-        if (!co_await until(ready, seconds))
+        if (const bool happened = co_await until(ready, seconds); !happened)
             co_return fail(QStringLiteral("no %1 to tap within %2 s").arg(name).arg(seconds));
         if (m_options.slow)
             co_await waitRealtime(0.8);
@@ -273,7 +275,7 @@ private:
             QQuickItem *i = find(name);
             return i && i->property("isActive").toBool();
         };
-        if (!co_await until(active, seconds))
+        if (const bool happened = co_await until(active, seconds); !happened)
             co_return fail(QStringLiteral("%1 was not enabled within %2 s").arg(name).arg(seconds));
         const QPoint at = centre(find(name)).toPoint();
         QPointer<QQuickWindow> window = m_window;
@@ -323,7 +325,7 @@ private:
             for (const char *name : closers) {
                 if (find(QString::fromLatin1(name))) {
                     const QString closer = QString::fromLatin1(name);
-                    if (!co_await tap(closer))
+                    if (const bool happened = co_await tap(closer); !happened)
                         co_return false;
                     tapped = true;
                     break;
@@ -412,7 +414,11 @@ private:
     Routine<bool> backToCatalogue();
 
     // --- the scenarios ------------------------------------------------------------------------------
-    Routine<bool> GuestSignIn() { co_return co_await signIn(true); }
+    Routine<bool> GuestSignIn()
+    {
+        const bool outcome = co_await signIn(true);
+        co_return outcome;
+    }
     Routine<bool> TabAndSearch();
     Routine<bool> SearchNoHits();
     Routine<bool> SideMenuWebPage();
@@ -507,7 +513,7 @@ Routine<bool> Player::signIn(bool checkUserId)
                 co_return fail(QStringLiteral("SceneLogin was not shown within 90 s"));
             if (DialogManager::HasInstance() && DialogManager::Instance()->VisibleDialog() && find(QStringLiteral("okButton"))) {
                 begin(QStringLiteral("the language asked for is confirmed"));
-                if (!co_await tap(QStringLiteral("okButton")))
+                if (const bool happened = co_await tap(QStringLiteral("okButton")); !happened)
                     co_return false;
                 begin(QStringLiteral("the splash hands over to the login screen"));
             }
@@ -516,25 +522,25 @@ Routine<bool> Player::signIn(bool checkUserId)
         checked(QStringLiteral("screen SceneLogin shown"));
     }
     begin(QStringLiteral("guest sign-in"));
-    if (!co_await tap(QStringLiteral("guestButton")))
+    if (const bool happened = co_await tap(QStringLiteral("guestButton")); !happened)
         co_return false;
     begin(QStringLiteral("the guest warning is confirmed"));
-    if (!co_await tap(QStringLiteral("DialogButton0")))
+    if (const bool happened = co_await tap(QStringLiteral("DialogButton0")); !happened)
         co_return false;
     begin(QStringLiteral("the catalogue is shown"));
-    if (!co_await screenIs(QStringLiteral("ScenePrizeList"), 60))
+    if (const bool happened = co_await screenIs(QStringLiteral("ScenePrizeList"), 60); !happened)
         co_return false;
     begin(QStringLiteral("the bonus dialogs are closed"));
-    if (!co_await closeDialogs(2.5))
+    if (const bool happened = co_await closeDialogs(2.5); !happened)
         co_return false;
     const std::function<bool()> tiles = [this] { return shownTiles() > 1; };
-    if (!co_await until(tiles, 30))
+    if (const bool happened = co_await until(tiles, 30); !happened)
         co_return fail(QStringLiteral("no prize tiles"));
     checked(QStringLiteral("%1 tiles shown").arg(shownTiles()));
     if (checkUserId) {
         begin(QStringLiteral("the signed-in user's id is fetched"));
         const std::function<bool()> stored = [] { return !Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID).isEmpty(); };
-        if (!co_await until(stored, 20))
+        if (const bool happened = co_await until(stored, 20); !happened)
             co_return fail(QStringLiteral("\"tapjoy_user_id\" was never stored"));
         checked(QStringLiteral("user id %1 stored").arg(Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID)));
     }
@@ -544,16 +550,16 @@ Routine<bool> Player::signIn(bool checkUserId)
 Routine<bool> Player::search(QString keyword)
 {
     begin(QStringLiteral("search for \"%1\"").arg(keyword));
-    if (!co_await tap(QStringLiteral("searchFieldWrapper")))
+    if (const bool happened = co_await tap(QStringLiteral("searchFieldWrapper")); !happened)
         co_return false;
-    if (!co_await visible(QStringLiteral("searchPanel")))
+    if (const bool happened = co_await visible(QStringLiteral("searchPanel")); !happened)
         co_return false;
     co_await waitRealtime(0.3);
     co_await keys(keyword, true);
     const std::function<bool()> done = [this] {
         return !find(QStringLiteral("searchPanel")) && (find(QStringLiteral("searchResultLine")) || find(QStringLiteral("notHitPanel")));
     };
-    if (!co_await until(done, 20))
+    if (const bool happened = co_await until(done, 20); !happened)
         co_return fail(QStringLiteral("no search result for \"%1\"").arg(keyword));
     checked(QStringLiteral("result of \"%1\" shown").arg(keyword));
     co_return true;
@@ -562,16 +568,16 @@ Routine<bool> Player::search(QString keyword)
 Routine<bool> Player::backToCatalogue()
 {
     begin(QStringLiteral("back on the catalogue with every prize"));
-    if (!co_await screenIs(QStringLiteral("ScenePrizeList"), 30))
+    if (const bool happened = co_await screenIs(QStringLiteral("ScenePrizeList"), 30); !happened)
         co_return false;
-    if (!co_await closeDialogs(1.0))
+    if (const bool happened = co_await closeDialogs(1.0); !happened)
         co_return false;
     if (find(QStringLiteral("showTopButton"))) {
-        if (!co_await tap(QStringLiteral("showTopButton")))
+        if (const bool happened = co_await tap(QStringLiteral("showTopButton")); !happened)
             co_return false;
     }
     const std::function<bool()> all = [this] { return shownTiles() > 1 && !find(QStringLiteral("notHitPanel")); };
-    if (!co_await until(all, 20))
+    if (const bool happened = co_await until(all, 20); !happened)
         co_return fail(QStringLiteral("the whole catalogue did not come back"));
     checked(QStringLiteral("%1 tiles shown").arg(shownTiles()));
     co_return true;
@@ -580,34 +586,34 @@ Routine<bool> Player::backToCatalogue()
 Routine<bool> Player::TabAndSearch()
 {
     begin(QStringLiteral("the category tab"));
-    if (!co_await tap(QStringLiteral("tabCategory")))
+    if (const bool happened = co_await tap(QStringLiteral("tabCategory")); !happened)
         co_return false;
-    if (!co_await visible(QStringLiteral("tabMenu"), 20))
+    if (const bool happened = co_await visible(QStringLiteral("tabMenu"), 20); !happened)
         co_return false;
     const std::function<bool()> tiles = [this] { return shownTiles() > 0 && !SceneManager::Instance()->IsTransition(); };
-    if (!co_await until(tiles, 20))
+    if (const bool happened = co_await until(tiles, 20); !happened)
         co_return fail(QStringLiteral("the category shows no prizes"));
     checked(QStringLiteral("%1 tiles of the category").arg(shownTiles()));
     begin(QStringLiteral("the All tab"));
-    if (!co_await tap(QStringLiteral("tabAll")))
+    if (const bool happened = co_await tap(QStringLiteral("tabAll")); !happened)
         co_return false;
     const std::function<bool()> hidden = [this] { return !find(QStringLiteral("tabMenu")) && shownTiles() > 1; };
-    if (!co_await until(hidden, 20))
+    if (const bool happened = co_await until(hidden, 20); !happened)
         co_return fail(QStringLiteral("the All tab did not list every prize"));
     checked(QStringLiteral("%1 tiles").arg(shownTiles()));
     const QString bear = QString::fromLatin1(kTicketBooth.keyword);
-    if (!co_await search(bear))
+    if (const bool happened = co_await search(bear); !happened)
         co_return false;
     begin(QStringLiteral("one hit"));
     const std::function<bool()> one = [this] { return find(QStringLiteral("searchResultLine")) && shownTiles() == 1; };
-    if (!co_await until(one, 20))
+    if (const bool happened = co_await until(one, 20); !happened)
         co_return fail(QStringLiteral("\"%1\" did not list exactly one prize (%2 shown)").arg(QString::fromLatin1(kTicketBooth.keyword)).arg(shownTiles()));
     checked(QStringLiteral("the hit line and one tile"));
     begin(QStringLiteral("back to every prize"));
-    if (!co_await tap(QStringLiteral("showTopButton")))
+    if (const bool happened = co_await tap(QStringLiteral("showTopButton")); !happened)
         co_return false;
     const std::function<bool()> all = [this] { return shownTiles() > 1 && !find(QStringLiteral("searchResultLine")); };
-    if (!co_await until(all, 20))
+    if (const bool happened = co_await until(all, 20); !happened)
         co_return fail(QStringLiteral("every prize did not come back"));
     checked(QStringLiteral("%1 tiles").arg(shownTiles()));
     co_return true;
@@ -616,10 +622,10 @@ Routine<bool> Player::TabAndSearch()
 Routine<bool> Player::SearchNoHits()
 {
     const QString nothing = QStringLiteral("zzqx");
-    if (!co_await search(nothing))
+    if (const bool happened = co_await search(nothing); !happened)
         co_return false;
     begin(QStringLiteral("the no-hit panel"));
-    if (!co_await visible(QStringLiteral("notHitPanel")))
+    if (const bool happened = co_await visible(QStringLiteral("notHitPanel")); !happened)
         co_return false;
     // Its way on lies above the footer, upright and turned.
     for (const QSize size : {m_window->size(), QSize(m_window->height(), m_window->width())}) {
@@ -643,16 +649,16 @@ Routine<bool> Player::SearchNoHits()
     m_window->resize(QSize(m_window->height(), m_window->width()));
     co_await waitRealtime(1.0);
     begin(QStringLiteral("the All tab brings every prize back"));
-    if (!co_await tap(QStringLiteral("tabAll")))
+    if (const bool happened = co_await tap(QStringLiteral("tabAll")); !happened)
         co_return false;
     const std::function<bool()> all = [this] { return !find(QStringLiteral("notHitPanel")) && shownTiles() > 1; };
-    if (!co_await until(all, 20))
+    if (const bool happened = co_await until(all, 20); !happened)
         co_return fail(QStringLiteral("the All tab left the search without hits on screen"));
     checked(QStringLiteral("%1 tiles").arg(shownTiles()));
-    if (!co_await search(nothing))
+    if (const bool happened = co_await search(nothing); !happened)
         co_return false;
     begin(QStringLiteral("emptying the field brings every prize back"));
-    if (!co_await tap(QStringLiteral("searchFieldWrapper")))
+    if (const bool happened = co_await tap(QStringLiteral("searchFieldWrapper")); !happened)
         co_return false;
     co_await waitRealtime(0.3);
     {
@@ -667,7 +673,7 @@ Routine<bool> Player::SearchNoHits()
         };
         co_await input(empty);
     }
-    if (!co_await until(all, 20))
+    if (const bool happened = co_await until(all, 20); !happened)
         co_return fail(QStringLiteral("an emptied field left the search without hits on screen"));
     checked(QStringLiteral("%1 tiles").arg(shownTiles()));
     co_return true;
@@ -676,21 +682,21 @@ Routine<bool> Player::SearchNoHits()
 Routine<bool> Player::SideMenuWebPage()
 {
     begin(QStringLiteral("the side menu"));
-    if (!co_await tap(QStringLiteral("footerMenu")))
+    if (const bool happened = co_await tap(QStringLiteral("footerMenu")); !happened)
         co_return false;
-    if (!co_await visible(QStringLiteral("sideMenuPanel")))
+    if (const bool happened = co_await visible(QStringLiteral("sideMenuPanel")); !happened)
         co_return false;
     co_await waitRealtime(0.8);
     shot(QStringLiteral("side-menu"));
     begin(QStringLiteral("the notices page"));
-    if (!co_await tap(QStringLiteral("menuNotices")))
+    if (const bool happened = co_await tap(QStringLiteral("menuNotices")); !happened)
         co_return false;
-    if (!co_await screenIs(QStringLiteral("SceneCustomWebView"), 30))
+    if (const bool happened = co_await screenIs(QStringLiteral("SceneCustomWebView"), 30); !happened)
         co_return false;
     co_await waitRealtime(3.0);
     shot(QStringLiteral("notices-page"));
     begin(QStringLiteral("back from the page"));
-    if (!co_await tap(QStringLiteral("webBackButton")))
+    if (const bool happened = co_await tap(QStringLiteral("webBackButton")); !happened)
         co_return false;
     const bool outcome = co_await screenIs(QStringLiteral("ScenePrizeList"), 30);
     co_return outcome;
@@ -699,22 +705,22 @@ Routine<bool> Player::SideMenuWebPage()
 Routine<bool> Player::enterBooth(BoothUse use)
 {
     const QString keyword = QString::fromLatin1(use.keyword);
-    if (!co_await search(keyword))
+    if (const bool happened = co_await search(keyword); !happened)
         co_return false;
     begin(QStringLiteral("the tile of booth %1").arg(use.booth));
     const std::function<bool()> one = [this] { return shownTiles() == 1; };
-    if (!co_await until(one, 20))
+    if (const bool happened = co_await until(one, 20); !happened)
         co_return fail(QStringLiteral("\"%1\" did not list its one prize").arg(QString::fromLatin1(use.keyword)));
-    if (!co_await tap(QStringLiteral("tileButton")))
+    if (const bool happened = co_await tap(QStringLiteral("tileButton")); !happened)
         co_return false;
-    if (!co_await screenIs(QStringLiteral("SceneGame"), 30))
+    if (const bool happened = co_await screenIs(QStringLiteral("SceneGame"), 30); !happened)
         co_return false;
     begin(QStringLiteral("booth %1 can be played").arg(use.booth));
     const std::function<bool()> ready = [this] {
         QQuickItem *b = find(QStringLiteral("playButton"));
         return b && b->property("ready").toBool();
     };
-    if (!co_await until(ready, 30))
+    if (const bool happened = co_await until(ready, 30); !happened)
         co_return fail(QStringLiteral("the play button never became ready"));
     checked(QStringLiteral("play button ready"));
     co_return true;
@@ -724,13 +730,13 @@ Routine<bool> Player::enterBooth(BoothUse use)
 Routine<bool> Player::playNormal(QString why)
 {
     begin(QStringLiteral("%1: the play starts").arg(why));
-    if (!co_await visible(QStringLiteral("coverGameStart"), 30))
+    if (const bool happened = co_await visible(QStringLiteral("coverGameStart"), 30); !happened)
         co_return false;
     begin(QStringLiteral("%1: across").arg(why));
-    if (!co_await hold(QStringLiteral("normalAcross"), 0.8))
+    if (const bool happened = co_await hold(QStringLiteral("normalAcross"), 0.8); !happened)
         co_return false;
     begin(QStringLiteral("%1: back").arg(why));
-    if (!co_await hold(QStringLiteral("normalBack"), 0.6))
+    if (const bool happened = co_await hold(QStringLiteral("normalBack"), 0.6); !happened)
         co_return false;
     co_return true;
 }
@@ -739,7 +745,7 @@ Routine<bool> Player::leaveBooth()
 {
     begin(QStringLiteral("leave the booth"));
     co_await waitRealtime(1.6); // a result cover goes by itself
-    if (!co_await tap(QStringLiteral("gameBackButton")))
+    if (const bool happened = co_await tap(QStringLiteral("gameBackButton")); !happened)
         co_return false;
     const bool outcome = co_await screenIs(QStringLiteral("ScenePrizeList"), 30);
     co_return outcome;
@@ -747,40 +753,41 @@ Routine<bool> Player::leaveBooth()
 
 Routine<bool> Player::LoseContinueKeep()
 {
-    if (!co_await setPoints(600))
+    begin(QStringLiteral("the arcade is set up"));
+    if (const bool happened = co_await setPoints(600); !happened)
         co_return false;
-    if (!co_await nextResults(kPointsOnlyBooth.booth, QStringLiteral("lose"), 2))
+    if (const bool happened = co_await nextResults(kPointsOnlyBooth.booth, QStringLiteral("lose"), 2); !happened)
         co_return false;
-    if (!co_await enterBooth(kPointsOnlyBooth))
+    if (const bool happened = co_await enterBooth(kPointsOnlyBooth); !happened)
         co_return false;
     begin(QStringLiteral("play with points"));
-    if (!co_await tap(QStringLiteral("playButton")))
+    if (const bool happened = co_await tap(QStringLiteral("playButton")); !happened)
         co_return false;
-    if (!co_await playNormal(QStringLiteral("first play")))
+    if (const bool happened = co_await playNormal(QStringLiteral("first play")); !happened)
         co_return false;
     begin(QStringLiteral("lost: the continue offer"));
-    if (!co_await visible(QStringLiteral("view"), 30))
+    if (const bool happened = co_await visible(QStringLiteral("view"), 30); !happened)
         co_return false;
-    if (!co_await tap(QStringLiteral("okButton")))
+    if (const bool happened = co_await tap(QStringLiteral("okButton")); !happened)
         co_return false;
-    if (!co_await playNormal(QStringLiteral("continued play")))
+    if (const bool happened = co_await playNormal(QStringLiteral("continued play")); !happened)
         co_return false;
     begin(QStringLiteral("lost again without points: the keep offer"));
     const std::function<bool()> offer = [this] { return screen().contains(QStringLiteral("BoothKeepDialog")) && find(QStringLiteral("okButton")); };
-    if (!co_await until(offer, 30))
+    if (const bool happened = co_await until(offer, 30); !happened)
         co_return fail(QStringLiteral("no keep offer after the second loss"));
     checked(QStringLiteral("keep offer shown"));
-    if (!co_await tap(QStringLiteral("okButton")))
+    if (const bool happened = co_await tap(QStringLiteral("okButton")); !happened)
         co_return false;
     begin(QStringLiteral("the booth is kept"));
     const std::function<bool()> kept = [this] { return screen().contains(QStringLiteral("BoothKeepDialog")) && find(QStringLiteral("cancelButton")); };
-    if (!co_await until(kept, 30))
+    if (const bool happened = co_await until(kept, 30); !happened)
         co_return fail(QStringLiteral("the keep dialog did not come back in keep mode"));
     co_await waitRealtime(1.0);
     shot(QStringLiteral("booth-kept"));
     checked(QStringLiteral("keep dialog shown"));
     begin(QStringLiteral("give the kept booth up"));
-    if (!co_await tap(QStringLiteral("cancelButton")))
+    if (const bool happened = co_await tap(QStringLiteral("cancelButton")); !happened)
         co_return false;
     const bool outcome = co_await leaveBooth();
     co_return outcome;
@@ -788,27 +795,28 @@ Routine<bool> Player::LoseContinueKeep()
 
 Routine<bool> Player::BoothWon()
 {
-    if (!co_await setPoints(500))
+    begin(QStringLiteral("the arcade is set up"));
+    if (const bool happened = co_await setPoints(500); !happened)
         co_return false;
-    if (!co_await nextResults(kWinBooth.booth, QStringLiteral("win"), 1))
+    if (const bool happened = co_await nextResults(kWinBooth.booth, QStringLiteral("win"), 1); !happened)
         co_return false;
-    if (!co_await enterBooth(kWinBooth))
+    if (const bool happened = co_await enterBooth(kWinBooth); !happened)
         co_return false;
     begin(QStringLiteral("play"));
-    if (!co_await tap(QStringLiteral("playButton")))
+    if (const bool happened = co_await tap(QStringLiteral("playButton")); !happened)
         co_return false;
     const std::function<bool()> pointDialog = [this] { return find(QStringLiteral("pointButton")) != nullptr; };
-    if (co_await until(pointDialog, 5)) {
-        if (!co_await tap(QStringLiteral("pointButton")))
+    if (const bool happened = co_await until(pointDialog, 5); happened) {
+        if (const bool happened = co_await tap(QStringLiteral("pointButton")); !happened)
             co_return false;
     }
-    if (!co_await playNormal(QStringLiteral("the play")))
+    if (const bool happened = co_await playNormal(QStringLiteral("the play")); !happened)
         co_return false;
     begin(QStringLiteral("won"));
-    if (!co_await visible(QStringLiteral("coverWin"), 30))
+    if (const bool happened = co_await visible(QStringLiteral("coverWin"), 30); !happened)
         co_return false;
     begin(QStringLiteral("what happens to the prize"));
-    if (!co_await visible(QStringLiteral("winHandOver"), 5))
+    if (const bool happened = co_await visible(QStringLiteral("winHandOver"), 5); !happened)
         co_return false;
     co_await waitRealtime(1.0);
     shot(QStringLiteral("won"));
@@ -818,38 +826,46 @@ Routine<bool> Player::BoothWon()
 
 Routine<bool> Player::TooFewPoints()
 {
-    if (!co_await setPoints(0))
+    begin(QStringLiteral("the arcade is set up"));
+    if (const bool happened = co_await setPoints(0); !happened)
         co_return false;
-    if (!co_await enterBooth(kTicketBooth))
+    if (const bool happened = co_await enterBooth(kTicketBooth); !happened)
         co_return false;
     begin(QStringLiteral("play with points"));
-    if (!co_await tap(QStringLiteral("playButton")))
+    if (const bool happened = co_await tap(QStringLiteral("playButton")); !happened)
         co_return false;
-    if (!co_await tap(QStringLiteral("pointButton")))
+    if (const bool happened = co_await tap(QStringLiteral("pointButton")); !happened)
         co_return false;
     begin(QStringLiteral("told the points are too few, with the way to charge"));
-    if (!co_await visible(QStringLiteral("pointShortageCharge"), 15))
-        co_return false;
+    // The table's words for it, in the current language, on a dialog whose first button charges.
+    const QString shortage = UiText::Get(QStringLiteral("play_point_shortage_text")).section(QLatin1Char('{'), 0, 0).trimmed();
+    const std::function<bool()> told = [this, shortage] {
+        QQuickItem *d = find(QStringLiteral("description"));
+        return d && find(QStringLiteral("DialogButton0")) && !shortage.isEmpty() && d->property("text").toString().contains(shortage);
+    };
+    if (const bool happened = co_await until(told, 15); !happened)
+        co_return fail(QStringLiteral("no dialog said the points are too few"));
+    checked(QStringLiteral("told: %1").arg(find(QStringLiteral("description"))->property("text").toString().replace(QLatin1Char('\n'), QLatin1Char(' '))));
     co_await waitRealtime(0.8);
     shot(QStringLiteral("too-few-points"));
     begin(QStringLiteral("the way to charge"));
-    if (!co_await tap(QStringLiteral("pointShortageCharge")))
+    if (const bool happened = co_await tap(QStringLiteral("DialogButton0")); !happened)
         co_return false;
-    const std::function<bool()> charging = [this] {
-        return currentScene() == QStringLiteral("SceneCustomWebView") || (DialogManager::Instance()->VisibleDialog() && !find(QStringLiteral("pointShortageCharge")));
+    const std::function<bool()> charging = [this, told] {
+        return currentScene() == QStringLiteral("SceneCustomWebView") || (DialogManager::Instance()->VisibleDialog() && !told());
     };
-    if (!co_await until(charging, 30))
+    if (const bool happened = co_await until(charging, 30); !happened)
         co_return fail(QStringLiteral("the charge button led nowhere"));
     co_await waitRealtime(2.0);
     shot(QStringLiteral("charge"));
     checked(QStringLiteral("a way to charge is open"));
     if (currentScene() == QStringLiteral("SceneCustomWebView")) {
-        if (!co_await tap(QStringLiteral("webBackButton")))
+        if (const bool happened = co_await tap(QStringLiteral("webBackButton")); !happened)
             co_return false;
-        if (!co_await screenIs(QStringLiteral("SceneGame"), 30))
+        if (const bool happened = co_await screenIs(QStringLiteral("SceneGame"), 30); !happened)
             co_return false;
     }
-    if (!co_await closeDialogs(1.0))
+    if (const bool happened = co_await closeDialogs(1.0); !happened)
         co_return false;
     const bool outcome = co_await leaveBooth();
     co_return outcome;
@@ -857,23 +873,23 @@ Routine<bool> Player::TooFewPoints()
 
 Routine<bool> Player::ConnectionDropped()
 {
-    if (!co_await enterBooth(kTicketBooth))
+    if (const bool happened = co_await enterBooth(kTicketBooth); !happened)
         co_return false;
     begin(QStringLiteral("the arcade drops the connection"));
     const int id = co_await accountId();
     QJsonObject drop;
     drop.insert(QStringLiteral("account"), id);
     const QString what = QStringLiteral("drop account %1").arg(id);
-    if (!co_await arcade(what, "POST", QStringLiteral("/play/drop"), drop))
+    if (const bool happened = co_await arcade(what, "POST", QStringLiteral("/play/drop"), drop); !happened)
         co_return false;
-    if (!co_await visible(QStringLiteral("coverDisconnect"), 20))
+    if (const bool happened = co_await visible(QStringLiteral("coverDisconnect"), 20); !happened)
         co_return false;
     begin(QStringLiteral("the cover offers to enter again"));
-    if (!co_await visible(QStringLiteral("reenterButton"), 5))
+    if (const bool happened = co_await visible(QStringLiteral("reenterButton"), 5); !happened)
         co_return false;
     co_await waitRealtime(0.8);
     shot(QStringLiteral("connection-lost"));
-    if (!co_await tap(QStringLiteral("reenterButton")))
+    if (const bool happened = co_await tap(QStringLiteral("reenterButton")); !happened)
         co_return false;
     begin(QStringLiteral("the booth again, playable"));
     const std::function<bool()> again = [this] {
@@ -881,7 +897,7 @@ Routine<bool> Player::ConnectionDropped()
         return currentScene() == QStringLiteral("SceneGame") && !SceneManager::Instance()->IsTransition() && b && b->property("ready").toBool()
             && !find(QStringLiteral("coverDisconnect"));
     };
-    if (!co_await until(again, 40))
+    if (const bool happened = co_await until(again, 40); !happened)
         co_return fail(QStringLiteral("the booth did not come back playable"));
     checked(QStringLiteral("play button ready again"));
     const bool outcome = co_await leaveBooth();
@@ -890,25 +906,26 @@ Routine<bool> Player::ConnectionDropped()
 
 Routine<bool> Player::TicketPlay()
 {
-    if (!co_await setPoints(0))
+    begin(QStringLiteral("the arcade is set up"));
+    if (const bool happened = co_await setPoints(0); !happened)
         co_return false;
-    if (!co_await nextResults(kTicketBooth.booth, QStringLiteral("lose"), 1))
+    if (const bool happened = co_await nextResults(kTicketBooth.booth, QStringLiteral("lose"), 1); !happened)
         co_return false;
-    if (!co_await enterBooth(kTicketBooth))
+    if (const bool happened = co_await enterBooth(kTicketBooth); !happened)
         co_return false;
     begin(QStringLiteral("play with a ticket"));
-    if (!co_await tap(QStringLiteral("playButton")))
+    if (const bool happened = co_await tap(QStringLiteral("playButton")); !happened)
         co_return false;
-    if (!co_await tap(QStringLiteral("ticketButton")))
+    if (const bool happened = co_await tap(QStringLiteral("ticketButton")); !happened)
         co_return false;
-    if (!co_await playNormal(QStringLiteral("ticket play")))
+    if (const bool happened = co_await playNormal(QStringLiteral("ticket play")); !happened)
         co_return false;
     begin(QStringLiteral("lost: the continue offer is refused"));
-    if (!co_await visible(QStringLiteral("view"), 30))
+    if (const bool happened = co_await visible(QStringLiteral("view"), 30); !happened)
         co_return false;
-    if (!co_await tap(QStringLiteral("cancelButton")))
+    if (const bool happened = co_await tap(QStringLiteral("cancelButton")); !happened)
         co_return false;
-    if (!co_await visible(QStringLiteral("coverLose"), 10))
+    if (const bool happened = co_await visible(QStringLiteral("coverLose"), 10); !happened)
         co_return false;
     const bool outcome = co_await leaveBooth();
     co_return outcome;
@@ -916,18 +933,19 @@ Routine<bool> Player::TicketPlay()
 
 Routine<bool> Player::TimeLeft()
 {
-    if (!co_await setPoints(500))
+    begin(QStringLiteral("the arcade is set up"));
+    if (const bool happened = co_await setPoints(500); !happened)
         co_return false;
-    if (!co_await nextResults(kWinBooth.booth, QStringLiteral("lose"), 1))
+    if (const bool happened = co_await nextResults(kWinBooth.booth, QStringLiteral("lose"), 1); !happened)
         co_return false;
-    if (!co_await enterBooth(kWinBooth))
+    if (const bool happened = co_await enterBooth(kWinBooth); !happened)
         co_return false;
     begin(QStringLiteral("play"));
-    if (!co_await tap(QStringLiteral("playButton")))
+    if (const bool happened = co_await tap(QStringLiteral("playButton")); !happened)
         co_return false;
     const std::function<bool()> pointDialog = [this] { return find(QStringLiteral("pointButton")) != nullptr; };
-    if (co_await until(pointDialog, 5)) {
-        if (!co_await tap(QStringLiteral("pointButton")))
+    if (const bool happened = co_await until(pointDialog, 5); happened) {
+        if (const bool happened = co_await tap(QStringLiteral("pointButton")); !happened)
             co_return false;
     }
     begin(QStringLiteral("the time left shows"));
@@ -935,16 +953,16 @@ Routine<bool> Player::TimeLeft()
         QQuickItem *t = find(QStringLiteral("normalCountdown"));
         return t && t->property("text").toString().contains(QRegularExpression(QStringLiteral("[1-9]")));
     };
-    if (!co_await until(counting, 30))
+    if (const bool happened = co_await until(counting, 30); !happened)
         co_return fail(QStringLiteral("no time left shown on the controls"));
     checked(QStringLiteral("countdown \"%1\"").arg(find(QStringLiteral("normalCountdown"))->property("text").toString()));
     shot(QStringLiteral("time-left"));
-    if (!co_await playNormal(QStringLiteral("the play")))
+    if (const bool happened = co_await playNormal(QStringLiteral("the play")); !happened)
         co_return false;
     begin(QStringLiteral("lost: the continue offer is refused"));
-    if (!co_await visible(QStringLiteral("view"), 30))
+    if (const bool happened = co_await visible(QStringLiteral("view"), 30); !happened)
         co_return false;
-    if (!co_await tap(QStringLiteral("cancelButton")))
+    if (const bool happened = co_await tap(QStringLiteral("cancelButton")); !happened)
         co_return false;
     const bool outcome = co_await leaveBooth();
     co_return outcome;

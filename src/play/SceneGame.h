@@ -53,6 +53,8 @@ class SceneGame : public SceneBase
     Q_PROPERTY(bool cameraError READ CameraErrorShown NOTIFY cameraChanged)
     Q_PROPERTY(bool assistShown READ AssistShown NOTIFY boothChanged)
     Q_PROPERTY(bool landscape READ Landscape NOTIFY layoutChanged)
+    // The connection figures over the video, while the overlay is switched on.
+    Q_PROPERTY(QString latencyText READ LatencyText NOTIFY latencyChanged)
 public:
     using PlayButtonState = BoothSession::Button;
 
@@ -91,6 +93,7 @@ public:
     bool CameraErrorShown() const { return m_IsCameraError; }
     bool AssistShown() const;
     bool Landscape() const { return m_landscape; }
+    QString LatencyText() const { return m_latencyText; }
 
     // Is this user the booth's VIP in a changed_status answer?
     static bool IsVipIn(const QJsonObject &status, int userId, const QString &appName);
@@ -100,12 +103,15 @@ public Q_SLOTS:
     void onCameraSelected(int cameraNo);
     // The prize picture: the prize dialog with this booth's prize.
     void onPrizeButton();
+    // After a lost connection: leave the booth and enter it again the way the catalogue does.
+    void onReenterButton();
 
 Q_SIGNALS:
     void boothChanged();
     void countsChanged();
     void cameraChanged();
     void layoutChanged();
+    void latencyChanged();
 
 protected:
     Routine<> OnInitializeAsync() override;
@@ -139,6 +145,11 @@ private:
     // Neither a play, a wait nor a kept booth holds the idle timer.
     bool OnlyWatching() const;
     PrizesResultData PrizeForDialog() const;
+    // A refused point play the balance cannot pay: said so, with the way to charge.
+    void ShowPointShortage();
+    // Back on the catalogue, in again as a tap on the tile goes.
+    void EnterAgain();
+    void UpdateLatencyText();
 
     std::optional<PrizesResultData> m_PrizeData;
     std::optional<BoothResult> m_BoothResult;
@@ -154,6 +165,11 @@ private:
     int m_audience = 0;
     int m_points = 0;
     bool m_landscape = false;
+    QString m_latencyText;
+    int m_latencyFrame = 0;
+    int m_latencyCallback = -1;
+    int64_t m_lastDecodeNanos = 0;
+    uint64_t m_lastDecoded = 0;
 
     GameSocket m_GameSocket;
     QPointer<GameStreaming> m_GameStreaming;

@@ -148,6 +148,67 @@ SceneGame {
                 objectName: "gameCover"
                 requestedType: root.session.cover
             }
+            // A lost connection: one tap leaves the booth and enters it again.
+            Rectangle {
+                objectName: "reenterButton"
+                visible: root.session.reenterShown && cover.shownType === CoverTypes.DISCONNECT
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: parent.height * 0.1
+                width: Math.min(parent.width - 80, reenterLabel.implicitWidth + 120)
+                height: 120
+                radius: height / 2
+                color: reenterArea.pressed ? Theme.brandPressed : Theme.brand
+                border.width: 6
+                border.color: "white"
+                Accessible.role: Accessible.Button
+                Accessible.name: reenterLabel.text
+                Text {
+                    id: reenterLabel
+                    anchors.centerIn: parent
+                    text: UiText.table.game_reenter_button
+                    color: Theme.textOnBrand
+                    font.pixelSize: 52
+                    font.bold: true
+                }
+                MouseArea { id: reenterArea; anchors.fill: parent; onClicked: root.onReenterButton() }
+            }
+            // After a win: what happens to the prize.
+            Rectangle {
+                objectName: "winHandOver"
+                visible: cover.shownType === CoverTypes.WIN
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 24
+                width: parent.width - 48
+                height: winText.implicitHeight + 40
+                radius: 24
+                color: "#cc000000"
+                Text {
+                    id: winText
+                    anchors.centerIn: parent
+                    width: parent.width - 48
+                    text: UiText.table.game_win_prize_text
+                    color: "white"
+                    font.pixelSize: Theme.bodySize
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
+            // Connection figures, while switched on in the side menu.
+            Text {
+                objectName: "latencyOverlay"
+                visible: LatencyOverlay.enabled && text !== ""
+                x: 16
+                y: 16
+                text: root.latencyText
+                color: "#7CFC00"
+                style: Text.Outline
+                styleColor: "black"
+                font.pixelSize: 30
+                font.family: "monospace"
+            }
             UseTicketPopUpView {
                 id: ticketPopUp
                 objectName: "ticketPopUp"
