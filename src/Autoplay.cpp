@@ -458,7 +458,7 @@ const QList<Player::Entry> &Player::Table()
         {"booth-won", "a won play says what happens to the prize", &Player::BoothWon},
         {"too-few-points", "too few points for a play: told so, with the way to charge", &Player::TooFewPoints},
         {"connection-dropped", "the booth connection drops; one tap enters the booth again", &Player::ConnectionDropped},
-        {"ticket-play", "a play paid with a ticket, lost, continue refused", &Player::TicketPlay},
+        {"ticket-play", "the connection figures switched on; a play paid with a ticket, lost, continue refused", &Player::TicketPlay},
         {"time-left", "the time left of a play shows on two-step controls", &Player::TimeLeft},
     };
     return table;
@@ -911,8 +911,23 @@ Routine<bool> Player::TicketPlay()
         co_return false;
     if (const bool happened = co_await nextResults(kTicketBooth.booth, QStringLiteral("lose"), 1); !happened)
         co_return false;
+    begin(QStringLiteral("the connection figures are switched on in the side menu"));
+    if (const bool happened = co_await tap(QStringLiteral("footerMenu")); !happened)
+        co_return false;
+    if (const bool happened = co_await tap(QStringLiteral("menuLatency")); !happened)
+        co_return false;
+    if (const bool happened = co_await tap(QStringLiteral("sideMenuClose")); !happened)
+        co_return false;
     if (const bool happened = co_await enterBooth(kTicketBooth); !happened)
         co_return false;
+    begin(QStringLiteral("the connection figures over the video"));
+    const std::function<bool()> figures = [this] {
+        QQuickItem *t = find(QStringLiteral("latencyOverlay"));
+        return t && t->property("text").toString().contains(QRegularExpression(QStringLiteral("\\d+ ms")));
+    };
+    if (const bool happened = co_await until(figures, 20); !happened)
+        co_return fail(QStringLiteral("no connection figures with a picture's age"));
+    checked(QStringLiteral("figures: %1").arg(find(QStringLiteral("latencyOverlay"))->property("text").toString().replace(QLatin1Char('\n'), QStringLiteral("; "))));
     begin(QStringLiteral("play with a ticket"));
     if (const bool happened = co_await tap(QStringLiteral("playButton")); !happened)
         co_return false;
@@ -927,6 +942,8 @@ Routine<bool> Player::TicketPlay()
         co_return false;
     if (const bool happened = co_await visible(QStringLiteral("coverLose"), 10); !happened)
         co_return false;
+    if (QQuickItem *t = find(QStringLiteral("latencyOverlay")))
+        checked(QStringLiteral("figures after the play: %1").arg(t->property("text").toString().replace(QLatin1Char('\n'), QStringLiteral("; "))));
     const bool outcome = co_await leaveBooth();
     co_return outcome;
 }
