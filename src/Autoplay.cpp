@@ -144,7 +144,11 @@ private:
         }
         if (now == m_lastShotScreen || SceneManager::Instance()->IsTransition() || m_seenSince.elapsed() < 700)
             return;
-        QString label = now;
+        shotOfScreen();
+    }
+    void shotOfScreen()
+    {
+        QString label = screen();
         label.replace(QLatin1Char('+'), QLatin1Char('_'));
         shot(label);
     }
@@ -257,6 +261,9 @@ private:
         QPointer<QQuickItem> item = find(name);
         if (!item)
             co_return fail(QStringLiteral("%1 went away before the tap").arg(name));
+        // Whatever is on screen gets its picture before the tap leaves it.
+        if (screen() != m_lastShotScreen)
+            shotOfScreen();
         const QPoint at = centre(item).toPoint();
         QPointer<QQuickWindow> window = m_window;
         // Named first: a lambda built inside a co_await is destroyed twice by GCC 12.
