@@ -148,31 +148,6 @@ SceneGame {
                 objectName: "gameCover"
                 requestedType: root.session.cover
             }
-            // A lost connection: one tap leaves the booth and enters it again.
-            Rectangle {
-                objectName: "reenterButton"
-                visible: root.session.reenterShown && cover.shownType === CoverTypes.DISCONNECT
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: parent.height * 0.1
-                width: Math.min(parent.width - 80, reenterLabel.implicitWidth + 120)
-                height: 120
-                radius: height / 2
-                color: reenterArea.pressed ? Theme.brandPressed : Theme.brand
-                border.width: 6
-                border.color: "white"
-                Accessible.role: Accessible.Button
-                Accessible.name: reenterLabel.text
-                Text {
-                    id: reenterLabel
-                    anchors.centerIn: parent
-                    text: UiText.table.game_reenter_button
-                    color: Theme.textOnBrand
-                    font.pixelSize: 52
-                    font.bold: true
-                }
-                MouseArea { id: reenterArea; anchors.fill: parent; onClicked: root.onReenterButton() }
-            }
             // After a win: what happens to the prize.
             Rectangle {
                 objectName: "winHandOver"
@@ -379,6 +354,30 @@ SceneGame {
             width: root.wide ? safe.width - x : safe.width
             height: root.wide ? safe.height - footerSlot.height : footerSlot.y - y - 40
 
+            // A lost connection: one tap leaves the booth and enters it again.
+            Rectangle {
+                objectName: "reenterButton"
+                // Where the play button stands: it is the way on while the booth is offline.
+                visible: root.session.reenterShown
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 120, 760)
+                height: 230
+                radius: height / 2
+                color: reenterArea.pressed ? Theme.brandPressed : Theme.brand
+                border.width: 6
+                border.color: "white"
+                Accessible.role: Accessible.Button
+                Accessible.name: reenterLabel.text
+                Text {
+                    id: reenterLabel
+                    anchors.centerIn: parent
+                    text: UiText.table.game_reenter_button
+                    color: Theme.textOnBrand
+                    font.pixelSize: 72
+                    font.bold: true
+                }
+                MouseArea { id: reenterArea; anchors.fill: parent; onClicked: root.onReenterButton() }
+            }
             Rectangle {
                 id: playButton
                 objectName: "playButton"
@@ -386,7 +385,7 @@ SceneGame {
                 width: Math.min(parent.width - 120, 760)
                 height: 230
                 radius: height / 2
-                visible: !root.session.controlsShown
+                visible: !root.session.controlsShown && !root.session.reenterShown
                 // A press starts a play only when the visit allows one.
                 readonly property bool ready: root.session.playReady
                 color: !ready ? Theme.playDisabled : (playArea.pressed ? Theme.brandPressed : Theme.brand)
