@@ -601,6 +601,7 @@ Routine<bool> Player::TabAndSearch()
     if (const bool happened = co_await until(tiles, 20); !happened)
         co_return fail(QStringLiteral("the category shows no prizes"));
     checked(QStringLiteral("%1 tiles of the category").arg(shownTiles()));
+    shot(QStringLiteral("category"));
     begin(QStringLiteral("the All tab"));
     if (const bool happened = co_await tap(QStringLiteral("tabAll")); !happened)
         co_return false;
@@ -616,6 +617,7 @@ Routine<bool> Player::TabAndSearch()
     if (const bool happened = co_await until(one, 20); !happened)
         co_return fail(QStringLiteral("\"%1\" did not list exactly one prize (%2 shown)").arg(QString::fromLatin1(kTicketBooth.keyword)).arg(shownTiles()));
     checked(QStringLiteral("the hit line and one tile"));
+    shot(QStringLiteral("one-hit"));
     begin(QStringLiteral("back to every prize"));
     if (const bool happened = co_await tap(QStringLiteral("showTopButton")); !happened)
         co_return false;

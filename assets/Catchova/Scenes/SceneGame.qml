@@ -171,18 +171,26 @@ SceneGame {
                     horizontalAlignment: Text.AlignHCenter
                 }
             }
-            // Connection figures, while switched on in the side menu.
-            Text {
-                objectName: "latencyOverlay"
-                visible: LatencyOverlay.enabled && text !== ""
+            // Connection figures, while switched on in the side menu; on a dark plate so they read
+            // over any picture.
+            Rectangle {
+                visible: LatencyOverlay.enabled && root.latencyText !== ""
                 x: 16
-                y: 16
-                text: root.latencyText
-                color: "#7CFC00"
-                style: Text.Outline
-                styleColor: "black"
-                font.pixelSize: 30
-                font.family: "monospace"
+                y: 40
+                width: latency.implicitWidth + 32
+                height: latency.implicitHeight + 20
+                radius: 12
+                color: "#b3000000"
+                Text {
+                    id: latency
+                    objectName: "latencyOverlay"
+                    x: 16
+                    y: 10
+                    text: root.latencyText
+                    color: "#7CFC00"
+                    font.pixelSize: 40
+                    font.family: "monospace"
+                }
             }
             UseTicketPopUpView {
                 id: ticketPopUp
