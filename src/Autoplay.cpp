@@ -600,7 +600,14 @@ Routine<bool> Player::TabAndSearch()
     const std::function<bool()> tiles = [this] { return shownTiles() > 0 && !SceneManager::Instance()->IsTransition(); };
     if (const bool happened = co_await until(tiles, 20); !happened)
         co_return fail(QStringLiteral("the category shows no prizes"));
+    {
+        // The list has come once the busy indicator has gone.
+        const std::function<bool()> calm = [this] { return !find(QStringLiteral("spinner")); };
+        if (const bool happened = co_await until(calm, 20); !happened)
+            co_return fail(QStringLiteral("the category list kept loading"));
+    }
     checked(QStringLiteral("%1 tiles of the category").arg(shownTiles()));
+    co_await waitRealtime(0.8);
     shot(QStringLiteral("category"));
     begin(QStringLiteral("the All tab"));
     if (const bool happened = co_await tap(QStringLiteral("tabAll")); !happened)
@@ -617,6 +624,7 @@ Routine<bool> Player::TabAndSearch()
     if (const bool happened = co_await until(one, 20); !happened)
         co_return fail(QStringLiteral("\"%1\" did not list exactly one prize (%2 shown)").arg(QString::fromLatin1(kTicketBooth.keyword)).arg(shownTiles()));
     checked(QStringLiteral("the hit line and one tile"));
+    co_await waitRealtime(1.0);
     shot(QStringLiteral("one-hit"));
     begin(QStringLiteral("back to every prize"));
     if (const bool happened = co_await tap(QStringLiteral("showTopButton")); !happened)
