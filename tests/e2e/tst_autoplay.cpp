@@ -87,6 +87,38 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 (exit %2)\n%3").arg(failure).arg(app.exitCode()).arg(transcript.right(3000))));
         QVERIFY(transcript.contains(QStringLiteral("# every step happened")));
     }
+
+    // Headless development flags wait for a screen a fresh install never reaches by itself
+    // (it stops on the login screen): they give up after their limit, non-zero, saying why.
+    void devFlagWaitsEnd_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("--booth") << QStringList{QStringLiteral("--booth"), QStringLiteral("101")}
+                                 << QStringLiteral("--booth 101: the prize list was not shown within 4 s");
+        QTest::newRow("--screenshot-screen") << QStringList{QStringLiteral("--screenshot"), TestIsolation::outputPath(QStringLiteral("never.png")),
+                                                            QStringLiteral("--screenshot-screen"), QStringLiteral("SceneGame")}
+                                             << QStringLiteral("--screenshot: SceneGame was not shown within 4 s");
+    }
+    void devFlagWaitsEnd()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, said);
+        QTemporaryDir fresh;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), fresh.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), fresh.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), fresh.filePath(QStringLiteral("cache")));
+        // A language is stored, so no dialog asks for one.
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(kApp, QStringList{QStringLiteral("--headless"), QStringLiteral("--settings"), arcade.settingsFile(), QStringLiteral("--language"),
+                                    QStringLiteral("en"), QStringLiteral("--wait-limit"), QStringLiteral("4")} + args);
+        QVERIFY(finish(app, 120000));
+        const QString err = QString::fromUtf8(app.readAllStandardError());
+        QCOMPARE(app.exitCode(), 3);
+        QVERIFY2(err.contains(said), qPrintable(err.right(600)));
+    }
 };
 
 QTEST_MAIN(TstAutoplay)
