@@ -384,9 +384,11 @@ private:
             co_return stored;
         const std::optional<QJsonDocument> list = co_await control("GET", QStringLiteral("/accounts"));
         int newest = 0;
-        if (list)
-            for (const QJsonValue &a : list->object().value(QStringLiteral("accounts")).toArray())
+        if (list) {
+            const QJsonArray accounts = list->object().value(QStringLiteral("accounts")).toArray();
+            for (const QJsonValue a : accounts)
                 newest = std::max(newest, a.toObject().value(QStringLiteral("id")).toInt());
+        }
         co_return newest;
     }
     Routine<bool> setPoints(int points)
@@ -1020,7 +1022,7 @@ QStringList Autoplay::Describe()
     return lines;
 }
 
-bool Autoplay::Start(QQuickWindow *window, const Options &options, std::function<void(int)> finished)
+bool Autoplay::Start(QQuickWindow *window, const Options &options, const std::function<void(int)> &finished)
 {
     const QStringList known = ScenarioNames();
     for (const QString &s : options.scenarios)

@@ -25,5 +25,5 @@ QStringList ScenarioNames();
 QStringList Describe();
 // Starts the player on the running app; `finished` gets the exit code (0 when every step
 // happened). False when a scenario name is unknown.
-bool Start(QQuickWindow *window, const Options &options, std::function<void(int)> finished);
+bool Start(QQuickWindow *window, const Options &options, const std::function<void(int)> &finished);
 }
