@@ -23,6 +23,7 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -179,6 +180,7 @@ void DevFlags::AddOptions(QCommandLineParser &parser)
         {opt("show-cover"), QStringLiteral("Development: show a play cover (%1).").arg(DevCovers::Names().join(QStringLiteral(", "))), QStringLiteral("TYPE")},
         {opt("show-controls"), QStringLiteral("Development: show a crane control set (%1).").arg(DevControls::Names().join(QStringLiteral(", "))), QStringLiteral("NAME")},
         {opt("safe-area"), QStringLiteral("Development: safe-area insets of the device held upright, in window pixels (e.g. 47,0,34,0 for a notch)."), QStringLiteral("TOP,RIGHT,BOTTOM,LEFT")},
+        {opt("wait-limit"), QStringLiteral("Development: seconds --screenshot-screen and --booth wait before giving up (default 90)."), QStringLiteral("S"), QStringLiteral("90")},
     });
 }
 
@@ -218,11 +220,22 @@ void DevFlags::ApplyAfterLoad(const QCommandLineParser &parser, QGuiApplication 
                 qCCritical(lcApp, "unknown dialog %s", qPrintable(name));
         });
     }
+    // Headless waits of the development flags end with a reason instead of hanging.
+    const double waitSeconds = std::max(1.0, parser.value(opt("wait-limit")).toDouble());
     if (parser.isSet(opt("booth"))) {
         const int id = parser.value(opt("booth")).toInt();
         auto opened = std::make_shared<bool>(false);
-        driver.addFrameCallback([id, opened] {
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
+        driver.addFrameCallback([id, opened, since, waitSeconds, &app] {
             SceneManager *sm = SceneManager::Instance();
+            if (!*opened && since->elapsed() > waitSeconds * 1000) {
+                *opened = true;
+                const QString at = sm->CurrentScene() ? sm->CurrentScene()->Name() : QStringLiteral("no screen");
+                std::fprintf(stderr, "--booth %d: the prize list was not shown within %.0f s (still on %s)\n", id, waitSeconds, qPrintable(at));
+                app.exit(3);
+                return;
+            }
             if (*opened || !sm->CurrentScene() || sm->CurrentScene()->Name() != QStringLiteral("ScenePrizeList") || sm->IsTransition())
                 return;
             *opened = true;
@@ -253,7 +266,20 @@ void DevFlags::ApplyAfterLoad(const QCommandLineParser &parser, QGuiApplication 
         const int frames = std::max(1, parser.value(opt("screenshot-frames")).toInt());
         // Wait for the first screen after the boot screen, let it settle, then save.
         auto framesShown = std::make_shared<int>(0);
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
         driver.addFrameCallback([=, &app] {
+            if (*framesShown >= frames)
+                return;
+            if (since->elapsed() > waitSeconds * 1000) {
+                *framesShown = frames;
+                SceneBase *current = SceneManager::Instance()->CurrentScene();
+                const QString at = current ? current->Name() : QStringLiteral("no screen");
+                std::fprintf(stderr, "--screenshot: %s was not shown within %.0f s (still on %s)\n",
+                             qPrintable(wanted.isEmpty() ? QStringLiteral("the first screen") : wanted), waitSeconds, qPrintable(at));
+                app.exit(3);
+                return;
+            }
             if (!firstScreenUp() || SceneManager::Instance()->IsTransition())
                 return;
             if (!wanted.isEmpty() && SceneManager::Instance()->CurrentScene()->Name() != wanted)

@@ -1,5 +1,6 @@
 // Catchova: play real crane games over the network.
 #ifdef CATCHOVA_DEV_FLAGS
+#include "Autoplay.h"
 #include "DevFlags.h"
 #endif
 #include "frame/AppEngine.h"
@@ -8,6 +9,7 @@
 #include "frame/FrameDriver.h"
 #include "frame/Initializer.h"
 #include "account/TokenCheck.h"
+#include "account/AuthUserIdHash.h"
 #include "chrome/StatusBarController.h"
 #include "i18n/ApplicationLanguageUtil.h"
 #include "platform/tls/TlsTrust.h"
@@ -62,8 +64,13 @@ int main(int argc, char *argv[])
     parser.addOptions({headless, size});
 #ifdef CATCHOVA_DEV_FLAGS
     DevFlags::AddOptions(parser);
+    Autoplay::AddOptions(parser);
 #endif
     parser.process(app);
+#ifdef CATCHOVA_DEV_FLAGS
+    if (const std::optional<int> code = Autoplay::ApplyBeforeEngine(parser))
+        return *code;
+#endif
 #ifdef CATCHOVA_DEV_FLAGS
     if (!DevFlags::ApplyBeforeEngine(parser))
         return 2;
@@ -81,6 +88,7 @@ int main(int argc, char *argv[])
     PurchaseServices::Install();
     // The offerwall connects at start; each login hands it the user's id (InitTapjoySDK).
     TapjoyUtil::Instance();
+    AuthUserIdHash::Install();
     // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
     SignInServices::InstallSandbox(&app);
     SceneSplash::s_WebViewUserAgent = [] { return WebViewUserAgent::Desktop(); };
@@ -100,6 +108,9 @@ int main(int argc, char *argv[])
     DevFlags::ApplyAfterLoad(parser, app, window);
 #endif
     FrameDriver &driver = FrameDriver::instance();
+#ifdef CATCHOVA_DEV_FLAGS
+    Autoplay::ApplyAfterLoad(parser, app, window);
+#endif
     driver.startAuto();
     const int rc = app.exec();
     driver.stopAuto();

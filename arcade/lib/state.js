@@ -241,8 +241,10 @@ class ArcadeState {
     return a.length > 0 && a.length === b.length && crypto.timingSafeEqual(a, b);
   }
 
+  // The offerwall user id: the app reads it as the account's number (the play checks and the
+  // VIP lists name users by it), so it is the id's decimal text.
   userIdHash(account) {
-    return crypto.createHash('sha256').update(`catchova-arcade:${account.id}`).digest('hex');
+    return String(account.id);
   }
 
   // --- tickets and daily bonuses ------------------------------------------

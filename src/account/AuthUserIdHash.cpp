@@ -1,5 +1,8 @@
 #include "account/AuthUserIdHash.h"
 
+#include "account/AppUserAgent.h"
+#include "analytics/ReproEvent.h"
+#include "api/NetworkManager.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "storage/Preferences.h"
@@ -7,13 +10,34 @@
 Routine<> AuthUserIdHash::GetUserIdHash()
 {
     Result = UserIdHashResult{};
-    if (!m_Fetch)
-        co_return;
-    // A copy: the fetch may be replaced while this one waits.
-    const Fetch fetch = m_Fetch;
-    const std::optional<UserIdHashResult> answer = co_await fetch(ApiCalls::AuthUserIdHash());
+    m_isFetching = true;
+    std::optional<UserIdHashResult> answer;
+    if (m_Fetch) {
+        // A copy: the fetch may be replaced while this one waits.
+        const Fetch fetch = m_Fetch;
+        answer = co_await fetch(ApiCalls::AuthUserIdHash());
+    } else {
+        const ApiReply<UserIdHashResult> reply = co_await NetworkManager::Instance()->Run(ApiCalls::AuthUserIdHash());
+        answer = reply.record;
+    }
+    m_isFetching = false;
     if (answer)
         Apply(*answer);
+}
+
+void AuthUserIdHash::StartFetch()
+{
+    if (m_isFetching)
+        return;
+    NetworkManager::Instance()->Routines().start(GetUserIdHash());
+}
+
+void AuthUserIdHash::Install()
+{
+    ReproUtil::BeforeEvent = [] {
+        if (AppUserAgent::Instance()->IsLogin() && Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID).isEmpty())
+            AuthUserIdHash::Instance()->StartFetch();
+    };
 }
 
 void AuthUserIdHash::Apply(const UserIdHashResult &answer)

@@ -24,6 +24,11 @@ public:
 
     // Routine: one AUTH_USER_ID_HASH request, then Apply() on the answer.
     Routine<> GetUserIdHash();
+    // Starts GetUserIdHash on the request manager (it outlives screens) unless one runs.
+    void StartFetch();
+    bool IsFetching() const { return m_isFetching; }
+    // Marketing events fetch the id first when none is stored while signed in.
+    static void Install();
     // With result true: store "tapjoy_user_id" and save, then tell the services. Else nothing.
     void Apply(const UserIdHashResult &answer);
 
@@ -33,4 +38,7 @@ public:
     std::function<void(const QString &)> OnOfferwallUserId;
     std::function<void(const QString &)> OnAnalyticsUserId;
     std::function<void(const QString &)> OnMarketingUserId;
+
+private:
+    bool m_isFetching = false;
 };

@@ -21,6 +21,8 @@ QString ReproUtil::EventName(Repro_Event event)
 
 void ReproUtil::SendEvent(Repro_Event event, const QString &property)
 {
+    if (BeforeEvent)
+        BeforeEvent();
     QJsonObject params{{QStringLiteral("event"), EventName(event)}};
     if (!property.isEmpty())
         params.insert(QStringLiteral("property"), property);

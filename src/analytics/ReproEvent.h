@@ -3,6 +3,8 @@
 // event is recorded once under its member name, so flows and tests can see what was sent.
 #include <QString>
 
+#include <functional>
+
 namespace ReproUtil {
 enum class Repro_Event {
     DEFALUT = 0,
@@ -42,4 +44,6 @@ enum class Repro_Event {
 QString EventName(Repro_Event event);
 // Records "repro_event" with {"event": member name} and, when given, the JSON properties text.
 void SendEvent(Repro_Event event, const QString &property = {});
+// Run before each event when set (the signed-in user's id is fetched when none is stored).
+inline std::function<void()> BeforeEvent;
 }

@@ -389,6 +389,11 @@ void PrizesTextSearch::SetFocusInputField(bool visible)
 void PrizesTextSearch::onFieldTextEdited(const QString &text)
 {
     m_fieldText = text;
+    // Emptying the field of a shown keyword search puts the whole catalogue back behind it.
+    if (text.isEmpty() && m_IsSearchByText && !m_isRunSearch) {
+        StartAll();
+        return;
+    }
     if (text.contains(QLatin1Char('\n'))) {
         const QString k = StripLineBreaks(text);
         SetFieldText(CutToLimit(k));
@@ -486,6 +491,15 @@ void PrizesTextSearch::onIconButton()
 {
     if (SceneManager::Instance()->IsTransition() || m_isRunSearch)
         return;
+    BackToAll(true);
+}
+
+void PrizesTextSearch::ShowAllFromTab()
+{
+    if (m_isRunSearch)
+        return;
+    if (m_IsShowSearchPanel)
+        HideSearchPanel();
     BackToAll(true);
 }
 

@@ -111,6 +111,11 @@ public Q_SLOTS:
     void onShowTopButton();
     void onIconButton();
 
+    // A keyword or tag search (or its no-hit panel) is what the grid shows.
+    bool IsShowingSearch() const { return m_IsSearchByText || m_IsSearchByTag || m_notHitShown; }
+    // The All tab tapped while a search is shown: back to the whole catalogue.
+    void ShowAllFromTab();
+
 Q_SIGNALS:
     void changed();
     void tagsChanged();

@@ -365,6 +365,16 @@ void ScenePrizeList::onAllTab()
     if (SceneManager::Instance()->IsTransition())
         return;
     m_ClickSearchType = All;
+    // A keyword or tag search stays under every tab; from one (a search without hits leaves
+    // no other way) the All tab goes back to the whole catalogue.
+    if (m_PrizeTextSearch && m_PrizeTextSearch->IsShowingSearch()) {
+        if (m_CurrentSearchType != All) {
+            sendRepro(ReproUtil::Repro_Event::TOP_SHOW_PLIZE_ALL);
+            SelectTab(All, {}, 0);
+        }
+        m_PrizeTextSearch->ShowAllFromTab();
+        return;
+    }
     if (m_CurrentSearchType == All)
         return;
     ShowIndicator();

@@ -84,6 +84,18 @@ void Footer::CloseChargeDialog()
         s_CloseChargeDialog();
 }
 
+void Footer::ShowChargeWays()
+{
+    if (s_ShowChargeDialog) {
+        s_ShowChargeDialog();
+        return;
+    }
+    // Without the store's dialog, the card charge page is the way to charge.
+    Preferences::SetString(DF::PREFS_RREQUEST_WEBVIEW, DfWWWPath::WWW_POINT_CHARGE);
+    Preferences::Save();
+    SceneManager::Instance()->Transition(QStringLiteral("SceneCustomWebView"));
+}
+
 void Footer::onChargeButton()
 {
     if (SceneManager::Instance()->IsTransition() || m_charge.runningCount() > 0)
@@ -97,16 +109,7 @@ Routine<> Footer::DoCharge()
     if (indicator)
         indicator->Show(true);
     TokenCheck *check = TokenCheck::Instance();
-    check->CheckTokenBeforeAction([] {
-        if (s_ShowChargeDialog) {
-            s_ShowChargeDialog();
-            return;
-        }
-        // Without the store's dialog, the card charge page is the way to charge.
-        Preferences::SetString(DF::PREFS_RREQUEST_WEBVIEW, DfWWWPath::WWW_POINT_CHARGE);
-        Preferences::Save();
-        SceneManager::Instance()->Transition(QStringLiteral("SceneCustomWebView"));
-    });
+    check->CheckTokenBeforeAction([] { ShowChargeWays(); });
     // Whatever the check said (refused, gave up, or the action ran), the indicator goes.
     const auto checked = [check] { return check->Routines().runningCount() == 0; };
     co_await waitUntil(checked);

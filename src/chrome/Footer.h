@@ -43,6 +43,8 @@ public:
     // types and shows it; `close` closes it as not OK when it is open.
     static inline std::function<void()> s_ShowChargeDialog;
     static inline std::function<void()> s_CloseChargeDialog;
+    // The way to charge: the charge dialog, or the card charge page without one (signed in).
+    static void ShowChargeWays();
 
     // The inquiry page for the selected booth: "/inquiry/index", then the booth id and its
     // branch when a booth is selected.

@@ -78,7 +78,7 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
         return step;
     // Without a connection nothing the booth said before counts any more.
     if (v.state == State::Offline && e.kind != Kind::BoothArrived && e.kind != Kind::Leave
-        && e.kind != Kind::LeaveConfirmed)
+        && e.kind != Kind::LeaveConfirmed && e.kind != Kind::Reenter)
         return step;
 
     switch (e.kind) {
@@ -107,6 +107,8 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
         break;
 
     case Kind::Disconnected:
+        // No reconnection by itself; a booth that had been entered may be entered again.
+        v.canReenter = v.hasBooth;
         v.state = State::Offline;
         v.button = Button::Wait;
         // Under the cover the video stops too: nothing to play without the booth.
@@ -185,10 +187,14 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
                 out << fx(Fx::ReserveReported);
             }
         } else {
-            if (inLine(v.state))
+            const bool ours = inLine(v.state);
+            if (ours)
                 v.state = State::Watching;
             v.button = Button::Play;
             out << fx(Fx::IdleRestart);
+            // The booth refuses a play the balance cannot pay without a word: say it here.
+            if (ours && e.number == 1)
+                out << fx(Fx::PointShortageDialog);
         }
         break;
 
@@ -327,6 +333,13 @@ BoothSession::Step BoothSession::Next(const Visit &visit, const Event &e)
     case Kind::Leave:
         v.state = State::Left;
         break;
+
+    case Kind::Reenter:
+        if (v.state == State::Offline && v.canReenter) {
+            v.state = State::Left;
+            out << fx(Fx::Reenter);
+        }
+        break;
     }
     if (!v.hasBooth)
         v.button = Button::Wait;
@@ -380,6 +393,10 @@ QString BoothSession::Describe(const Effect &e)
         return e.flag ? QStringLiteral("assist:vip") : QStringLiteral("assist:vip(off)");
     case Fx::StopVideo:
         return QStringLiteral("stopVideo");
+    case Fx::PointShortageDialog:
+        return QStringLiteral("pointShortage");
+    case Fx::Reenter:
+        return QStringLiteral("reenter");
     }
     return QString();
 }

@@ -34,6 +34,8 @@ class BoothSession : public QObject
     Q_PROPERTY(int cover READ cover NOTIFY changed)
     // The crane controls stand in for the play button (a play runs or the booth is kept).
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY changed)
+    // The connection was lost after the booth had been entered: the cover offers to enter again.
+    Q_PROPERTY(bool reenterShown READ reenterShown NOTIFY changed)
 public:
     enum class State {
         Loading, // the booth record has not arrived
@@ -78,7 +80,7 @@ public:
         PlayPressed,
         PaymentCancelled, // a new play was not paid
         ReserveSent, // the payment sent the reserve
-        ReserveAnswer, // flag
+        ReserveAnswer, // flag; number 1: a point play the balance cannot pay was refused
         Alert, // text
         PlayStart, // flag
         PlayStarting, // flag
@@ -94,6 +96,7 @@ public:
         LostCoverDone,
         LeaveConfirmed, // the user leaves in the middle of a play
         Leave,
+        Reenter, // the user asks to enter the booth again after the connection was lost
     };
     Q_ENUM(EventKind)
 
@@ -118,6 +121,12 @@ public:
         {
             Event e = Of(k);
             e.flag = f;
+            return e;
+        }
+        static Event Reserve(bool ok, bool pointsShort)
+        {
+            Event e = Flag(Kind::ReserveAnswer, ok);
+            e.number = pointsShort ? 1 : 0;
             return e;
         }
         static Event Arrived(const Booth &b)
@@ -178,6 +187,8 @@ public:
             AssistWaitUnlessAssisted,
             AssistCheckVip, // flag: assist_booth_status; drops assistance without VIP
             StopVideo,
+            PointShortageDialog, // too few points for the refused play, with the way to charge
+            Reenter, // leave the booth and enter it again the way the catalogue does
         };
         Kind kind;
         int number = 0;
@@ -201,6 +212,7 @@ public:
         bool vipUser = false;
         Booth booth;
         bool hasBooth = false;
+        bool canReenter = false; // a lost connection may be entered again
     };
 
     struct Step {
@@ -241,6 +253,7 @@ public:
     bool vipOnly() const { return VipOnly(m_visit); }
     bool playReady() const;
     bool controlsShown() const { return m_visit.button == Button::NowPlay; }
+    bool reenterShown() const { return m_visit.state == State::Offline && m_visit.canReenter; }
     bool playRuns() const { return PlayRuns(m_visit); }
     bool waits() const { return Waits(m_visit); }
 

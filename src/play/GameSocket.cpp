@@ -712,8 +712,23 @@ void GameSocket::KeepCancel()
     emitJson(DFSocketEvent::WS_GAME_PLAY, playEvent("keep_cancel"));
 }
 
+void GameSocket::NoteButtonSent()
+{
+    m_buttonClock.start();
+}
+
+void GameSocket::NoteButtonEcho(const QJsonObject &echo)
+{
+    const QString event = echo.value(QStringLiteral("event")).toString();
+    if (!m_buttonClock.isValid() || (event != QLatin1String("move") && event != QLatin1String("stop")))
+        return;
+    LastButtonRoundTripMs = double(m_buttonClock.nsecsElapsed()) / 1e6;
+    m_buttonClock.invalidate();
+}
+
 void GameSocket::EmitButtonEvent(CraneButtonEvent eventType, const QJsonValue &button)
 {
+    NoteButtonSent();
     emitJson(DFSocketEvent::WS_GAME_PLAY,
              OrderedObject().add(QStringLiteral("event"), CraneButtonEventName(eventType)).add(QStringLiteral("button"), button).text());
 }

@@ -14,6 +14,7 @@
 #include "api/records/BoothRecords.h"
 #include "play/GameState.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -159,6 +160,11 @@ public:
     int DataPrize = 0;
     QString DataBranch;
     QString GameMode;
+    // Milliseconds from the last button message sent to its echo; -1 before one came back.
+    double LastButtonRoundTripMs = -1;
+    // Main thread: a button message went out / its echo came back.
+    void NoteButtonSent();
+    void NoteButtonEcho(const QJsonObject &echo);
 
     bool IsReserve() const { return m_IsReserve; }
     bool IsContinue() const { return m_IsContinue; }
@@ -170,6 +176,7 @@ public:
     struct Core;
 
 private:
+    QElapsedTimer m_buttonClock;
     friend struct GameSocketHandlers;
     // Ends the current connection without a callback; nothing of it is delivered afterwards.
     void closeConnection();

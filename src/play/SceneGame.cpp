@@ -12,12 +12,18 @@
 #include "dialogs/MultiButtonDialog.h"
 #include "frame/DF.h"
 #include "frame/DfSound.h"
+#include "frame/FrameDriver.h"
+#include "frame/LatencyOverlay.h"
 #include "frame/PurchaseWindowHooks.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
 #include "platform/video/ClipRing.h"
 #include "platform/video/VideoFrame.h"
+#include "account/TokenCheck.h"
+#include "chrome/Footer.h"
+#include "platform/video/VideoDecoderPlugin.h"
 #include "platform/video/VideoFrameItem.h"
+#include "play/H264Decoader.h"
 #include "play/CameraController.h"
 #include "play/ClipSaver.h"
 #include "play/CountDownTimer.h"
@@ -68,6 +74,8 @@ CraneControllers *SceneGame::Controllers() const
 
 SceneGame::~SceneGame()
 {
+    if (m_latencyCallback >= 0)
+        FrameDriver::instance().removeFrameCallback(m_latencyCallback);
     // The connections close below; a screen being destroyed shows nothing more of the visit.
     m_Session.Runner = {};
     m_Session.blockSignals(true);
@@ -85,6 +93,7 @@ void SceneGame::OnCreated()
     if (QQmlEngine *engine = qmlEngine(this))
         ImageProvider::Install(engine);
     m_KickoutTimer = CountDownTimer::CreateTimer(this, kIdleSeconds);
+    m_latencyCallback = FrameDriver::instance().addFrameCallback([this] { UpdateLatencyText(); });
     // Left alone too long, the user leaves the booth as the back action does, unasked.
     connect(m_KickoutTimer, &CountDownTimer::timeOut, this, [this] {
         m_KickoutTimer->StopTimer();
@@ -322,7 +331,11 @@ void SceneGame::InstallSocketCallbacks()
     };
     s.OnStateEvent = [this](GameState state) { Dispatch(Event::StateOf(state)); };
     s.OnStockEvent = [this](int n) { Dispatch(Event::StockCount(n)); };
-    s.OnReserveChanged = [this](bool ok) { Dispatch(Event::Flag(Kind::ReserveAnswer, ok)); };
+    s.OnReserveChanged = [this](bool ok) {
+        // A point play the balance cannot pay comes back refused without a word from the booth.
+        const bool pointsShort = !ok && !m_Payment->IsUseTicket() && m_BoothResult && m_points < m_BoothResult->BoothData().play_point;
+        Dispatch(Event::Reserve(ok, pointsShort));
+    };
     s.OnAlertEvent = [this](const QString &message) { Dispatch(Event::AlertText(message)); };
     s.OnPlayStartEvent = [this](bool ok) { Dispatch(Event::Flag(Kind::PlayStart, ok)); };
     s.OnPlayStartingErrorEvent = [this] { Dispatch(Event::Of(Kind::StartingError)); };
@@ -437,6 +450,8 @@ void SceneGame::Apply(const BoothSession::Effect &effect)
                 m_AssistButton->UpdateAssistButtonState(AssistButton::AssistButtonState::Wait);
         }
         break;
+    case Fx::PointShortageDialog: ShowPointShortage(); break;
+    case Fx::Reenter: EnterAgain(); break;
     case Fx::StopVideo:
         // Without the booth the video under the cover stops too, so its socket thread and
         // decoder do not run on until the user leaves.
@@ -602,6 +617,95 @@ void SceneGame::onSaveClip()
 {
     if (ClipSaveShown())
         m_ClipSaver->Save(m_GameStreaming->Clip(), BoothLabel(), PrizeTitle());
+}
+
+void SceneGame::onReenterButton()
+{
+    if (SceneManager::Instance()->IsTransition())
+        return;
+    Dispatch(BoothSession::Event::Of(BoothSession::Event::Kind::Reenter));
+}
+
+void SceneGame::EnterAgain()
+{
+    SceneManager *sm = SceneManager::Instance();
+    const PrizesResultData prize = m_PrizeData.value_or(SelectPrizeData::Instance().PrizeData);
+    LeaveBooth();
+    const std::function<bool()> onCatalogue = [sm] {
+        return !sm->IsTransition() && sm->CurrentScene() && sm->CurrentScene()->Name() == QStringLiteral("ScenePrizeList");
+    };
+    // On the scene manager: this screen's own routines stop when it is left.
+    sm->Routines().start([](std::function<bool()> ready, PrizesResultData chosen) -> Routine<> {
+        if (!co_await waitUntil(ready, 30))
+            co_return;
+        SceneManager *manager = SceneManager::Instance();
+        SelectPrizeData::Instance().PrizeData = chosen;
+        SoundManager::Instance()->StopAll();
+        if (IBusyIndicator *indicator = manager->Indicator())
+            indicator->Show(false);
+        manager->Transition(QStringLiteral("SceneGame"));
+    }(onCatalogue, prize));
+}
+
+void SceneGame::ShowPointShortage()
+{
+    auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("GamePointShortage"));
+    if (!dialog)
+        return;
+    QString message = text("play_point_shortage_text");
+    message.replace(QStringLiteral("{0}"), PriceText());
+    dialog->Initialize(text("booth_keep_after_dialog_description_confirm_title"), message,
+                       QList<MultiButtonDialogElement>{MultiButtonDialogElement::Create(text("charge_button_text"), DF::BaseColor),
+                                                       MultiButtonDialogElement::Create(text("dialog_close"))});
+    QPointer<MultiButtonDialog> d(dialog);
+    dialog->OnSelectButton = [d](int index) {
+        if (d)
+            d->CloseDialog(index == 0);
+        // The charge button's way: the charge dialog, or the card charge page without one.
+        if (index == 0)
+            TokenCheck::Instance()->CheckTokenBeforeAction([] { Footer::ShowChargeWays(); });
+    };
+    dialog->ShowDialog(true);
+}
+
+void SceneGame::UpdateLatencyText()
+{
+    if (!LatencyOverlay::instance()->enabled()) {
+        if (!m_latencyText.isEmpty()) {
+            m_latencyText.clear();
+            Q_EMIT latencyChanged();
+        }
+        return;
+    }
+    // Twice a second is enough to read.
+    if (++m_latencyFrame % 30 != 1)
+        return;
+    const QString none = QStringLiteral("-");
+    QString age = none, decode = none, dropped = none;
+    if (m_Video && m_Video->shownArrivalNs() > 0)
+        age = QString::number((videoClockNs() - m_Video->shownArrivalNs()) / 1000000);
+    if (H264Decoader *decoder = m_GameStreaming ? m_GameStreaming->Decoder() : nullptr) {
+        if (VideoDecoderPlugin *plugin = decoder->Plugin()) {
+            const VideoDecoderStats stats = plugin->stats();
+            // Over the last half second; the visit's mean when no picture came meanwhile.
+            const uint64_t frames = stats.framesDecoded - m_lastDecoded;
+            if (frames > 0)
+                decode = QString::number(double(stats.decodeNanos - m_lastDecodeNanos) / 1e6 / double(frames), 'f', 1);
+            else if (stats.framesDecoded > 0)
+                decode = QString::number(stats.meanDecodeMs(), 'f', 1);
+            m_lastDecoded = stats.framesDecoded;
+            m_lastDecodeNanos = stats.decodeNanos;
+            dropped = QString::number(stats.framesDropped);
+        }
+    }
+    const double rtt = m_GameSocket.LastButtonRoundTripMs;
+    const QString trip = rtt < 0 ? none : QString::number(rtt, 'f', 0);
+    QString line = text("latency_overlay_text");
+    line.replace(QStringLiteral("{0}"), age).replace(QStringLiteral("{1}"), decode).replace(QStringLiteral("{2}"), trip).replace(QStringLiteral("{3}"), dropped);
+    if (line != m_latencyText) {
+        m_latencyText = line;
+        Q_EMIT latencyChanged();
+    }
 }
 
 void SceneGame::LeaveBooth()

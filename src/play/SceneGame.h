@@ -57,6 +57,8 @@ class SceneGame : public SceneBase
     // The result cover offers to save the play's clip; how the save goes.
     Q_PROPERTY(bool clipSaveShown READ ClipSaveShown NOTIFY clipChanged)
     Q_PROPERTY(ClipSaver *clip READ Clip CONSTANT)
+    // The connection figures over the video, while the overlay is switched on.
+    Q_PROPERTY(QString latencyText READ LatencyText NOTIFY latencyChanged)
 public:
     using PlayButtonState = BoothSession::Button;
 
@@ -97,6 +99,7 @@ public:
     bool Landscape() const { return m_landscape; }
     bool ClipSaveShown() const;
     ClipSaver *Clip() const { return m_ClipSaver; }
+    QString LatencyText() const { return m_latencyText; }
 
     // Is this user the booth's VIP in a changed_status answer?
     static bool IsVipIn(const QJsonObject &status, int userId, const QString &appName);
@@ -108,6 +111,8 @@ public Q_SLOTS:
     void onPrizeButton();
     // The result cover's "save clip".
     void onSaveClip();
+    // After a lost connection: leave the booth and enter it again the way the catalogue does.
+    void onReenterButton();
 
 Q_SIGNALS:
     void boothChanged();
@@ -115,6 +120,7 @@ Q_SIGNALS:
     void cameraChanged();
     void layoutChanged();
     void clipChanged();
+    void latencyChanged();
 
 protected:
     Routine<> OnInitializeAsync() override;
@@ -148,6 +154,11 @@ private:
     // Neither a play, a wait nor a kept booth holds the idle timer.
     bool OnlyWatching() const;
     PrizesResultData PrizeForDialog() const;
+    // A refused point play the balance cannot pay: said so, with the way to charge.
+    void ShowPointShortage();
+    // Back on the catalogue, in again as a tap on the tile goes.
+    void EnterAgain();
+    void UpdateLatencyText();
 
     std::optional<PrizesResultData> m_PrizeData;
     std::optional<BoothResult> m_BoothResult;
@@ -163,6 +174,11 @@ private:
     int m_audience = 0;
     int m_points = 0;
     bool m_landscape = false;
+    QString m_latencyText;
+    int m_latencyFrame = 0;
+    int m_latencyCallback = -1;
+    int64_t m_lastDecodeNanos = 0;
+    uint64_t m_lastDecoded = 0;
 
     GameSocket m_GameSocket;
     QPointer<GameStreaming> m_GameStreaming;

@@ -1,6 +1,7 @@
 #include "startup/LoginCompletion.h"
 
 #include "account/AppUserAgent.h"
+#include "account/AuthUserIdHash.h"
 #include "account/LoginTypes.h"
 #include "analytics/ReproEvent.h"
 #include "frame/DF.h"
@@ -12,6 +13,8 @@ void LoginCompletion::Complete(bool setIsLogin, NotGuestEvent notGuest)
 {
     if (setIsLogin)
         AppUserAgent::Instance()->SetIsLogin(true);
+    // The offerwall starts by fetching the hashed user id, which the play screen also needs.
+    AuthUserIdHash::Instance()->StartFetch();
     if (OnInitOfferwall)
         OnInitOfferwall();
     if (OnUploadUserProfile)

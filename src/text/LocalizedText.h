@@ -271,6 +271,11 @@ struct LocalizedText {
     // Play covers, the splash and the store-charge button.
     Q_PROPERTY(QString cover_disconnect_word MEMBER cover_disconnect_word)
     Q_PROPERTY(QString cover_disconnect_subtitle MEMBER cover_disconnect_subtitle)
+    Q_PROPERTY(QString game_reenter_button MEMBER game_reenter_button)
+    Q_PROPERTY(QString game_win_prize_text MEMBER game_win_prize_text)
+    Q_PROPERTY(QString play_point_shortage_text MEMBER play_point_shortage_text)
+    Q_PROPERTY(QString side_menu_latency MEMBER side_menu_latency)
+    Q_PROPERTY(QString latency_overlay_text MEMBER latency_overlay_text)
     Q_PROPERTY(QString cover_lose_word MEMBER cover_lose_word)
     Q_PROPERTY(QString cover_lose_subtitle MEMBER cover_lose_subtitle)
     Q_PROPERTY(QString cover_mainte_word MEMBER cover_mainte_word)
@@ -567,6 +572,11 @@ public:
     // Play covers, the splash and the store-charge button.
     QString cover_disconnect_word;
     QString cover_disconnect_subtitle;
+    QString game_reenter_button;
+    QString game_win_prize_text;
+    QString play_point_shortage_text;
+    QString side_menu_latency;
+    QString latency_overlay_text;
     QString cover_lose_word;
     QString cover_lose_subtitle;
     QString cover_mainte_word;

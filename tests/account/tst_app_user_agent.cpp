@@ -4,6 +4,7 @@
 #include "platform/secrets/SecretStore.h"
 #include "account/AppUserAgent.h"
 #include "account/AuthUserIdHash.h"
+#include "analytics/ReproEvent.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
@@ -202,6 +203,48 @@ private Q_SLOTS:
         owner.start(a->GetUserIdHash());
         QCOMPARE(owner.runningCount(), 0);
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID), QStringLiteral("before"));
+    }
+
+    // Marketing events of a signed-in user without a stored id fetch it first (an install
+    // that signed in before the id was fetched at login); once stored, or signed out, none.
+    void userIdFetchedBeforeEvents_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("fetches");
+        QTest::newRow("signed in, none stored") << true << QString() << 1;
+        QTest::newRow("signed in, stored") << true << QStringLiteral("1001") << 0;
+        QTest::newRow("signed out") << false << QString() << 0;
+    }
+    void userIdFetchedBeforeEvents()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, stored);
+        QFETCH(int, fetches);
+        Preferences::SetString(DF::PREFS_KEY_TAPJOY_USER_ID, stored);
+        AppUserAgent::Instance()->SetIsLogin(signedIn);
+        AuthUserIdHash *a = AuthUserIdHash::Instance();
+        int sent = 0;
+        a->m_Fetch = [&](ApiCall<UserIdHashResult>) -> Routine<std::optional<UserIdHashResult>> {
+            ++sent;
+            co_await nextFrame();
+            UserIdHashResult r;
+            r.result = true;
+            r.data = QStringLiteral("1001");
+            co_return r;
+        };
+        AuthUserIdHash::Install();
+        // Two events before the answer: one fetch.
+        ReproUtil::SendEvent(ReproUtil::Repro_Event::LOGIN_COMPLETE);
+        ReproUtil::SendEvent(ReproUtil::Repro_Event::TOP_SHOW_PLIZE_ALL);
+        for (int i = 0; i < 3; ++i)
+            FrameDriver::instance().step();
+        QCOMPARE(sent, fetches);
+        QCOMPARE(Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID), fetches ? QStringLiteral("1001") : stored);
+        ReproUtil::SendEvent(ReproUtil::Repro_Event::LOGIN_COMPLETE);
+        QCOMPARE(sent, fetches);
+        ReproUtil::BeforeEvent = nullptr;
+        AppUserAgent::Instance()->SetIsLogin(false);
     }
 };
 

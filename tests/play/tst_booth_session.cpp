@@ -49,6 +49,9 @@ Event parse(const QString &word)
     const auto kind = Kind(kinds.keyToValue(name.constData(), &known));
     if (!known)
         qFatal("unknown event %s", qPrintable(word));
+    // "reserveAnswer:0:short": refused, and the balance could not pay the point play.
+    if (kind == Kind::ReserveAnswer)
+        return Event::Reserve(arg == QStringLiteral("1"), parts.value(2) == QStringLiteral("short"));
     return parts.size() > 1 ? Event::Flag(kind, arg == QStringLiteral("1")) : Event::Of(kind);
 }
 
@@ -133,6 +136,20 @@ private Q_SLOTS:
             none);
         row("reserve refused", seq({ "playPressed", "reserveAnswer:0" }, OPEN), "Watching", "Play", true,
             fx({ "idle:restart" }));
+
+        row("reserve refused, too few points: said so", seq({ "playPressed", "reserveAnswer:0:short" }, OPEN), "Watching",
+            "Play", true, fx({ "idle:restart", "pointShortage" }));
+        row("too few points but no reserve of ours: nothing said", seq({ "reserveAnswer:0:short" }, OPEN), "Watching",
+            "Play", true, fx({ "idle:restart" }));
+
+        // A lost connection: the cover stays, no reconnection, one tap enters again.
+        row("connection lost while watching", seq({ "disconnected" }, OPEN), "Offline", "Wait", false,
+            fx({ "cover:DISCONNECT", "stopVideo" }));
+        row("entering again after the loss", seq({ "disconnected", "reenter" }, OPEN), "Left", "Wait", false,
+            fx({ "reenter" }));
+        row("a refused booth is not entered again", seq({ "boothRefused", "reenter" }), "Offline", "Wait", false, none);
+        row("leaving closes the connection without the offer", seq({ "leave", "disconnected", "reenter" }, OPEN), "Left",
+            "Play", true, none);
 
         // The start.
         row("the play begins", seq({ "playStart:1", "playStarting:1" }, IN_LINE), "Playing", "NowPlay", false,

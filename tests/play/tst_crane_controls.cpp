@@ -325,6 +325,19 @@ private Q_SLOTS:
             "down 1 => tx=[]", "down2 2 => tx=[]", "up2 2", "up 1",
             "down 2 => tx=[move 2]",
         });
+        // The two- and three-step sets show the time left while the booth sends it, and none
+        // before the play or once it is over.
+        QTest::newRow("normal: time left") << 1 << QString() << QString() << S({
+            "start => on=1 cd=",
+            "echo time - true 22 => cd=22 on=1",
+            "echo time - true 21 => cd=21",
+            "reset => cd= on=-",
+        });
+        QTest::newRow("triple: time left") << 3 << QString() << QString() << S({
+            "start => on=1 cd=",
+            "echo time - true 9 => cd=9",
+            "reset => cd= on=-",
+        });
         QTest::newRow("lever: moves, catch, countdown") << 4 << QString() << QString() << S({
             "start => on=L,C cd=0",
             "echo time - true 25 => cd=25",

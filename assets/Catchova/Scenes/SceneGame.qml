@@ -152,10 +152,55 @@ SceneGame {
                 objectName: "clipSaveBar"
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: 40
+                anchors.bottomMargin: winHandOver.visible ? winHandOver.height + 48 : 40
                 shown: root.clipSaveShown && root.session.cover !== CoverTypes.None
                 saver: root.clip
                 onSaveClicked: root.onSaveClip()
+            }
+            // After a win: what happens to the prize.
+            Rectangle {
+                id: winHandOver
+                objectName: "winHandOver"
+                visible: cover.shownType === CoverTypes.WIN
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 24
+                width: parent.width - 48
+                height: winText.implicitHeight + 40
+                radius: 24
+                color: "#cc000000"
+                Text {
+                    id: winText
+                    anchors.centerIn: parent
+                    width: parent.width - 48
+                    text: UiText.table.game_win_prize_text
+                    color: "white"
+                    font.pixelSize: Theme.bodySize
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
+            // Connection figures, while switched on in the side menu; on a dark plate so they read
+            // over any picture.
+            Rectangle {
+                visible: LatencyOverlay.enabled && root.latencyText !== ""
+                x: 16
+                y: 40
+                width: latency.implicitWidth + 32
+                height: latency.implicitHeight + 20
+                radius: 12
+                color: "#b3000000"
+                Text {
+                    id: latency
+                    objectName: "latencyOverlay"
+                    x: 16
+                    y: 10
+                    text: root.latencyText
+                    color: "#7CFC00"
+                    font.pixelSize: 40
+                    font.family: "monospace"
+                }
             }
             UseTicketPopUpView {
                 id: ticketPopUp
@@ -327,6 +372,30 @@ SceneGame {
             width: root.wide ? safe.width - x : safe.width
             height: root.wide ? safe.height - footerSlot.height : footerSlot.y - y - 40
 
+            // A lost connection: one tap leaves the booth and enters it again.
+            Rectangle {
+                objectName: "reenterButton"
+                // Where the play button stands: it is the way on while the booth is offline.
+                visible: root.session.reenterShown
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 120, 760)
+                height: 230
+                radius: height / 2
+                color: reenterArea.pressed ? Theme.brandPressed : Theme.brand
+                border.width: 6
+                border.color: "white"
+                Accessible.role: Accessible.Button
+                Accessible.name: reenterLabel.text
+                Text {
+                    id: reenterLabel
+                    anchors.centerIn: parent
+                    text: UiText.table.game_reenter_button
+                    color: Theme.textOnBrand
+                    font.pixelSize: 72
+                    font.bold: true
+                }
+                MouseArea { id: reenterArea; anchors.fill: parent; onClicked: root.onReenterButton() }
+            }
             Rectangle {
                 id: playButton
                 objectName: "playButton"
@@ -334,7 +403,7 @@ SceneGame {
                 width: Math.min(parent.width - 120, 760)
                 height: 230
                 radius: height / 2
-                visible: !root.session.controlsShown
+                visible: !root.session.controlsShown && !root.session.reenterShown
                 // A press starts a play only when the visit allows one.
                 readonly property bool ready: root.session.playReady
                 color: !ready ? Theme.playDisabled : (playArea.pressed ? Theme.brandPressed : Theme.brand)

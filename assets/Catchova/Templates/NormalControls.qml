@@ -25,4 +25,12 @@ NormalController {
         x: root.landscape ? root.width - width - Theme.craneMargin : root.width * 0.7 - width / 2
         y: root.rowY
     }
+    // Seconds left, while the booth sends them.
+    CraneCountdown {
+        objectName: "normalCountdown"
+        visible: root.countdownText !== ""
+        text: root.countdownText
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.landscape ? Theme.craneMargin : root.rowY - height - 24
+    }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import Catchova
 
 // Shown when a keyword found nothing: what was searched, a caution, an example of a good and
-// a bad keyword, and a button that opens the search panel again.
+// a bad keyword, a button that opens the search panel again and one back to every prize.
 Rectangle {
     id: root
     required property PrizesTextSearch search
@@ -30,6 +30,24 @@ Rectangle {
                 font.bold: true
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
+            }
+            // The ways on come first, so they stay above the footer on a low landscape screen.
+            Flow {
+                width: parent.width
+                spacing: 24
+                SearchTagElement {
+                    objectName: "notHitSearchButton"
+                    accent: true
+                    maxSize: parent.width
+                    caption: UiText.table.search_not_match_search_button_text
+                    onClicked: root.search.onNotHitButton()
+                }
+                SearchTagElement {
+                    objectName: "notHitAllButton"
+                    maxSize: parent.width
+                    caption: UiText.table.search_tag_search_all_button_text
+                    onClicked: root.search.onShowTopButton()
+                }
             }
             Text {
                 width: parent.width
@@ -74,14 +92,6 @@ Rectangle {
                         wrapMode: Text.Wrap
                     }
                 }
-            }
-            SearchTagElement {
-                objectName: "notHitSearchButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                accent: true
-                maxSize: parent.width
-                caption: UiText.table.search_not_match_search_button_text
-                onClicked: root.search.onNotHitButton()
             }
         }
     }

@@ -130,6 +130,27 @@ SideMenu {
                         }
                     }
                 }
+                SideMenuRow {
+                    id: latency
+                    objectName: "menuLatency"
+                    compact: root.landscape
+                    showChevron: false
+                    text: UiText.table.side_menu_latency
+                    onClicked: LatencyOverlay.toggle()
+                    // The play screen's connection figures over the video.
+                    trailing: Rectangle {
+                        objectName: "menuLatencySwitch"
+                        y: (latency.height - height) / 2
+                        width: 140; height: 76; radius: 38
+                        color: LatencyOverlay.enabled ? Theme.switchOn : Theme.switchOff
+                        Rectangle {
+                            x: LatencyOverlay.enabled ? parent.width - width - 6 : 6
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 64; height: 64; radius: 32
+                            color: Theme.switchKnob
+                        }
+                    }
+                }
                 SideMenuRow { id: language; objectName: "menuLanguage"; compact: root.landscape; onClicked: root.onEntry(SideMenu.Language) }
             }
         }

@@ -39,4 +39,12 @@ TripleController {
         x: root.landscape ? root.width - width - Theme.craneMargin : root.width * 0.8 - width / 2
         y: root.rowY
     }
+    // Seconds left, while the booth sends them.
+    CraneCountdown {
+        objectName: "tripleCountdown"
+        visible: root.countdownText !== ""
+        text: root.countdownText
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.landscape ? Theme.craneMargin : root.rowY - height - 24
+    }
 }

@@ -80,6 +80,7 @@ void VideoFrameItem::takeFrame()
     const bool had = !m_image.isNull();
     const QSize oldSize = m_image.size();
     m_image = frame->image;
+    m_shownArrivalNs = frame->arrivalNs;
     m_textureDirty = true;
     ++m_shown;
     update();

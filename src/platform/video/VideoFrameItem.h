@@ -35,6 +35,8 @@ public:
     QSize videoSize() const { return m_image.size(); }
     bool hasFrame() const { return !m_image.isNull(); }
     QImage currentImage() const { return m_image; }
+    // videoClockNs() at which the chunk completing the shown picture arrived; 0 before one.
+    int64_t shownArrivalNs() const { return m_shownArrivalNs; }
     uint64_t framesShown() const { return m_shown; }
 
     // Stretch to the item (default) or fit inside it keeping the picture's proportions.
@@ -60,6 +62,7 @@ private:
 
     std::shared_ptr<FrameMailbox> m_source;
     QImage m_image;
+    int64_t m_shownArrivalNs = 0;
     bool m_textureDirty = false;
     bool m_keepAspect = false;
     uint64_t m_shown = 0;

@@ -42,6 +42,8 @@ void CraneController::ResetButtons()
         b->SetButtonActive(false);
         b->ClearMarks();
     }
+    if (m_CountdownOnlyInPlay)
+        clearCountdown();
 }
 
 void CraneController::SetControlActive(bool active)
@@ -107,6 +109,31 @@ bool CraneController::Result(const QJsonObject &json)
 QString CraneController::CountdownText(int seconds)
 {
     return UiText::Get(QStringLiteral("m_game_play_countdown")).replace(QStringLiteral("{0}"), QString::number(seconds));
+}
+
+void CraneController::setCountdown(int seconds)
+{
+    const QString text = CountdownText(seconds);
+    if (text == m_CountdownText)
+        return;
+    m_CountdownText = text;
+    Q_EMIT countdownTextChanged();
+}
+
+void CraneController::clearCountdown()
+{
+    if (m_CountdownText.isEmpty())
+        return;
+    m_CountdownText.clear();
+    Q_EMIT countdownTextChanged();
+}
+
+bool CraneController::TakeTimeEcho(const QJsonObject &json)
+{
+    if (Event(json) != QLatin1String("time"))
+        return false;
+    setCountdown(MyExtensions::GetInt(json, QStringLiteral("value")));
+    return true;
 }
 
 void CraneController::BindNumberedButtons(const QString &moveSe)

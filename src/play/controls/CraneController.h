@@ -24,6 +24,8 @@ class CraneController : public QQuickItem
     QML_UNCREATABLE("A control set is one of NormalController, TripleController, LeverController, SweetLandController.")
     Q_PROPERTY(bool controlActive READ controlActive NOTIFY controlActiveChanged)
     Q_PROPERTY(int currentPressedButtonIndex READ currentPressedButtonIndex NOTIFY currentPressedButtonIndexChanged)
+    // Seconds left of the play as the booth last sent them ("time" echoes); empty while none came.
+    Q_PROPERTY(QString countdownText READ countdownText NOTIFY countdownTextChanged)
 public:
     explicit CraneController(QQuickItem *parent = nullptr);
 
@@ -52,6 +54,7 @@ public:
     void SetControlActive(bool active);
     bool controlActive() const { return m_controlActive; }
     int currentPressedButtonIndex() const { return CurrentPressedButtonIndex; }
+    QString countdownText() const { return m_CountdownText; }
 
     // Delay between one step's stop and the next button's enabling, and of the camera switch.
     static constexpr double NextButtonDelay = 0.6;
@@ -61,6 +64,7 @@ Q_SIGNALS:
     void controlActiveChanged();
     void currentPressedButtonIndexChanged();
     void buttonsChanged();
+    void countdownTextChanged();
 
 protected:
     void SetCurrentIndex(int index);
@@ -75,6 +79,11 @@ protected:
     static bool Result(const QJsonObject &json);
     // The countdown text for `seconds` left.
     static QString CountdownText(int seconds);
+    void setCountdown(int seconds);
+    // No time shown (the sets whose countdown appears only while the booth sends it).
+    void clearCountdown();
+    // A "time" echo: the countdown follows it. True when `json` was one.
+    bool TakeTimeEcho(const QJsonObject &json);
 
     // Buttons 1..n of m_CraneButtons report to ButtonDown / ButtonUp and play `moveSe` while moving.
     void BindNumberedButtons(const QString &moveSe);
@@ -91,7 +100,10 @@ protected:
     CraneButton *TakeStopEcho(const QString &event, bool result);
 
     RoutineOwner m_routines;
+    // The sets without a countdown of their own in the design show one only during a play.
+    bool m_CountdownOnlyInPlay = false;
 
 private:
     bool m_controlActive = true;
+    QString m_CountdownText;
 };

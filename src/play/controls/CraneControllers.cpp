@@ -54,7 +54,8 @@ void CraneControllers::ConnectSocket(GameSocket *socket)
     if (!socket)
         return;
     QPointer<CraneControllers> self(this);
-    socket->OnButtonEvent = [self](const QJsonObject &json) {
+    socket->OnButtonEvent = [self, socket](const QJsonObject &json) {
+        socket->NoteButtonEcho(json);
         if (self && self->m_current)
             self->m_current->ReceiveEventData(json);
     };

@@ -168,15 +168,6 @@ void LeverController::ReceiveEventData(const QJsonObject &json)
     }
 }
 
-void LeverController::setCountdown(int seconds)
-{
-    const QString text = CountdownText(seconds);
-    if (text == m_CountdownText)
-        return;
-    m_CountdownText = text;
-    Q_EMIT countdownTextChanged();
-}
-
 void LeverController::setDirection(int id)
 {
     if (m_CurrentPressedEventId == id)

@@ -15,7 +15,6 @@ class LeverController : public CraneController
     QML_ELEMENT
     Q_PROPERTY(CraneButton *armMove READ armMove WRITE setArmMove NOTIFY buttonsChanged)
     Q_PROPERTY(CraneButton *armDown READ armDown WRITE setArmDown NOTIFY buttonsChanged)
-    Q_PROPERTY(QString countdownText READ countdownText NOTIFY countdownTextChanged)
     Q_PROPERTY(int currentPressedEventId READ currentPressedEventId NOTIFY currentPressedEventIdChanged)
 public:
     // Directions on the wire.
@@ -35,7 +34,6 @@ public:
     CraneButton *armDown() const { return m_ArmDown; }
     void setArmMove(CraneButton *b);
     void setArmDown(CraneButton *b);
-    QString countdownText() const { return m_CountdownText; }
     int currentPressedEventId() const { return m_CurrentPressedEventId; }
 
     QPointer<CraneButton> m_ArmMove, m_ArmDown;
@@ -44,11 +42,9 @@ public:
     static inline const QString CatchButton = QStringLiteral("catch");
 
 Q_SIGNALS:
-    void countdownTextChanged();
     void currentPressedEventIdChanged();
 
 private:
-    void setCountdown(int seconds);
     void setDirection(int id);
     void leverDown(const CraneTouch &touch);
     void evaluate(const CraneTouch &touch);
@@ -59,6 +55,5 @@ private:
     void leverUp();
     void armDownPressed();
 
-    QString m_CountdownText;
     int m_CurrentPressedEventId = 0;
 };

@@ -40,6 +40,8 @@ void NormalController::ButtonUp(int id) { HoldReleased(id); }
 
 void NormalController::ReceiveEventData(const QJsonObject &json)
 {
+    if (TakeTimeEcho(json))
+        return;
     const QString event = Event(json);
     const bool result = Result(json);
     if (event == QLatin1String("move")) {

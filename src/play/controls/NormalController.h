@@ -9,7 +9,7 @@ class NormalController : public CraneController
     Q_PROPERTY(CraneButton *verticalButton READ verticalButton WRITE setVerticalButton NOTIFY buttonsChanged)
     Q_PROPERTY(CraneButton *topButton READ topButton WRITE setTopButton NOTIFY buttonsChanged)
 public:
-    explicit NormalController(QQuickItem *parent = nullptr) : CraneController(parent) {}
+    explicit NormalController(QQuickItem *parent = nullptr) : CraneController(parent) { m_CountdownOnlyInPlay = true; }
 
     void Initialize(CameraController *cameraController) override;
     void GameStart() override;

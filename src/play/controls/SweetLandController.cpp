@@ -79,12 +79,3 @@ void SweetLandController::ReceiveEventData(const QJsonObject &json)
         }
     }
 }
-
-void SweetLandController::setCountdown(int seconds)
-{
-    const QString text = CountdownText(seconds);
-    if (text == m_CountdownText)
-        return;
-    m_CountdownText = text;
-    Q_EMIT countdownTextChanged();
-}

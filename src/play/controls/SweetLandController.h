@@ -8,7 +8,6 @@ class SweetLandController : public CraneController
     QML_ELEMENT
     Q_PROPERTY(CraneButton *armScoopButton READ armScoopButton WRITE setArmScoopButton NOTIFY buttonsChanged)
     Q_PROPERTY(CraneButton *armDropButton READ armDropButton WRITE setArmDropButton NOTIFY buttonsChanged)
-    Q_PROPERTY(QString countdownText READ countdownText NOTIFY countdownTextChanged)
 public:
     explicit SweetLandController(QQuickItem *parent = nullptr) : CraneController(parent) {}
 
@@ -20,7 +19,6 @@ public:
     CraneButton *armDropButton() const { return m_ArmDropButton; }
     void setArmScoopButton(CraneButton *b);
     void setArmDropButton(CraneButton *b);
-    QString countdownText() const { return m_CountdownText; }
 
     QPointer<CraneButton> m_ArmScoopButton, m_ArmDropButton;
     bool isActive = false; // a press is taken
@@ -28,13 +26,8 @@ public:
     // The mode in which the user scoops again after every drop.
     static inline const QString FreeMode = QStringLiteral("free");
 
-Q_SIGNALS:
-    void countdownTextChanged();
-
 private:
-    void setCountdown(int seconds);
     void ButtonDown(int id) override;
     void ButtonUp(int id) override;
 
-    QString m_CountdownText;
 };

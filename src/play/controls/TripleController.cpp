@@ -38,6 +38,8 @@ void TripleController::ButtonUp(int id) { HoldReleased(id); }
 
 void TripleController::ReceiveEventData(const QJsonObject &json)
 {
+    if (TakeTimeEcho(json))
+        return;
     const QString event = Event(json);
     const bool result = Result(json);
     if (event == QLatin1String("move")) {

@@ -10,7 +10,7 @@ class TripleController : public CraneController
     Q_PROPERTY(CraneButton *leftArmButton READ leftArmButton WRITE setLeftArmButton NOTIFY buttonsChanged)
     Q_PROPERTY(CraneButton *rightArmButton READ rightArmButton WRITE setRightArmButton NOTIFY buttonsChanged)
 public:
-    explicit TripleController(QQuickItem *parent = nullptr) : CraneController(parent) {}
+    explicit TripleController(QQuickItem *parent = nullptr) : CraneController(parent) { m_CountdownOnlyInPlay = true; }
 
     void Initialize(CameraController *cameraController) override;
     void GameStart() override;

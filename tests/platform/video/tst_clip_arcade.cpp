@@ -75,7 +75,7 @@ class TstClipArcade : public QObject
         auto *c = game() ? game()->findChild<CoverImage *>(QStringLiteral("gameCover")) : nullptr;
         return c ? c->ShownType() : CoverTypes::None;
     }
-    bool waitFor(const std::function<bool()> &pred, int realMs = 20000) { return h.waitPaced(pred, realMs); }
+    bool waitFor(const std::function<bool()> &pred, int realMs = 20000) { return h.stepUntil(pred, realMs); }
     void advance(int ms)
     {
         arcade.call("POST", QStringLiteral("/clock"), {{QStringLiteral("advance_ms"), ms}});
