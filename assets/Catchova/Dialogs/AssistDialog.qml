@@ -17,7 +17,8 @@ AssistDialog {
             spacing: 50
             Text {
                 objectName: "caption"
-                width: parent.width
+                x: Theme.captionInset
+                width: parent.width - 2 * Theme.captionInset
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
@@ -54,7 +55,7 @@ AssistDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: Theme.surface; border.width: 6
             Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: 45; color: Theme.textOnBrand }
             Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: -45; color: Theme.textOnBrand }

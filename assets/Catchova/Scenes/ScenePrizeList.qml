@@ -22,6 +22,8 @@ ScenePrizeList {
     m_FooterObject: footerSlot
     m_Footer: footer
     m_SideMenu: sideMenu
+    // Turned, the banners take less of the short height.
+    coruselHeight: landscape ? 210 : 400
 
     readonly property int tabsAll: 0
     readonly property int tabsCategory: 1
@@ -95,7 +97,7 @@ ScenePrizeList {
     Row {
         id: tabs
         objectName: "tabs"
-        x: root.landscape ? header.width - width - headerSlot.width - 80 : (root.width - width) / 2
+        x: root.landscape ? header.width - width - headerSlot.width - 80 - safeArea.insetRight : (root.width - width) / 2
         y: root.landscape ? (header.height + safeArea.insetTop - height) / 2 : header.height + 36
         spacing: 24
         readonly property real tabWidth: root.landscape ? 420 : Math.min((root.width - 80 - spacing * 2) / 3, 520)
@@ -246,6 +248,8 @@ ScenePrizeList {
                 m_ElementPoolParent: parking
                 m_CoruselTransform: carouselArea
                 columnCount: root.landscape ? 4 : 2
+                // Turned, a tile is shorter (a wider picture) so a whole row fits the height.
+                cellAspect: root.landscape ? 0.74 : 0
                 spacingX: 30
                 spacingY: 34
                 paddingLeft: 40

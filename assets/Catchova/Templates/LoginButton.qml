@@ -47,10 +47,13 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: button.textColor
-        font.pixelSize: 52
+        // One size for every button of the menu (a fitted size made some labels smaller than
+        // their neighbours); a long label takes two lines.
+        font.pixelSize: Theme.buttonTextSize
         font.bold: true
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 34
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        lineHeight: 0.9
         elide: Text.ElideRight
     }
     MouseArea {
