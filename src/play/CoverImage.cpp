@@ -55,6 +55,19 @@ void CoverImage::setTitleSizeScale(double s)
     Q_EMIT coverChanged();
 }
 
+void CoverImage::setRequestedType(int type)
+{
+    if (type == m_requested)
+        return;
+    m_requested = type;
+    // The state that asks also says when it goes, so nothing hides by itself here.
+    if (type == int(CoverTypes::None))
+        HideCover();
+    else
+        UpdateCover(CoverTypes(type));
+    Q_EMIT requestedTypeChanged();
+}
+
 void CoverImage::HideCover()
 {
     m_shown = CoverTypes::None;

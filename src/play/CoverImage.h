@@ -53,6 +53,8 @@ class CoverImage : public QQuickItem
     Q_PROPERTY(QQmlListProperty<CoverTypeSprite> m_CoverList READ coverList)
     Q_PROPERTY(int shownType READ shownType NOTIFY coverChanged)
     Q_PROPERTY(QString titleText READ titleText NOTIFY coverChanged)
+    // The cover its screen's state asks for (CoverTypes): a change shows it, None hides it.
+    Q_PROPERTY(int requestedType READ requestedType WRITE setRequestedType NOTIFY requestedTypeChanged)
     // Scale of the message's <size> values against this item's pixels.
     Q_PROPERTY(double titleSizeScale READ titleSizeScale WRITE setTitleSizeScale NOTIFY coverChanged)
 public:
@@ -70,6 +72,8 @@ public:
     // The sold-out message as Qt rich text.
     QString titleText() const;
     double titleSizeScale() const { return m_titleSizeScale; }
+    int requestedType() const { return m_requested; }
+    void setRequestedType(int type);
     void setTitleSizeScale(double s);
 
     QQmlListProperty<CoverTypeSprite> coverList();
@@ -81,11 +85,13 @@ public:
 
 Q_SIGNALS:
     void coverChanged();
+    void requestedTypeChanged();
 
 private:
     Routine<> HideLater();
     CoverTypes m_shown = CoverTypes::None;
     QString m_title; // markup as in the text table
     double m_titleSizeScale = 1.0;
+    int m_requested = 0;
     RoutineOwner m_routines;
 };

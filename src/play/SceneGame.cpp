@@ -46,32 +46,19 @@ QString text(const char *key)
 SceneGame::SceneGame(QQuickItem *parent) : SceneBase(parent)
 {
     m_GameStreaming = new GameStreaming(this);
+    m_Session.Runner = [this](const BoothSession::Effect &effect) { Apply(effect); };
     m_Payment = new PlayPayment(this);
-    m_Payment->OnNewPlayCancelled = [this] {
-        m_IsReserve = false;
-        UpdatePlayButtonImage(PlayButtonState::Play);
-        RestartIdleTimer();
-    };
-    m_Payment->OnLostRunOver = [this](bool keepAssistState) { LostRunOverShown(keepAssistState); };
-    m_Payment->OnKeepGranted = [this] {
-        m_IsKeep = true;
-        if (m_KickoutTimer) {
-            m_KickoutTimer->ResetTimer();
-            m_KickoutTimer->StopTimer();
-        }
-        UpdatePlayButtonImage(PlayButtonState::NowPlay);
-    };
+    using Kind = BoothSession::Event::Kind;
+    m_Payment->OnNewPlayCancelled = [this] { Dispatch(BoothSession::Event::Of(Kind::PaymentCancelled)); };
+    m_Payment->OnReserveSent = [this] { Dispatch(BoothSession::Event::Of(Kind::ReserveSent)); };
+    m_Payment->OnContinueAccepted = [this] { Dispatch(BoothSession::Event::Of(Kind::ContinueAccepted)); };
+    m_Payment->OnLostRunOver = [this](bool keepAssistState) { Dispatch(BoothSession::Event::Flag(Kind::RunOver, keepAssistState)); };
+    m_Payment->OnKeepGranted = [this] { Dispatch(BoothSession::Event::Of(Kind::KeepGranted)); };
 }
 
 CraneControllers *SceneGame::Controllers() const
 {
     return m_Controllers;
-}
-
-void SceneGame::ResetControls()
-{
-    if (m_Controllers && m_Controllers->current())
-        m_Controllers->current()->ResetButtons();
 }
 
 SceneGame::~SceneGame()
@@ -94,7 +81,6 @@ void SceneGame::OnCreated()
     connect(m_KickoutTimer, &CountDownTimer::timeOut, this, [this] {
         m_KickoutTimer->StopTimer();
         SoundManager::Instance()->StopAll();
-        m_IsPlay = false;
         LeaveBooth();
     });
     if (m_Video) {
@@ -126,16 +112,17 @@ int SceneGame::BoothId() const
     return m_PrizeData ? m_PrizeData->booth_id : 1;
 }
 
+int SceneGame::RemainingCount() const
+{
+    return m_Payment->m_RemainingCount;
+}
+
 void SceneGame::ResetFlags()
 {
-    m_IsPlay = m_IsReserve = m_IsCompleteReserve = m_IsGameOver = false;
-    m_IsMainte = m_IsReplenish = m_IsSoldOut = m_IsSuccess = false;
-    m_IsAssistBooth = m_IsAssistUser = m_IsVipBooth = m_IsVipUser = false;
-    m_IsKeep = m_IsKeepWebView = m_isEnablePoint = m_isEnableTicket = m_isUseTicket = m_wonMark = false;
-    m_IsWaitBack = m_IsCameraError = false;
+    m_Session.Reset();
+    m_IsKeepWebView = m_IsWaitBack = m_IsCameraError = false;
     m_faultyCameras.clear();
     m_selectedCamera = 1;
-    m_LimitCount = m_RemainingCount = 0;
     m_entries = m_audience = 0;
 }
 
@@ -164,7 +151,6 @@ Routine<> SceneGame::OnInitializeAsync()
     m_PrizeData = chosen.booth_id > 0 ? std::optional<PrizesResultData>(chosen) : std::nullopt;
     m_BoothResult.reset();
     ResetFlags();
-    UpdatePlayButtonImage(PlayButtonState::Wait);
     if (m_KickoutTimer) {
         m_KickoutTimer->SetTime(kIdleSeconds);
         m_KickoutTimer->StopTimer();
@@ -191,32 +177,26 @@ Routine<> SceneGame::OnInitializeAsync()
     if (!self)
         co_return;
     if (!reply.record || !reply.record->Result()) {
-        ShowCover(int(CoverTypes::DISCONNECT));
+        Dispatch(BoothSession::Event::Of(BoothSession::Event::Kind::BoothRefused));
         co_return;
     }
     // 6.
     m_BoothResult = reply.record;
     const BoothResultData b = m_BoothResult->BoothData();
-    m_LimitCount = m_RemainingCount = b.continue_limit;
-    m_IsAssistBooth = b.is_assist_booth;
-    m_IsAssistUser = b.is_assist_user;
-    m_IsVipBooth = b.is_limited_booth;
-    m_IsVipUser = b.is_limited_user;
-    m_isEnablePoint = b.play_payments.contains(QStringLiteral("point"));
-    m_isEnableTicket = b.play_payments.contains(QStringLiteral("ticket"));
     m_points = b.user_point;
     if (auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PrizeDialog>())
         dialog->SetItem(PrizeForDialog());
+    // 7.
+    BoothSession::Booth facts;
+    facts.pointPlay = b.play_payments.contains(QStringLiteral("point"));
+    facts.ticketPlay = b.play_payments.contains(QStringLiteral("ticket"));
+    facts.paymentLimited = b.is_payment_limited_booth && !b.is_payment_limited_user;
+    facts.playStatus = b.booth_play_status;
+    facts.vipBooth = b.is_limited_booth;
+    facts.vipUser = b.is_limited_user;
+    Dispatch(BoothSession::Event::Arrived(facts));
     Q_EMIT boothChanged();
     Q_EMIT countsChanged();
-    // 7.
-    if (b.booth_play_status == QStringLiteral("get")) {
-        m_IsMainte = m_IsReplenish = true;
-        ShowCover(int(CoverTypes::REPLENISH));
-    } else if (b.booth_play_status == QStringLiteral("mente")) {
-        m_IsMainte = true;
-        ShowCover(int(CoverTypes::MAINTE));
-    }
     m_Payment->Setup(&m_GameSocket, b, boothId, m_UserId, prizeId);
     if (m_AssistButton)
         m_Payment->SetAssistButton(m_AssistButton);
@@ -300,26 +280,26 @@ void SceneGame::OnStoreWindowClosed()
 {
     m_Payment->OnStoreWindowClosed();
     Analytics::SetCurrentScreen(Name(), Name() + QStringLiteral("Class"));
-    if (!m_IsPlay && !m_IsReserve && !IsKeeping())
+    if (OnlyWatching())
         RestartIdleTimer();
 }
 
 bool SceneGame::IsKeeping() const
 {
-    return m_IsKeep || m_Payment->m_IsKeep || m_Payment->m_IsKeepConfirm;
+    return m_Session.state() == BoothSession::State::Kept || m_Payment->m_IsKeep || m_Payment->m_IsKeepConfirm;
+}
+
+bool SceneGame::OnlyWatching() const
+{
+    return !m_Session.playRuns() && !m_Session.waits() && !IsKeeping();
 }
 
 void SceneGame::InstallSocketCallbacks()
 {
+    using Event = BoothSession::Event;
+    using Kind = Event::Kind;
     GameSocket &s = m_GameSocket;
-    s.OnDisconnect = [this] {
-        ShowCover(int(CoverTypes::DISCONNECT));
-        UpdatePlayButtonImage(PlayButtonState::Wait);
-        // Without the booth there is nothing to play: the video under the cover stops too,
-        // so its socket thread and decoder do not run on until the user leaves.
-        if (m_GameStreaming)
-            m_GameStreaming->Disconnect();
-    };
+    s.OnDisconnect = [this] { Dispatch(Event::Of(Kind::Disconnected)); };
     s.OnEntryEvent = [this](int n) {
         m_entries = n;
         Q_EMIT countsChanged();
@@ -332,113 +312,16 @@ void SceneGame::InstallSocketCallbacks()
         m_points = p;
         Q_EMIT countsChanged();
     };
-    s.OnStateEvent = [this](GameState state) {
-        if (m_IsSoldOut)
-            return;
-        m_IsMainte = m_IsSoldOut = m_IsReplenish = false;
-        switch (state) {
-        case GameState::MAINTENANCE:
-            m_IsMainte = true;
-            m_IsReserve = m_IsCompleteReserve = m_IsSuccess = false;
-            ShowCover(int(CoverTypes::MAINTE));
-            UpdatePlayButtonImage(PlayButtonState::Wait);
-            break;
-        case GameState::REPLENISH:
-            m_IsMainte = m_IsReplenish = true;
-            m_IsReserve = m_IsCompleteReserve = m_IsSoldOut = m_IsSuccess = false;
-            ShowCover(int(CoverTypes::REPLENISH));
-            UpdatePlayButtonImage(PlayButtonState::Wait);
-            break;
-        case GameState::SOLD_OUT:
-            m_IsMainte = m_IsSoldOut = true;
-            m_IsReserve = m_IsCompleteReserve = m_IsSuccess = false;
-            ShowCover(int(CoverTypes::SOLD_OUT));
-            UpdatePlayButtonImage(PlayButtonState::Wait);
-            break;
-        default:
-            ShowCover(int(CoverTypes::None));
-            UpdatePlayButtonImage(PlayButtonState::Play);
-            break;
-        }
-    };
-    s.OnStockEvent = [this](int n) {
-        if (n > 0 || m_IsPlay)
-            return;
-        m_IsMainte = m_IsSoldOut = true;
-        m_IsReplenish = m_IsSuccess = false;
-        ShowCover(int(CoverTypes::SOLD_OUT));
-        UpdatePlayButtonImage(PlayButtonState::Wait);
-    };
-    s.OnReserveChanged = [this](bool ok) {
-        if (ok) {
-            UpdatePlayButtonImage(PlayButtonState::Wait);
-        } else {
-            RestartIdleTimer();
-            m_IsReserve = m_IsCompleteReserve = false;
-            UpdatePlayButtonImage(PlayButtonState::Play);
-        }
-        if (m_IsReserve && !m_IsCompleteReserve) {
-            ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_RESERVE);
-            m_IsCompleteReserve = true;
-        }
-    };
-    s.OnAlertEvent = [this](const QString &message) {
-        ShowMessage(QString(), message, text("dialog_close"));
-        UpdatePlayButtonImage(PlayableState());
-        m_IsPlay = m_IsReserve = m_IsCompleteReserve = m_IsKeep = false;
-        m_Payment->m_IsPlay = m_Payment->m_IsReserve = m_Payment->m_IsKeep = false;
-        m_Payment->ApplyAssistRestState(true);
-    };
-    s.OnPlayStartEvent = [this](bool ok) {
-        m_IsReserve = m_IsCompleteReserve = false;
-        m_GameSocket.EmitContinueTime();
-        m_GameSocket.EmitBoothKeepTime();
-        if (!ok) {
-            RestartIdleTimer();
-            UpdatePlayButtonImage(PlayableState());
-        }
-    };
-    s.OnPlayStartingErrorEvent = [this] {
-        if (auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PlayHistoryDialog>()) {
-            dialog->SetErrorMsg();
-            dialog->ShowDialog(false);
-        }
-        m_IsReserve = m_IsCompleteReserve = m_IsPlay = m_IsKeep = false;
-        RestartIdleTimer();
-        UpdatePlayButtonImage(PlayButtonState::Wait);
-    };
-    s.OnPlayStartingEvent = [this](bool ok) {
-        if (ok) {
-            PlayBegins();
-            return;
-        }
-        m_IsReserve = m_IsCompleteReserve = m_IsPlay = m_IsKeep = false;
-        RestartIdleTimer();
-        UpdatePlayButtonImage(PlayButtonState::Play);
-    };
-    s.OnSuccessEvent = [this] {
-        m_wonMark = m_IsPlay;
-        if (!m_IsPlay) {
-            // Someone else won: the machine is being refilled.
-            m_IsMainte = m_IsReplenish = true;
-            ShowCover(int(CoverTypes::REPLENISH));
-            UpdatePlayButtonImage(PlayButtonState::Wait);
-        }
-    };
-    s.OnEndEvent = [this] {
-        if (m_IsPlay)
-            PlayEnds();
-    };
-    s.OnTimeoutEvent = [this] {
-        ResetControls();
-        if (m_IsPlay) {
-            ShowCover(int(CoverTypes::TIMER_OVER), true);
-            Delay(kAfterCover, [this] {
-                if (m_CameraController)
-                    m_CameraController->SetSelectCamera(CameraController::CameraType::Front);
-            });
-        }
-    };
+    s.OnStateEvent = [this](GameState state) { Dispatch(Event::StateOf(state)); };
+    s.OnStockEvent = [this](int n) { Dispatch(Event::StockCount(n)); };
+    s.OnReserveChanged = [this](bool ok) { Dispatch(Event::Flag(Kind::ReserveAnswer, ok)); };
+    s.OnAlertEvent = [this](const QString &message) { Dispatch(Event::AlertText(message)); };
+    s.OnPlayStartEvent = [this](bool ok) { Dispatch(Event::Flag(Kind::PlayStart, ok)); };
+    s.OnPlayStartingErrorEvent = [this] { Dispatch(Event::Of(Kind::StartingError)); };
+    s.OnPlayStartingEvent = [this](bool ok) { Dispatch(Event::Flag(Kind::PlayStarting, ok)); };
+    s.OnSuccessEvent = [this] { Dispatch(Event::Of(Kind::Success)); };
+    s.OnEndEvent = [this] { Dispatch(Event::Of(Kind::End)); };
+    s.OnTimeoutEvent = [this] { Dispatch(Event::Of(Kind::PlayTimeout)); };
     s.OnVipStateEvent = [this](const QJsonObject &status) { OnVipState(status); };
     s.OnCameraErrorEvent = [this](int n) {
         if (n < 1 || n > 3)
@@ -458,17 +341,93 @@ void SceneGame::InstallSocketCallbacks()
     };
 }
 
-void SceneGame::PlayBegins()
+void SceneGame::Apply(const BoothSession::Effect &effect)
 {
-    m_IsPlay = true;
-    m_IsGameOver = m_IsReserve = m_IsCompleteReserve = m_IsKeep = false;
-    m_IsMainte = m_IsSoldOut = m_IsSuccess = m_IsReplenish = false;
-    if (m_KickoutTimer) {
-        m_KickoutTimer->ResetTimer();
-        m_KickoutTimer->StopTimer();
+    using Fx = BoothSession::Effect::Kind;
+    switch (effect.kind) {
+    case Fx::CoverTimer:
+        Delay(CoverImage::AutoHideTime, [this] { Dispatch(BoothSession::Event::Of(BoothSession::Event::Kind::CoverTimeUp)); });
+        break;
+    case Fx::IdleRestart: RestartIdleTimer(); break;
+    case Fx::IdleStop:
+        if (m_KickoutTimer)
+            m_KickoutTimer->StopTimer();
+        break;
+    case Fx::IdleReset:
+        if (m_KickoutTimer) {
+            m_KickoutTimer->ResetTimer();
+            m_KickoutTimer->StopTimer();
+        }
+        break;
+    case Fx::BlockBack:
+        m_IsWaitBack = true;
+        Delay(m_WaitBackTime, [this] { m_IsWaitBack = false; });
+        break;
+    case Fx::PayForPlay:
+        // Points, a ticket or the payment choice: the payment side decides what is sent.
+        m_Payment->PressPlay();
+        break;
+    case Fx::ReserveReported: ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_RESERVE); break;
+    case Fx::ReserveCancelLocal: m_GameSocket.SetReserveCancel(); break;
+    case Fx::AskTimes:
+        m_GameSocket.EmitContinueTime();
+        m_GameSocket.EmitBoothKeepTime();
+        break;
+    case Fx::BeginPlay: BeginPlay(); break;
+    case Fx::ResetControls:
+        if (m_Controllers && m_Controllers->current())
+            m_Controllers->current()->ResetButtons();
+        break;
+    case Fx::FrontCameraLater:
+        Delay(kAfterCover, [this] {
+            if (m_CameraController)
+                m_CameraController->SetSelectCamera(CameraController::CameraType::Front);
+        });
+        break;
+    case Fx::WonPlay: EndWonPlay(); break;
+    case Fx::LostPlay:
+        ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_GAMEEND);
+        // The continue-or-keep offer when the limit allows, else the run is over (the payment
+        // side tells the server and raises RunOver).
+        if (auto *visible = DialogManager::Instance()->VisibleDialog())
+            visible->CloseDialog(false);
+        m_Payment->OnPlayLost();
+        break;
+    case Fx::LostCoverTimer:
+        Delay(kAfterCover, [this] { Dispatch(BoothSession::Event::Of(BoothSession::Event::Kind::LostCoverDone)); });
+        break;
+    case Fx::AlertDialog: ShowMessage(QString(), effect.text, text("dialog_close")); break;
+    case Fx::StartFailedDialog:
+        if (auto *dialog = DialogManager::Instance()->GetOrCreateDialog<PlayHistoryDialog>()) {
+            dialog->SetErrorMsg();
+            dialog->ShowDialog(false);
+        }
+        break;
+    case Fx::ForgetPending: m_Payment->m_IsPlay = m_Payment->m_IsReserve = m_Payment->m_IsKeep = false; break;
+    case Fx::AssistRest: m_Payment->ApplyAssistRestState(effect.flag); break;
+    case Fx::AssistWaitUnlessAssisted:
+        if (m_Payment->m_IsAssistBooth && !m_Payment->m_IsAssistUser && m_AssistButton)
+            m_AssistButton->UpdateAssistButtonState(AssistButton::AssistButtonState::Wait);
+        break;
+    case Fx::AssistCheckVip:
+        // Assistance makes the booth this user's: without being its VIP it is over.
+        if (m_Payment->m_IsAssistUser && (!m_Session.visit().vipUser || !effect.flag)) {
+            m_Payment->m_IsAssistUser = false;
+            if (m_AssistButton)
+                m_AssistButton->UpdateAssistButtonState(AssistButton::AssistButtonState::Wait);
+        }
+        break;
+    case Fx::StopVideo:
+        // Without the booth the video under the cover stops too, so its socket thread and
+        // decoder do not run on until the user leaves.
+        if (m_GameStreaming)
+            m_GameStreaming->Disconnect();
+        break;
     }
-    ShowCover(int(CoverTypes::GAME_START), true);
-    UpdatePlayButtonImage(PlayButtonState::NowPlay);
+}
+
+void SceneGame::BeginPlay()
+{
     if (m_Controllers && m_Controllers->current())
         m_Controllers->current()->GameMode = m_GameSocket.GameMode;
     Delay(kAfterCover, [this] {
@@ -477,10 +436,8 @@ void SceneGame::PlayBegins()
     });
     // The payment side counts the continue limit, asks for the assist gauge and shows the
     // ticket pop-up.
-    m_isUseTicket = m_Payment->IsUseTicket();
     m_Payment->OnPlayBegins();
-    m_RemainingCount = m_Payment->m_RemainingCount;
-    if (m_isUseTicket && Preferences::GetInt(DF::PREFS_KEY_FIRST_TICKET_PLAY) == 0) {
+    if (m_Payment->IsUseTicket() && Preferences::GetInt(DF::PREFS_KEY_FIRST_TICKET_PLAY) == 0) {
         ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_FIRST_TICKET_USE);
         Preferences::SetInt(DF::PREFS_KEY_FIRST_TICKET_PLAY, 1);
         Preferences::Save();
@@ -489,48 +446,15 @@ void SceneGame::PlayBegins()
     SoundManager::Instance()->PlaySeByName(DfSound::DF_SE_COIN);
 }
 
-void SceneGame::PlayEnds()
+void SceneGame::EndWonPlay()
 {
-    m_IsPlay = false;
-    ResetControls();
     ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_GAMEEND);
-    if (m_wonMark) {
-        m_IsSuccess = true;
-        m_IsSoldOut = false;
-        ShowCover(int(CoverTypes::WIN));
-        ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_GAMESUCCESS);
-        ReproUtil::SendEvent(m_isUseTicket ? ReproUtil::Repro_Event::PLAY_COMPLETE_GAMESUCCESS_TICKET
-                                           : ReproUtil::Repro_Event::PLAY_COMPLETE_GAMESUCCESS_POINT);
-        SoundManager::Instance()->PlaySeByName(DfSound::DF_SE_FANFARE);
-        UpdatePlayButtonImage(PlayButtonState::Wait);
-        if (m_IsAssistBooth)
-            m_IsAssistUser = false;
-        m_wonMark = false;
-        m_isUseTicket = false;
-        m_Payment->OnPlayWon();
-        return;
-    }
-    m_isUseTicket = false;
-    // A lost play: the continue-or-keep offer when the limit allows, else the run is over
-    // (the payment side tells the server and calls back into LostRunOverShown).
-    if (auto *visible = DialogManager::Instance()->VisibleDialog())
-        visible->CloseDialog(false);
-    m_Payment->OnPlayLost();
-}
-
-void SceneGame::LostRunOverShown(bool keepAssistState)
-{
-    m_IsGameOver = true;
-    m_IsPlay = m_IsKeep = false;
-    ShowCover(int(CoverTypes::LOSE), true);
-    Delay(kAfterCover, [this] {
-        UpdatePlayButtonImage(PlayButtonState::Play);
-        m_IsGameOver = false;
-    });
-    m_RemainingCount = m_LimitCount = m_Payment->m_LimitCount;
-    RestartIdleTimer();
-    if (!keepAssistState)
-        m_Payment->ApplyAssistRestState(true);
+    ReproUtil::SendEvent(ReproUtil::Repro_Event::PLAY_COMPLETE_GAMESUCCESS);
+    ReproUtil::SendEvent(m_Payment->IsUseTicket() ? ReproUtil::Repro_Event::PLAY_COMPLETE_GAMESUCCESS_TICKET
+                                                  : ReproUtil::Repro_Event::PLAY_COMPLETE_GAMESUCCESS_POINT);
+    SoundManager::Instance()->PlaySeByName(DfSound::DF_SE_FANFARE);
+    // Assistance ends with the win; the ticket mark goes.
+    m_Payment->OnPlayWon();
 }
 
 bool SceneGame::IsVipIn(const QJsonObject &status, int userId, const QString &appName)
@@ -555,41 +479,19 @@ bool SceneGame::IsVipIn(const QJsonObject &status, int userId, const QString &ap
 
 void SceneGame::OnVipState(const QJsonObject &status)
 {
-    const bool vipBooth = status.value(QStringLiteral("vip_booth_status")).toBool();
-    const bool vipUser = IsVipIn(status, m_UserId, text("app_name"));
-    if (vipBooth != m_IsVipBooth || vipUser != m_IsVipUser) {
-        m_IsVipBooth = vipBooth;
-        m_IsVipUser = vipUser;
-        if (m_IsReserve && m_IsVipBooth && !m_IsVipUser && !m_IsMainte && !m_IsSoldOut && !m_IsSuccess && !m_IsReplenish) {
-            // The booth is now someone else's: the wait is dropped here, the server knows.
-            m_CurrentPlayButtonState = PlayButtonState::Play;
-            m_IsReserve = m_IsCompleteReserve = false;
-            m_GameSocket.SetReserveCancel();
-            RestartIdleTimer();
-        }
-        UpdatePlayButtonImage(m_CurrentPlayButtonState);
-    }
-    if (m_IsAssistUser && (!m_IsVipUser || !status.value(QStringLiteral("assist_booth_status")).toBool()))
-        m_IsAssistUser = false;
+    Dispatch(BoothSession::Event::Vip(status.value(QStringLiteral("vip_booth_status")).toBool(),
+                                      IsVipIn(status, m_UserId, text("app_name")),
+                                      status.value(QStringLiteral("assist_booth_status")).toBool()));
 }
 
-SceneGame::PlayButtonState SceneGame::PlayableState() const
+bool SceneGame::TicketShown() const
 {
-    return m_IsMainte || m_IsSoldOut || m_IsReplenish ? PlayButtonState::Wait : PlayButtonState::Play;
+    return m_Session.visit().booth.ticketPlay;
 }
 
-bool SceneGame::VipOnly() const
+bool SceneGame::AssistShown() const
 {
-    if (!m_BoothResult || m_CurrentPlayButtonState != PlayButtonState::Play)
-        return false;
-    const BoothResultData b = m_BoothResult->BoothData();
-    return (m_IsVipBooth && !m_IsVipUser) || (b.is_payment_limited_booth && !b.is_payment_limited_user);
-}
-
-void SceneGame::UpdatePlayButtonImage(PlayButtonState state)
-{
-    m_CurrentPlayButtonState = m_BoothResult ? state : PlayButtonState::Wait;
-    Q_EMIT playButtonChanged();
+    return m_BoothResult && m_BoothResult->BoothData().is_assist_booth;
 }
 
 void SceneGame::ApplyCameraFaultRule()
@@ -611,16 +513,6 @@ void SceneGame::onCameraSelected(int cameraNo)
     ApplyCameraFaultRule();
 }
 
-void SceneGame::ShowCover(int type, bool autoHide)
-{
-    if (!m_Cover)
-        return;
-    if (type == int(CoverTypes::None))
-        m_Cover->HideCover();
-    else
-        m_Cover->UpdateCover(CoverTypes(type), autoHide, m_IsSoldOut);
-}
-
 void SceneGame::RestartIdleTimer()
 {
     if (m_KickoutTimer)
@@ -629,15 +521,9 @@ void SceneGame::RestartIdleTimer()
 
 void SceneGame::onPlayButton()
 {
-    if (SceneManager::Instance()->IsTransition() || !m_BoothResult || m_CurrentPlayButtonState != PlayButtonState::Play || VipOnly())
+    if (SceneManager::Instance()->IsTransition())
         return;
-    m_IsWaitBack = true;
-    Delay(m_WaitBackTime, [this] { m_IsWaitBack = false; });
-    if (m_KickoutTimer)
-        m_KickoutTimer->StopTimer();
-    UpdatePlayButtonImage(PlayButtonState::Wait);
-    // Points, a ticket or the payment choice: the payment side decides what is sent.
-    m_IsReserve = m_Payment->PressPlay();
+    Dispatch(BoothSession::Event::Of(BoothSession::Event::Kind::PlayPressed));
 }
 
 void SceneGame::ShowMessage(const QString &caption, const QString &message, const QString &button)
@@ -657,7 +543,7 @@ void SceneGame::OnPrevButtonClicked(bool isCalledByAndroidBackButton)
         ShowMessage(QString(), text("alert_game_back_button"), text("ok"));
         return;
     }
-    if (m_IsPlay) {
+    if (m_Session.playRuns()) {
         auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("GameLeaveWhilePlaying"));
         if (!dialog)
             return;
@@ -667,7 +553,7 @@ void SceneGame::OnPrevButtonClicked(bool isCalledByAndroidBackButton)
         dialog->ShowDialog(false, [self](bool ok) {
             if (!self || !ok)
                 return;
-            self->m_IsPlay = false;
+            self->Dispatch(BoothSession::Event::Of(BoothSession::Event::Kind::LeaveConfirmed));
             SoundManager::Instance()->StopAll();
             self->OnPrevButtonClicked(false);
         });
@@ -689,6 +575,7 @@ void SceneGame::LeaveBooth()
         visible->CloseDialog(false);
     m_delays.stopAll();
     m_Payment->Stop();
+    Dispatch(BoothSession::Event::Of(BoothSession::Event::Kind::Leave));
     DisconnectAll();
     SoundManager::Instance()->StopAll();
     Preferences::SetInt(DF::PREFS_KEY_BOOTH_ID, -1);
@@ -704,7 +591,7 @@ void SceneGame::LeaveBooth()
 void SceneGame::DoVisible()
 {
     SceneBase::DoVisible();
-    if (!m_IsPlay && !m_IsReserve && !IsKeeping())
+    if (OnlyWatching())
         RestartIdleTimer();
     UpdateLandscape();
     // Back from a web page (points bought by card) while the booth is kept: the keep dialog

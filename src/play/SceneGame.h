@@ -5,6 +5,7 @@
 #include "api/records/BoothRecords.h"
 #include "api/records/CatalogueRecords.h"
 #include "frame/SceneBase.h"
+#include "play/BoothSession.h"
 #include "play/GameSocket.h"
 #include "play/controls/CraneControllers.h"
 #include "play/payment/Assist.h"
@@ -37,6 +38,8 @@ class SceneGame : public SceneBase
     Q_PROPERTY(CraneControllers *m_Controllers MEMBER m_Controllers)
     Q_PROPERTY(AssistButton *m_AssistButton MEMBER m_AssistButton)
     Q_PROPERTY(UseTicketPopUp *m_TicketPopUp MEMBER m_TicketPopUp)
+    // The visit: what the play button shows and does, which controls stand.
+    Q_PROPERTY(BoothSession *session READ Session CONSTANT)
     Q_PROPERTY(QString boothLabel READ BoothLabel NOTIFY boothChanged)
     Q_PROPERTY(QString prizeTitle READ PrizeTitle NOTIFY boothChanged)
     Q_PROPERTY(QString machineName READ MachineName NOTIFY boothChanged)
@@ -47,14 +50,11 @@ class SceneGame : public SceneBase
     Q_PROPERTY(int entries READ Entries NOTIFY countsChanged)
     Q_PROPERTY(int audience READ Audience NOTIFY countsChanged)
     Q_PROPERTY(int points READ Points NOTIFY countsChanged)
-    // 0 Play, 1 NowPlay, 2 Wait; with vipOnly the VIP sign stands where the play button would.
-    Q_PROPERTY(int playButtonState READ PlayButtonStateValue NOTIFY playButtonChanged)
-    Q_PROPERTY(bool vipOnly READ VipOnly NOTIFY playButtonChanged)
     Q_PROPERTY(bool cameraError READ CameraErrorShown NOTIFY cameraChanged)
     Q_PROPERTY(bool assistShown READ AssistShown NOTIFY boothChanged)
     Q_PROPERTY(bool landscape READ Landscape NOTIFY layoutChanged)
 public:
-    enum class PlayButtonState { Play = 0, NowPlay = 1, Wait = 2 };
+    using PlayButtonState = BoothSession::Button;
 
     explicit SceneGame(QQuickItem *parent = nullptr);
     ~SceneGame() override;
@@ -64,13 +64,14 @@ public:
     GameSocket &Socket() { return m_GameSocket; }
     GameStreaming *Streaming() const;
     CountDownTimer *KickoutTimer() const;
-    PlayButtonState CurrentPlayButtonState() const { return m_CurrentPlayButtonState; }
-    bool IsPlay() const { return m_IsPlay; }
-    bool IsReserve() const { return m_IsReserve; }
-    bool IsMainte() const { return m_IsMainte; }
-    bool IsSoldOut() const { return m_IsSoldOut; }
-    bool IsVipUser() const { return m_IsVipUser; }
-    int RemainingCount() const { return m_RemainingCount; }
+    BoothSession *Session() { return &m_Session; }
+    PlayButtonState CurrentPlayButtonState() const { return m_Session.button(); }
+    bool IsPlay() const { return m_Session.playRuns(); }
+    bool IsReserve() const { return m_Session.waits(); }
+    bool IsMainte() const { return m_Session.visit().machine != BoothSession::Machine::Open; }
+    bool IsSoldOut() const { return m_Session.visit().machine == BoothSession::Machine::SoldOut; }
+    bool IsVipUser() const { return m_Session.visit().vipUser; }
+    int RemainingCount() const;
 
     PlayPayment *Payment() const { return m_Payment; }
     CraneControllers *Controllers() const;
@@ -81,15 +82,14 @@ public:
     QString MachineName() const;
     QString PriceText() const;
     int TicketPrice() const;
-    bool TicketShown() const { return m_isEnableTicket; }
+    bool TicketShown() const;
     QString PrizeImage() const;
     int Entries() const { return m_entries; }
     int Audience() const { return m_audience; }
     int Points() const { return m_points; }
-    int PlayButtonStateValue() const { return int(m_CurrentPlayButtonState); }
-    bool VipOnly() const;
+    bool VipOnly() const { return m_Session.vipOnly(); }
     bool CameraErrorShown() const { return m_IsCameraError; }
-    bool AssistShown() const { return m_IsAssistBooth; }
+    bool AssistShown() const;
     bool Landscape() const { return m_landscape; }
 
     // Is this user the booth's VIP in a changed_status answer?
@@ -104,7 +104,6 @@ public Q_SLOTS:
 Q_SIGNALS:
     void boothChanged();
     void countsChanged();
-    void playButtonChanged();
     void cameraChanged();
     void layoutChanged();
 
@@ -120,14 +119,12 @@ protected:
 private:
     void ResetFlags();
     void InstallSocketCallbacks();
-    void UpdatePlayButtonImage(PlayButtonState state);
-    PlayButtonState PlayableState() const;
+    // Carries out what the visit's transition asked for.
+    void Apply(const BoothSession::Effect &effect);
+    void Dispatch(const BoothSession::Event &event) { m_Session.Dispatch(event); }
     void ApplyCameraFaultRule();
-    void ShowCover(int type, bool autoHide = false);
-    void PlayBegins();
-    void PlayEnds();
-    void LostRunOverShown(bool keepAssistState);
-    void ResetControls();
+    void BeginPlay();
+    void EndWonPlay();
     void OnVipState(const QJsonObject &status);
     void RestartIdleTimer();
     void LeaveBooth();
@@ -139,37 +136,20 @@ private:
     void OnStoreWindowVisible();
     void OnStoreWindowClosed();
     bool IsKeeping() const;
+    // Neither a play, a wait nor a kept booth holds the idle timer.
+    bool OnlyWatching() const;
     PrizesResultData PrizeForDialog() const;
 
     std::optional<PrizesResultData> m_PrizeData;
     std::optional<BoothResult> m_BoothResult;
     int m_UserId = -1;
-    bool m_IsPlay = false;
-    bool m_IsReserve = false;
-    bool m_IsCompleteReserve = false;
-    bool m_IsGameOver = false;
-    bool m_IsMainte = false;
-    bool m_IsReplenish = false;
-    bool m_IsSoldOut = false;
-    bool m_IsSuccess = false;
-    bool m_IsAssistBooth = false;
-    bool m_IsAssistUser = false;
-    bool m_IsVipBooth = false;
-    bool m_IsVipUser = false;
-    bool m_IsKeep = false;
+    BoothSession m_Session;
     bool m_IsKeepWebView = false;
-    bool m_isEnablePoint = false;
-    bool m_isEnableTicket = false;
-    bool m_isUseTicket = false;
-    bool m_wonMark = false;
-    int m_LimitCount = 0;
-    int m_RemainingCount = 0;
     double m_WaitBackTime = 0.6;
     bool m_IsWaitBack = false;
     bool m_IsCameraError = false;
     std::set<int> m_faultyCameras;
     int m_selectedCamera = 1;
-    PlayButtonState m_CurrentPlayButtonState = PlayButtonState::Wait;
     int m_entries = 0;
     int m_audience = 0;
     int m_points = 0;

@@ -142,9 +142,11 @@ SceneGame {
                     font.bold: true
                 }
             }
+            // Which cover the visit asks for.
             GameCover {
                 id: cover
                 objectName: "gameCover"
+                requestedType: root.session.cover
             }
             UseTicketPopUpView {
                 id: ticketPopUp
@@ -169,7 +171,7 @@ SceneGame {
             width: root.wide ? (safe.width - root.videoWidth) / 2 - 72 : safe.width - 80
             spacing: 28
             // Landscape play: the left thumb's control stands here.
-            visible: !(root.wide && root.playButtonState === 1)
+            visible: !(root.wide && root.session.controlsShown)
 
             Item {
                 width: parent.width
@@ -323,8 +325,9 @@ SceneGame {
                 width: Math.min(parent.width - 120, 760)
                 height: 230
                 radius: height / 2
-                visible: root.playButtonState !== 1
-                readonly property bool ready: root.playButtonState === 0 && !root.vipOnly
+                visible: !root.session.controlsShown
+                // A press starts a play only when the visit allows one.
+                readonly property bool ready: root.session.playReady
                 color: !ready ? Theme.playDisabled : (playArea.pressed ? Theme.brandPressed : Theme.brand)
                 border.width: 8
                 border.color: ready ? Theme.brandPale : "transparent"
@@ -337,10 +340,10 @@ SceneGame {
                     anchors.centerIn: parent
                     width: parent.width - 80
                     horizontalAlignment: Text.AlignHCenter
-                    text: root.vipOnly ? UiText.table.game_vip_only
-                                       : (root.playButtonState === 0 ? UiText.table.game_play_button : UiText.table.game_waiting)
+                    text: root.session.vipOnly ? UiText.table.game_vip_only
+                                               : (playButton.ready ? UiText.table.game_play_button : UiText.table.game_waiting)
                     color: Theme.textOnBrand
-                    font.pixelSize: root.playButtonState === 0 && !root.vipOnly ? 84 : 56
+                    font.pixelSize: playButton.ready ? 84 : 56
                     font.bold: true
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 36
@@ -352,7 +355,7 @@ SceneGame {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.top: parent.top
                 anchors.topMargin: 10
-                visible: root.playButtonState === 1
+                visible: root.session.controlsShown
                 text: UiText.table.game_now_playing
                 color: Theme.brandPale
                 font.pixelSize: 48
@@ -369,7 +372,7 @@ SceneGame {
             y: root.wide ? 0 : controlsArea.y
             width: root.wide ? safe.width : controlsArea.width
             height: root.wide ? safe.height - footerSlot.height : controlsArea.height
-            visible: root.playButtonState === 1
+            visible: root.session.controlsShown
         }
 
         // The footer's slot (balance, charge, contact); the footer sets its own height here.

@@ -226,6 +226,8 @@ void PlayPayment::SendStart(bool isContinue, const QList<int> &tickets)
         m_IsReserve = true;
         if (m_wire.reserve)
             m_wire.reserve(tickets);
+        if (OnReserveSent)
+            OnReserveSent();
         return;
     }
     if (m_IsKeep) {
@@ -327,6 +329,8 @@ Routine<> PlayPayment::DoCheckBoothKeep()
             co_return;
         }
         m_IsPlay = true;
+        if (OnContinueAccepted)
+            OnContinueAccepted();
         if (m_isEnableTicket) {
             m_dialogReminingTime = dialog ? dialog->getReminingTime() : 0.0;
             co_await DoCheckPlayPayment(true);
@@ -422,6 +426,8 @@ Routine<> PlayPayment::KeepWindow()
         }
         if (CanPay(*reply.record)) {
             m_IsPlay = true;
+            if (OnContinueAccepted)
+                OnContinueAccepted();
             if (m_isEnableTicket) {
                 // The choice gets what is left of the keep window: the booth is held that long.
                 m_dialogReminingTime = 0.0;

@@ -91,6 +91,10 @@ public:
     std::function<void(bool keepAssistState)> OnLostRunOver;
     // The booth is kept: idle timer reset, play button NowPlay.
     std::function<void()> OnKeepGranted;
+    // A new play's reserve went out after the payment check.
+    std::function<void()> OnReserveSent;
+    // The continue (or the play on the kept booth) was accepted and is being paid.
+    std::function<void()> OnContinueAccepted;
     // Opens the point charge dialog for the kept booth; `closed(false)` when it closed without
     // going on to buy (the keep dialog then comes back). Unset: the keep dialog comes back.
     std::function<void(std::function<void(bool wentOnToBuy)> closed)> OpenKeepCharge;
