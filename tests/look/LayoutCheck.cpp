@@ -346,7 +346,7 @@ QStringList LayoutCheck::Faults(QQuickItem *root, const Options &o)
                 fault(item, QStringLiteral("text %1 wide in %2").arg(cw, 0, 'f', 0).arg(item->width(), 0, 'f', 0));
             if (ch > item->height() + 1.5 && item->height() < item->implicitHeight() - 1.5)
                 fault(item, QStringLiteral("text %1 high in %2").arg(ch, 0, 'f', 0).arg(item->height(), 0, 'f', 0));
-            if (n.inTicker && item->property("truncated").toBool())
+            if (n.inTicker && (item->property("truncated").toBool() || cw < item->implicitWidth() - 1.5))
                 fault(item, QStringLiteral("a scrolling text cut short"));
             const QRectF shown = n.painted.intersected(n.visible);
             if (n.plate && !shown.isEmpty()) {

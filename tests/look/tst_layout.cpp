@@ -124,6 +124,9 @@ private Q_SLOTS:
         setLanguage(language);
         arcade.applyToApp();
         QVERIFY(arcade.reset());
+        // Two at night in Japan with the shop closed: the sales notice shows over the catalogue.
+        QCOMPARE(arcade.call("POST", QStringLiteral("/reset"), {{QStringLiteral("now"), QStringLiteral("2026-06-01T02:00:00+09:00")}}).status, 200);
+        QCOMPARE(arcade.call("POST", QStringLiteral("/sales"), {{QStringLiteral("start"), QStringLiteral("10:00")}, {QStringLiteral("end"), QStringLiteral("23:00")}}).status, 200);
         arcade.call("POST", QStringLiteral("/booths/105"), {{QStringLiteral("starting_time_ms"), 500}, {QStringLiteral("play_time_ms"), 60000}});
         const auto end = qScopeGuard([this] {
             SelectPrizeData::Instance().PrizeData = PrizesResultData();

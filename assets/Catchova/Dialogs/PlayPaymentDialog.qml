@@ -125,6 +125,9 @@ PlayPaymentDialog {
             width: card.width - 120
             contentHeight: ticketList.height
             clip: true
+            // Drawn through a layer: the ticket pictures' shapes ignore a plain clip in the
+            // software renderer and showed below the card.
+            layer.enabled: true
             interactive: contentHeight > height
             Grid {
                 id: ticketList

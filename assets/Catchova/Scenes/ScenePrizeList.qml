@@ -57,6 +57,7 @@ ScenePrizeList {
             GradientStop { position: 1.0; color: Theme.brandLight }
         }
         Row {
+            id: brandRow
             x: 56 + safeArea.insetLeft
             anchors.verticalCenter: parent.verticalCenter
             anchors.verticalCenterOffset: (root.landscape ? 0 : 10) + safeArea.insetTop / 2
@@ -169,16 +170,16 @@ ScenePrizeList {
         overlayHeight: Math.max(0, footerSlot.y - y - height)
     }
 
-    // Sales-hours notice: a scrolling line while the arcade is closed.
+    // Sales-hours notice: a scrolling line while the arcade is closed. Turned, it sits in the
+    // header between the brand and the tabs, so the short height stays the grid's.
     Rectangle {
         id: salesNotice
         objectName: "salesNotice"
         visible: root.salesTimeShown
-        anchors.top: searchBar.bottom
-        anchors.topMargin: visible ? 28 : 0
-        x: 40 + safeArea.insetLeft
-        width: parent.width - 80 - safeArea.insetLeft - safeArea.insetRight
-        height: visible ? 96 : 0
+        x: root.landscape ? brandRow.x + brandRow.width + 40 : 40 + safeArea.insetLeft
+        y: root.landscape ? (header.height - height) / 2 : searchBar.y + searchBar.height + (visible ? 28 : 0)
+        width: root.landscape ? Math.max(0, tabs.x - x - 40) : parent.width - 80 - safeArea.insetLeft - safeArea.insetRight
+        height: visible ? (root.landscape ? 84 : 96) : 0
         radius: 24
         color: Theme.noticeBack
         border.width: 4
@@ -203,7 +204,7 @@ ScenePrizeList {
         objectName: "prizeList"
         m_Layout: grid
         m_CoruselTransform: carouselArea
-        anchors.top: salesNotice.bottom
+        anchors.top: root.landscape ? searchBar.bottom : salesNotice.bottom
         anchors.topMargin: root.landscape ? 28 : 20
         anchors.left: parent.left
         anchors.leftMargin: safeArea.insetLeft

@@ -161,4 +161,8 @@ QtObject {
     readonly property int footerHeightPortrait: 200
     readonly property int footerHeightLandscape: 140
     readonly property int touchTarget: 132
+    // The keyboard focus ring: dark blue, readable on white, the brand and the play screen.
+    readonly property color focusRing: "#1d5fd6"
+    readonly property int focusRingWidth: 8
+    readonly property int focusRingGap: 10
 }
