@@ -16,10 +16,10 @@ namespace {
 
 struct Node {
     QQuickItem *item = nullptr;
-    QRectF rect;     // window pixels, the item's own rectangle
-    QRectF visible;  // the part no clipping ancestor cuts away
+    QRectF rect; // window pixels, the item's own rectangle
+    QRectF visible; // the part no clipping ancestor cuts away
     double opacity = 1;
-    QQuickItem *card = nullptr;  // nearest dialog card
+    QQuickItem *card = nullptr; // nearest dialog card
     QQuickItem *plate = nullptr; // nearest rounded, filled rectangle
     bool inTicker = false;
     bool isText = false;
@@ -94,7 +94,7 @@ std::optional<QColor> gradientAt(const QQuickItem *item, const QPointF &point)
     QQmlListReference stops(gradient, "stops");
     QList<std::pair<double, QColor>> at;
     for (qsizetype i = 0; i < stops.count(); ++i)
-        at.append({stops.at(i)->property("position").toDouble(), stops.at(i)->property("color").value<QColor>()});
+        at.append({ stops.at(i)->property("position").toDouble(), stops.at(i)->property("color").value<QColor>() });
     if (at.isEmpty())
         return std::nullopt;
     std::sort(at.begin(), at.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -109,8 +109,9 @@ std::optional<QColor> gradientAt(const QQuickItem *item, const QPointF &point)
             const double span = at[i].first - at[i - 1].first;
             const double f = span > 0 ? (t - at[i - 1].first) / span : 1.0;
             const QColor &a = at[i - 1].second, &b = at[i].second;
-            return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * f), float(a.greenF() + (b.greenF() - a.greenF()) * f),
-                                    float(a.blueF() + (b.blueF() - a.blueF()) * f), float(a.alphaF() + (b.alphaF() - a.alphaF()) * f));
+            return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * f),
+                float(a.greenF() + (b.greenF() - a.greenF()) * f), float(a.blueF() + (b.blueF() - a.blueF()) * f),
+                float(a.alphaF() + (b.alphaF() - a.alphaF()) * f));
         }
     }
     return at.last().second;
@@ -155,7 +156,7 @@ QRectF textPainted(QQuickItem *t)
 }
 
 void collect(QQuickItem *item, const QRectF &clip, double opacity, QQuickItem *card, QQuickItem *plate, bool ticker,
-             const QSizeF &window, QList<Node> &out)
+    const QSizeF &window, QList<Node> &out)
 {
     if (!item->isVisible())
         return;
@@ -200,8 +201,14 @@ bool isAncestor(const QQuickItem *a, const QQuickItem *of)
 }
 
 // The part of `r` two pixels in from each edge: touching edges do not count as overlap.
-QRectF inner(const QRectF &r) { return r.adjusted(2, 2, -2, -2); }
-bool inside(const QRectF &r, const QRectF &in) { return in.adjusted(-1.5, -1.5, 1.5, 1.5).contains(r); }
+QRectF inner(const QRectF &r)
+{
+    return r.adjusted(2, 2, -2, -2);
+}
+bool inside(const QRectF &r, const QRectF &in)
+{
+    return in.adjusted(-1.5, -1.5, 1.5, 1.5).contains(r);
+}
 
 double luminance(const QColor &c)
 {
@@ -212,8 +219,8 @@ double luminance(const QColor &c)
 QColor over(const QColor &top, double alpha, const QColor &below)
 {
     const double a = top.alphaF() * alpha;
-    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)), float(top.greenF() * a + below.greenF() * (1 - a)),
-                            float(top.blueF() * a + below.blueF() * (1 - a)));
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
+        float(top.greenF() * a + below.greenF() * (1 - a)), float(top.blueF() * a + below.blueF() * (1 - a)));
 }
 
 // What is drawn below the text's centre, as the colours it may be (a gradient gives several);
@@ -240,8 +247,9 @@ QList<QColor> backgroundOf(const QList<Node> &nodes, int index, const QColor &wi
                 colours << c;
             }
             double alpha = n.opacity;
-            layers.append({colours, alpha});
-            const bool opaque = alpha > 0.99 && std::all_of(colours.begin(), colours.end(), [](const QColor &c) { return c.alpha() == 255; });
+            layers.append({ colours, alpha });
+            const bool opaque = alpha > 0.99
+                && std::all_of(colours.begin(), colours.end(), [](const QColor &c) { return c.alpha() == 255; });
             if (opaque)
                 break;
             continue;
@@ -249,7 +257,7 @@ QList<QColor> backgroundOf(const QList<Node> &nodes, int index, const QColor &wi
         if (i->flags() & QQuickItem::ItemHasContents)
             return {};
     }
-    QList<QColor> result{windowColor};
+    QList<QColor> result { windowColor };
     for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
         QList<QColor> next;
         for (const QColor &below : result)
@@ -268,7 +276,7 @@ void checkContrast(const QList<Node> &nodes, const QColor &windowColor, QStringL
             continue;
         // An outlined text stands on its outline.
         const bool outlined = n.item->property("style").toInt() == 1;
-        const QList<QColor> backs = outlined ? QList<QColor>{n.item->property("styleColor").value<QColor>()}
+        const QList<QColor> backs = outlined ? QList<QColor> { n.item->property("styleColor").value<QColor>() }
                                              : backgroundOf(nodes, i, windowColor);
         if (backs.isEmpty())
             continue;
@@ -316,7 +324,8 @@ QStringList LayoutCheck::Faults(QQuickItem *root, const Options &o)
     const QRectF windowRect(QPointF(), window);
     collect(root, windowRect, 1.0, nullptr, nullptr, false, window, nodes);
     QStringList faults;
-    auto fault = [&](const QQuickItem *item, const QString &what) { faults << describe(item) + QStringLiteral(": ") + what; };
+    auto fault
+        = [&](const QQuickItem *item, const QString &what) { faults << describe(item) + QStringLiteral(": ") + what; };
 
     // Controls that hold other controls are backdrops (a card swallowing taps, a click guard):
     // they are not targets of their own.
@@ -326,7 +335,7 @@ QStringList LayoutCheck::Faults(QQuickItem *root, const Options &o)
             continue;
         const bool backdrop = std::any_of(nodes.begin(), nodes.end(), [&](const Node &m) {
             return m.isControl && m.item != n.item && !isAncestor(n.item, m.item) && !isAncestor(m.item, n.item)
-                   && !m.visible.isEmpty() && inside(m.visible, n.visible);
+                && !m.visible.isEmpty() && inside(m.visible, n.visible);
         }) || inside(windowRect, n.rect);
         if (!backdrop)
             controls << &n;
@@ -357,7 +366,8 @@ QStringList LayoutCheck::Faults(QQuickItem *root, const Options &o)
             if (!offWindow && !shown.isEmpty() && !inside(shown, o.safeArea))
                 fault(item, QStringLiteral("text outside the safe area"));
             for (const Node &m : nodes) {
-                if (&m == &n || !m.isText || m.visible.isEmpty() || isAncestor(m.item, item) || isAncestor(item, m.item))
+                if (&m == &n || !m.isText || m.visible.isEmpty() || isAncestor(m.item, item)
+                    || isAncestor(item, m.item))
                     continue;
                 if (&m > &n && inner(shown).intersects(inner(m.painted.intersected(m.visible))))
                     fault(item, QStringLiteral("text overlaps the text %1").arg(describe(m.item)));
@@ -369,7 +379,8 @@ QStringList LayoutCheck::Faults(QQuickItem *root, const Options &o)
                     fault(item, QStringLiteral("text under the control %1").arg(describe(c->item)));
             }
         }
-        if (n.card && n.card != item && !inside(n.visible, n.card->mapRectToScene(QRectF(0, 0, n.card->width(), n.card->height())))
+        if (n.card && n.card != item
+            && !inside(n.visible, n.card->mapRectToScene(QRectF(0, 0, n.card->width(), n.card->height())))
             && (item->flags() & QQuickItem::ItemHasContents))
             fault(item, QStringLiteral("outside its card"));
     }
@@ -382,10 +393,11 @@ QStringList LayoutCheck::Faults(QQuickItem *root, const Options &o)
         if (!inside(n.visible, o.safeArea))
             fault(n.item, QStringLiteral("control outside the safe area"));
         if (n.rect.width() < touch || n.rect.height() < touch)
-            fault(n.item, QStringLiteral("control %1x%2 below the touch size %3")
-                              .arg(n.rect.width() / o.canvasScale, 0, 'f', 0)
-                              .arg(n.rect.height() / o.canvasScale, 0, 'f', 0)
-                              .arg(o.touchSize));
+            fault(n.item,
+                QStringLiteral("control %1x%2 below the touch size %3")
+                    .arg(n.rect.width() / o.canvasScale, 0, 'f', 0)
+                    .arg(n.rect.height() / o.canvasScale, 0, 'f', 0)
+                    .arg(o.touchSize));
         for (int b = a + 1; b < controls.size(); ++b) {
             const Node &m = *controls[b];
             if (isAncestor(n.item, m.item) || isAncestor(m.item, n.item))

@@ -11,9 +11,9 @@ class QQuickItem;
 namespace LayoutCheck {
 
 struct Options {
-    QRectF safeArea;          // window pixels
+    QRectF safeArea; // window pixels
     double canvasScale = 1.0; // window pixels per canvas pixel
-    double touchSize = 132;   // canvas pixels
+    double touchSize = 132; // canvas pixels
 };
 
 // One line per fault: "<where>: <what>".

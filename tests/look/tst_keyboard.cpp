@@ -71,7 +71,8 @@ class TstKeyboard : public QObject
             QVERIFY2(a, qPrintable(where));
             QCOMPARE(a->role(), QAccessible::Button);
             const QString name = a->text(QAccessible::Name);
-            QVERIFY2(texts.contains(name), qPrintable(where + QStringLiteral(": the name \"") + name + QStringLiteral("\" is not in the table")));
+            QVERIFY2(texts.contains(name),
+                qPrintable(where + QStringLiteral(": the name \"") + name + QStringLiteral("\" is not in the table")));
         }
     }
 
@@ -93,7 +94,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("dialog"); // empty: the login screen
-        for (SystemLanguage l : {SystemLanguage::Japanese, SystemLanguage::English}) {
+        for (SystemLanguage l : { SystemLanguage::Japanese, SystemLanguage::English }) {
             QTest::newRow(qPrintable(Environment::LanguageName(l) + QStringLiteral(" login"))) << int(l) << QString();
             for (const QString &d : DevFlags::DialogNames())
                 QTest::newRow(qPrintable(Environment::LanguageName(l) + QLatin1Char(' ') + d)) << int(l) << d;
@@ -106,7 +107,8 @@ private Q_SLOTS:
         h.setUp();
         setLanguage(language);
         SceneManager::Instance()->TransitionUngated(QStringLiteral("SceneLogin"));
-        QVERIFY(h.stepUntil([] { return SceneManager::Instance()->CurrentScene() && !SceneManager::Instance()->IsTransition(); }));
+        QVERIFY(h.stepUntil(
+            [] { return SceneManager::Instance()->CurrentScene() && !SceneManager::Instance()->IsTransition(); }));
         h.stepFor(300);
         if (dialog.isEmpty()) {
             checkReached(QStringLiteral("login"), h.screens(), SystemLanguage(language));

@@ -45,7 +45,10 @@ class TstLayout : public QObject
     SceneManager *sm() const { return SceneManager::Instance(); }
     bool idle() const { return !sm()->IsTransition() && !NetworkManager::Instance()->IsSendRequest(); }
     bool waitFor(const std::function<bool()> &pred, int realMs = 30000) { return h.waitPaced(pred, realMs); }
-    template<class T> T *scene(const char *name) const { return qobject_cast<T *>(sm()->FindScene(QString::fromLatin1(name))); }
+    template <class T> T *scene(const char *name) const
+    {
+        return qobject_cast<T *>(sm()->FindScene(QString::fromLatin1(name)));
+    }
 
     void check(const QString &where, QQuickItem *root)
     {
@@ -70,7 +73,9 @@ class TstLayout : public QObject
     }
     bool noDialog()
     {
-        return h.stepUntil([] { return !DialogManager::Instance()->VisibleDialog() && DialogManager::Instance()->IsHideDialog(); }, 3000);
+        return h.stepUntil(
+            [] { return !DialogManager::Instance()->VisibleDialog() && DialogManager::Instance()->IsHideDialog(); },
+            3000);
     }
     void eachDialog()
     {
@@ -98,10 +103,11 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("notch");
         for (SystemLanguage l : TableFiles::languages())
-            for (bool wide : {false, true})
-                for (bool notch : {false, true}) {
-                    const QString row = Environment::LanguageName(l) + (wide ? QStringLiteral(" turned") : QStringLiteral(" upright"))
-                                        + (notch ? QStringLiteral(" notch") : QString());
+            for (bool wide : { false, true })
+                for (bool notch : { false, true }) {
+                    const QString row = Environment::LanguageName(l)
+                        + (wide ? QStringLiteral(" turned") : QStringLiteral(" upright"))
+                        + (notch ? QStringLiteral(" notch") : QString());
                     QTest::newRow(qPrintable(row)) << int(l) << (wide ? QSize(975, 450) : QSize(450, 975)) << notch;
                 }
     }
@@ -114,7 +120,9 @@ private Q_SLOTS:
         // Pictures of the Japanese and English cases without a notch, for a person to look at.
         shots.clear();
         if (!notch && language <= 1) {
-            shots = QDir(TestIsolation::outputFolder()).filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+            shots = QDir(TestIsolation::outputFolder())
+                        .filePath(
+                            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
             QDir().mkpath(shots);
         }
         const auto noInsets = qScopeGuard([] { SafeAreaPlugin::Instance()->SetDevInsets({}); });
@@ -125,12 +133,23 @@ private Q_SLOTS:
         arcade.applyToApp();
         QVERIFY(arcade.reset());
         // Two at night in Japan with the shop closed: the sales notice shows over the catalogue.
-        QCOMPARE(arcade.call("POST", QStringLiteral("/reset"), {{QStringLiteral("now"), QStringLiteral("2026-06-01T02:00:00+09:00")}}).status, 200);
-        QCOMPARE(arcade.call("POST", QStringLiteral("/sales"), {{QStringLiteral("start"), QStringLiteral("10:00")}, {QStringLiteral("end"), QStringLiteral("23:00")}}).status, 200);
-        arcade.call("POST", QStringLiteral("/booths/105"), {{QStringLiteral("starting_time_ms"), 500}, {QStringLiteral("play_time_ms"), 60000}});
+        QCOMPARE(arcade
+                     .call("POST", QStringLiteral("/reset"),
+                         { { QStringLiteral("now"), QStringLiteral("2026-06-01T02:00:00+09:00") } })
+                     .status,
+            200);
+        QCOMPARE(arcade
+                     .call("POST", QStringLiteral("/sales"),
+                         { { QStringLiteral("start"), QStringLiteral("10:00") },
+                             { QStringLiteral("end"), QStringLiteral("23:00") } })
+                     .status,
+            200);
+        arcade.call("POST", QStringLiteral("/booths/105"),
+            { { QStringLiteral("starting_time_ms"), 500 }, { QStringLiteral("play_time_ms"), 60000 } });
         const auto end = qScopeGuard([this] {
             SelectPrizeData::Instance().PrizeData = PrizesResultData();
-            h.tearDownApp({QStringLiteral("SceneGame"), QStringLiteral("ScenePrizeList"), QStringLiteral("SceneLogin")});
+            h.tearDownApp(
+                { QStringLiteral("SceneGame"), QStringLiteral("ScenePrizeList"), QStringLiteral("SceneLogin") });
         });
 
         // The login screen, and every dialog over it.
@@ -146,12 +165,17 @@ private Q_SLOTS:
         Preferences::Save();
         sm()->TransitionUngated(QStringLiteral("ScenePrizeList"));
         auto list = [this] { return scene<ScenePrizeList>("ScenePrizeList"); };
-        QVERIFY(waitFor([&] { return list() && sm()->CurrentScene() == list() && list()->isLoadPrizeElements() && idle() && !list()->IsLoadingPrizeElements(); }));
+        QVERIFY(waitFor([&] {
+            return list() && sm()->CurrentScene() == list() && list()->isLoadPrizeElements() && idle()
+                && !list()->IsLoadingPrizeElements();
+        }));
         // The bonus dialogs of the entry come first.
-        for (int i = 0; i < 8 && waitFor([] { return DialogManager::Instance()->VisibleDialog() != nullptr; }, 1500); ++i) {
+        for (int i = 0; i < 8 && waitFor([] { return DialogManager::Instance()->VisibleDialog() != nullptr; }, 1500);
+             ++i) {
             h.stepFor(600);
-            check(QStringLiteral("catalogue dialog ") + QString::fromLatin1(DialogManager::Instance()->VisibleDialog()->metaObject()->className()),
-                  h.dialogLayer());
+            check(QStringLiteral("catalogue dialog ")
+                    + QString::fromLatin1(DialogManager::Instance()->VisibleDialog()->metaObject()->className()),
+                h.dialogLayer());
             DialogManager::Instance()->VisibleDialog()->CloseDialog(true);
             noDialog();
         }
@@ -220,7 +244,8 @@ private Q_SLOTS:
         QVERIFY(h.stepUntil([] { return SocketIoClient::liveThreads() == 0; }, 30000));
 
         if (!faults.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("%1 layout faults:\n").arg(faults.size()) + faults.join(QLatin1Char('\n'))));
+            QFAIL(
+                qPrintable(QStringLiteral("%1 layout faults:\n").arg(faults.size()) + faults.join(QLatin1Char('\n'))));
     }
 };
 

@@ -25,7 +25,7 @@ T.AbstractButton {
         color: button.down ? Qt.darker(button.buttonColor, 1.08) : button.buttonColor
         border.width: button.outlineWidth
         border.color: "black"
-        FocusRing { shown: button.visualFocus }
+        FocusRing { shown: button.visualFocus; cornerRadius: button.height / 2 }
     }
     contentItem: Text {
         leftPadding: 40

@@ -30,10 +30,9 @@ T.AbstractButton {
         color: button.down ? Qt.darker(button.buttonColor, 1.1) : button.buttonColor
         border.width: button.outlined ? 4 : 0
         border.color: Theme.textStrong
-        FocusRing { shown: button.visualFocus }
+        FocusRing { shown: button.visualFocus; cornerRadius: button.height / 2 }
 
         Rectangle {
-            id: badgeCircle
             visible: button.badge !== ""
             anchors.left: parent.left
             anchors.leftMargin: 34
