@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Catchova
 
@@ -28,15 +29,40 @@ AssistDialog {
                 color: Theme.textStrong
             }
             Rectangle { width: parent.width; height: 3; color: Theme.divider }
-            Text {
+            // One row per point or note, its marker hanging so a wrapped line starts under the
+            // text, not at the margin.
+            Column {
                 objectName: "description"
                 width: parent.width
-                wrapMode: Text.Wrap
-                textFormat: Text.RichText
-                text: root.description
-                lineHeight: 1.25
-                font.pixelSize: 42
-                color: Theme.textSoft
+                spacing: 6
+                Repeater {
+                    model: root.descriptionRows
+                    delegate: Item {
+                        id: row
+                        required property var modelData
+                        readonly property real indent: row.modelData.level * 44
+                        width: parent.width
+                        height: Math.max(rowText.implicitHeight, 20)
+                        Text {
+                            x: row.indent
+                            visible: text !== ""
+                            text: row.modelData.marker
+                            textFormat: Text.PlainText
+                            font.pixelSize: 42
+                            color: Theme.textSoft
+                        }
+                        Text {
+                            id: rowText
+                            x: row.indent + (row.modelData.marker !== "" ? 52 : 0)
+                            width: parent.width - x
+                            wrapMode: Text.Wrap
+                            textFormat: Text.RichText
+                            text: row.modelData.text
+                            font.pixelSize: row.modelData.level > 0 ? 38 : 42
+                            color: Theme.textSoft
+                        }
+                    }
+                }
             }
             Grid {
                 id: buttons
