@@ -20,6 +20,7 @@
 #include "play/payment/Assist.h"
 #include "play/payment/ContinueKeepDialogs.h"
 #include "play/payment/PlayPaymentDialog.h"
+#include "startup/SceneLogin.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -76,7 +77,8 @@ QStringList DevFlags::DialogNames()
     return {QStringLiteral("demo"), QStringLiteral("ok-cancel"), QStringLiteral("retry"), QStringLiteral("select-language"),
             // Play payment, continue, keep and assist.
             QStringLiteral("play-payment"), QStringLiteral("play-payment-continue"), QStringLiteral("continue"),
-            QStringLiteral("booth-keep-offer"), QStringLiteral("booth-keep"), QStringLiteral("assist")};
+            QStringLiteral("booth-keep-offer"), QStringLiteral("booth-keep"), QStringLiteral("assist"),
+            QStringLiteral("guest-warning")};
 }
 
 bool DevFlags::ShowDialog(const QString &name)
@@ -154,6 +156,13 @@ bool DevFlags::ShowDialog(const QString &name)
         const bool keep = name == QStringLiteral("booth-keep");
         d->ModeChangeDialog(keep ? 180 : 20, keep, QStringLiteral("100") + UiText::Get(QStringLiteral("icp")));
         d->ShowDialog(true, [](bool) {});
+        return true;
+    }
+    if (name == QStringLiteral("guest-warning")) {
+        auto *d = SceneLogin::PrepareGuestWarning();
+        if (!d)
+            return false;
+        d->ShowDialog(true);
         return true;
     }
     if (name == QStringLiteral("assist")) {

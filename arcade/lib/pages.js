@@ -26,7 +26,7 @@ function layout(title, body, { messages = [] } = {}) {
   return `<!DOCTYPE html>
 <html lang="ja"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>${h(title)} | Catchova</title>
+<title>${h(title)}</title>
 <link rel="stylesheet" href="/static/arcade.css">
 <script src="/static/bridge.js"></script>
 </head><body>

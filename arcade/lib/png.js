@@ -68,6 +68,48 @@ class Canvas {
     return this;
   }
 
+  ellipse(cx, cy, rx, ry, color) {
+    const rgb = parseColor(color);
+    for (let y = Math.floor(cy - ry); y <= cy + ry; y++) {
+      for (let x = Math.floor(cx - rx); x <= cx + rx; x++) {
+        if (((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1) this.set(x, y, rgb);
+      }
+    }
+    return this;
+  }
+
+  // A rectangle with round corners of radius r.
+  roundRect(x0, y0, w, h, r, color) {
+    const rgb = parseColor(color);
+    for (let y = Math.max(0, y0); y < Math.min(this.height, y0 + h); y++) {
+      for (let x = Math.max(0, x0); x < Math.min(this.width, x0 + w); x++) {
+        const dx = Math.max(x0 + r - x, 0, x - (x0 + w - 1 - r));
+        const dy = Math.max(y0 + r - y, 0, y - (y0 + h - 1 - r));
+        if (dx * dx + dy * dy <= r * r) this.set(x, y, rgb);
+      }
+    }
+    return this;
+  }
+
+  // A filled polygon (even-odd rule) through [[x, y], ...].
+  polygon(points, color) {
+    const rgb = parseColor(color);
+    const ys = points.map((p) => p[1]);
+    for (let y = Math.max(0, Math.floor(Math.min(...ys))); y <= Math.min(this.height - 1, Math.ceil(Math.max(...ys))); y++) {
+      const xs = [];
+      for (let i = 0; i < points.length; i++) {
+        const [ax, ay] = points[i];
+        const [bx, by] = points[(i + 1) % points.length];
+        if ((ay <= y + 0.5 && by > y + 0.5) || (by <= y + 0.5 && ay > y + 0.5)) xs.push(ax + ((y + 0.5 - ay) / (by - ay)) * (bx - ax));
+      }
+      xs.sort((a, b) => a - b);
+      for (let k = 0; k + 1 < xs.length; k += 2) {
+        for (let x = Math.max(0, Math.ceil(xs[k] - 0.5)); x <= Math.min(this.width - 1, Math.floor(xs[k + 1] - 0.5)); x++) this.set(x, y, rgb);
+      }
+    }
+    return this;
+  }
+
   // A thick straight line, drawn as a row of discs.
   line(x0, y0, x1, y1, thickness, color) {
     const steps = Math.max(1, Math.ceil(Math.hypot(x1 - x0, y1 - y0)));

@@ -69,6 +69,14 @@ test('daily bonuses', async (t) => {
   });
 
   await t.test('sales hours follow the Japanese clock', async () => {
+    // The booths play around the clock, and so do the seeded hours.
+    for (const now of ['2030-06-15T01:00:00Z', '2030-06-15T17:30:00Z']) {
+      await arcade.control('POST', '/clock', { now });
+      const s = await get('/prizes/salesTime');
+      assert.equal(s.is_sales_time, true, now);
+      assert.deepEqual([s.sales_start_datetime, s.sales_end_datetime], ['00:00', '24:00']);
+    }
+    await arcade.control('POST', '/sales', { start: '10:00', end: '23:00' });
     const cases = [['2030-06-15T01:00:00Z', true], ['2030-06-15T00:59:00Z', false], ['2030-06-15T14:30:00Z', false]];
     for (const [now, open] of cases) {
       await arcade.control('POST', '/clock', { now });

@@ -197,6 +197,8 @@ void LoadReducedScrollLayout::SettingContentSize()
     ScrollWindow::Geometry g = Geometry();
     if (g.count > 0) {
         m_ElementSize = ScrollWindow::CellSize(g, ContentSize(), m_ElementSize);
+        if (m_CellAspect > 0)
+            m_ElementSize.setHeight(m_ElementSize.width() * m_CellAspect);
         g.cell = m_ElementSize;
     }
     const qreal length = ScrollWindow::ContentLength(g, m_MinContentSize);

@@ -63,6 +63,8 @@ class LoadReducedScrollLayout : public QQuickItem
     Q_PROPERTY(int paddingRight READ PaddingRight WRITE SetPaddingRight NOTIFY layoutChanged)
     Q_PROPERTY(int paddingTop READ PaddingTop WRITE SetPaddingTop NOTIFY layoutChanged)
     Q_PROPERTY(int paddingBottom READ PaddingBottom WRITE SetPaddingBottom NOTIFY layoutChanged)
+    // Cell height over width; 0 keeps the first item's (a turned screen wants shorter cells).
+    Q_PROPERTY(qreal cellAspect MEMBER m_CellAspect NOTIFY layoutChanged)
     Q_PROPERTY(bool isInitialize READ IsInitialize NOTIFY stateChanged)
     Q_PROPERTY(int startRowCount READ StartRowCount NOTIFY stateChanged)
     Q_PROPERTY(int visibleRowSize READ VisibleRowSize NOTIFY stateChanged)
@@ -157,6 +159,7 @@ protected:
     Direction m_Direction = Direction::Vertical;
     int m_ColumnCount = 2;
     qreal m_MinContentSize = 0;
+    qreal m_CellAspect = 0;
     QSizeF m_ElementSize;
     ScrollWindow::State m_window;
     bool m_IsInitialize = false;
@@ -192,6 +195,8 @@ public:
     void SetOriginPadding(const Insets &p) { m_Padding = p; }
     void OnFrame() override;
     void UpdatePaddingTop(int newTop);
+    // The tiles were just placed for the current top inset.
+    void SyncPaddingTop() { currentPaddingTop = padding().top; }
 
     QPointer<QQuickItem> m_CoruselTransform;
 

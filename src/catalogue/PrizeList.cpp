@@ -160,6 +160,8 @@ void PrizeList::UpdateLayoutByChangeOrientation(DeviceOrientation deviceOrientat
     if (m_IsInitialize) {
         m_Layout->SettingContentSize();
         m_Layout->ResetElements(kInitializeCreateCount);
+        // The tiles now stand below the carousel's current height: no later shift for it.
+        m_Layout->SyncPaddingTop();
     }
 }
 

@@ -807,6 +807,9 @@ void ScenePrizeList::OnOrientationChanged(DeviceOrientation orientation)
     if (landscape != m_landscape) {
         m_landscape = landscape;
         Q_EMIT viewChanged();
+        // The layout may give the carousel another height per orientation.
+        if (m_CoruselTransform && m_CoruselTransform->isVisible())
+            m_CoruselTransform->setHeight(m_CoruselHeight);
     }
     if (m_PrizeList)
         m_PrizeList->UpdateLayoutByChangeOrientation(orientation);

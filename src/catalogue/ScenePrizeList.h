@@ -45,7 +45,7 @@ class ScenePrizeList : public SceneBase
     Q_PROPERTY(bool maintenanceShown READ IsShowMaintenanceImage NOTIFY noticeChanged)
     Q_PROPERTY(bool listLoaded READ isLoadPrizeElements NOTIFY listStateChanged)
     Q_PROPERTY(bool landscape READ Landscape NOTIFY viewChanged)
-    Q_PROPERTY(qreal coruselHeight MEMBER m_CoruselHeight NOTIFY viewChanged)
+    Q_PROPERTY(qreal coruselHeight MEMBER m_CoruselHeight NOTIFY coruselHeightChanged)
 public:
     static constexpr qint64 kPictureMemoryBytes = 16ll << 20;
 
@@ -134,6 +134,7 @@ Q_SIGNALS:
     void noticeChanged();
     void listStateChanged();
     void viewChanged();
+    void coruselHeightChanged();
 
 protected:
     void componentComplete() override;

@@ -88,6 +88,22 @@ void DialogManager::OnShow(DialogBase *dialog)
     m_VisibleDialogs.append(dialog);
     if (QQuickItem *top = m_layer->childItems().last(); top != dialog)
         dialog->stackAfter(top); // drawn over the dialogs shown before it
+    UpdateModality();
+}
+
+void DialogManager::UpdateModality()
+{
+    // The top dialog is modal to the keyboard and a screen reader too: what is behind it takes
+    // no focus and no presses (Tab skips disabled items) until it closes.
+    DialogBase *top = m_VisibleDialogs.isEmpty() ? nullptr : m_VisibleDialogs.last().data();
+    for (const QPointer<DialogBase> &d : std::as_const(m_VisibleDialogs))
+        if (d)
+            d->setEnabled(d == top);
+    if (top)
+        top->setEnabled(true);
+    if (SceneManager::HasInstance())
+        if (QQuickItem *screens = SceneManager::Instance()->UiParent())
+            screens->setEnabled(!top);
 }
 
 void DialogManager::OnClose(DialogBase *dialog)
@@ -100,6 +116,7 @@ void DialogManager::OnClose(DialogBase *dialog)
     m_VisibleDialogs.removeAll(nullptr);
     if (m_VisibleDialogs.isEmpty())
         SetVisibleClickGuard(false);
+    UpdateModality();
 }
 
 void DialogManager::OnClickGuard()

@@ -58,6 +58,7 @@ public:
 private:
     void OnShow(DialogBase *dialog);
     void OnClose(DialogBase *dialog);
+    void UpdateModality();
 
     QHash<QString, QPointer<DialogBase>> m_Dialogs;
     QList<QPointer<DialogBase>> m_VisibleDialogs;

@@ -222,16 +222,23 @@ Routine<> SceneLogin::DoSNSLogin(QString provider, QString access_token, QString
     Preferences::Save();
 }
 
+MultiButtonDialog *SceneLogin::PrepareGuestWarning()
+{
+    auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("GuestWarning"));
+    if (dialog)
+        dialog->Initialize(text("dialog_users_add_login_warning_title"), text("dialog_users_add_login_warning_message"),
+                           MultiButtonDialogElement::Create(text("dialog_users_add_login_warning_ok"), DF::BaseColor), true);
+    return dialog;
+}
+
 void SceneLogin::onGuestButton()
 {
     if (Busy())
         return;
     ReproUtil::SendEvent(ReproUtil::Repro_Event::LOGIN_TAP_GUEST);
-    auto *dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("GuestWarning"));
+    auto *dialog = PrepareGuestWarning();
     if (!dialog)
         return;
-    dialog->Initialize(text("dialog_users_add_login_warning_title"), text("dialog_users_add_login_warning_message"),
-                       MultiButtonDialogElement::Create(text("dialog_users_add_login_warning_ok"), DF::BaseColor), true);
     QPointer<MultiButtonDialog> d(dialog);
     dialog->OnSelectButton = [d](int) {
         if (d)

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+class MultiButtonDialog;
+
 class SceneLogin : public SceneBase
 {
     Q_OBJECT
@@ -65,6 +67,8 @@ public Q_SLOTS:
     void onAppleButton();
     void onMailButton();
     void onGuestButton();
+    // The warning shown before a guest start, with the current language's texts.
+    static MultiButtonDialog *PrepareGuestWarning();
 
 Q_SIGNALS:
     void textsChanged();

@@ -317,6 +317,7 @@ struct LocalizedText {
     Q_PROPERTY(QString crane_drop MEMBER crane_drop)
     Q_PROPERTY(QString scroll_top_accessible_text MEMBER scroll_top_accessible_text)
     Q_PROPERTY(QString carousel_banner_accessible_text MEMBER carousel_banner_accessible_text)
+    Q_PROPERTY(QString screen_back MEMBER screen_back)
 public:
     LocalizedText(); // generated
 
@@ -618,6 +619,7 @@ public:
     QString crane_drop;
     QString scroll_top_accessible_text;
     QString carousel_banner_accessible_text;
+    QString screen_back;
 
     // The text of a string key; a null string for an unknown key or for tutorial_description.
     Q_INVOKABLE QString Text(const QString &key) const;

@@ -348,8 +348,9 @@ private Q_SLOTS:
 
     void salesHoursCloseShowsTheNotice()
     {
-        // 02:00 in Japan: outside the arcade's 10:00-23:00.
+        // 02:00 in Japan: outside shop hours of 10:00-23:00 (the arcade's own are the whole day).
         control("POST", QStringLiteral("/reset"), {{QStringLiteral("now"), QStringLiteral("2026-06-01T02:00:00+09:00")}});
+        control("POST", QStringLiteral("/sales"), {{QStringLiteral("start"), QStringLiteral("10:00")}, {QStringLiteral("end"), QStringLiteral("23:00")}});
         openCatalogue();
         QVERIFY(screen()->SalesTimeShown());
         QString expected = UiText::Get(QStringLiteral("sales_time_announce_text"));

@@ -630,6 +630,7 @@ private Q_SLOTS:
     void noticeScrollsOnlyWhenItDoesNotFit()
     {
         control("POST", QStringLiteral("/reset"), {{QStringLiteral("now"), QStringLiteral("2026-06-01T02:00:00+09:00")}});
+        control("POST", QStringLiteral("/sales"), {{QStringLiteral("start"), QStringLiteral("10:00")}, {QStringLiteral("end"), QStringLiteral("23:00")}});
         openCatalogue();
         auto *ticker = qobject_cast<TextScroll *>(item(QStringLiteral("salesNoticeText")));
         QVERIFY(ticker);
@@ -639,7 +640,8 @@ private Q_SLOTS:
         const qreal before = ticker->offset();
         h.stepFor(1000, 100);
         QCOMPARE(ticker->offset() - before, 60.0);
-        h.resize({975, 450});
+        // A wide turned window: the notice has the header's room between the brand and the tabs.
+        h.resize({2000, 450});
         h.stepFor(200);
         h.settle();
         QVERIFY(ticker->textWidth() < ticker->width());

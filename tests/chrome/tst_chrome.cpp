@@ -326,6 +326,7 @@ private Q_SLOTS:
         openMenu();
         QQuickItem *myPage = findItem(menu(), QStringLiteral("menuMyPage"));
         QCOMPARE(myPage->property("text").toString(), QStringLiteral("マイページ"));
+        QCOMPARE(findItem(menu(), QStringLiteral("sideMenuTitle"))->property("text").toString(), QStringLiteral("メニュー"));
         clickName(QStringLiteral("menuLanguage"));
         QVERIFY(!menu()->IsVisible());
         QVERIFY(h.stepUntil([&] { return DialogManager::Instance()->VisibleDialog() != nullptr; }, 2000));

@@ -1,4 +1,5 @@
 'use strict';
+const { translate } = require('../translate');
 // The API under "/1.0": a table of routes, each naming its ApiTypes entry,
 // verbs, path pattern, whether it needs the session token and how its body
 // is read. Dispatch turns token problems into refusal records (HTTP 200, as
@@ -106,7 +107,7 @@ async function handleApi(ctx) {
   }
   ctx.lang = (ctx.form && ctx.form.get('language')) || target.query.get('language') ||
     languageOf(req, ctx.account);
-  const body = await route.handle(ctx);
+  const body = translate(await route.handle(ctx), ctx.lang);
   return { status: 200, body, headers: ctx.responseHeaders };
 }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Catchova
 
@@ -17,7 +18,8 @@ AssistDialog {
             spacing: 50
             Text {
                 objectName: "caption"
-                width: parent.width
+                x: Theme.captionInset
+                width: parent.width - 2 * Theme.captionInset
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
@@ -27,15 +29,40 @@ AssistDialog {
                 color: Theme.textStrong
             }
             Rectangle { width: parent.width; height: 3; color: Theme.divider }
-            Text {
+            // One row per point or note, its marker hanging so a wrapped line starts under the
+            // text, not at the margin.
+            Column {
                 objectName: "description"
                 width: parent.width
-                wrapMode: Text.Wrap
-                textFormat: Text.RichText
-                text: root.description
-                lineHeight: 1.25
-                font.pixelSize: 42
-                color: Theme.textSoft
+                spacing: 6
+                Repeater {
+                    model: root.descriptionRows
+                    delegate: Item {
+                        id: row
+                        required property var modelData
+                        readonly property real indent: row.modelData.level * 44
+                        width: parent.width
+                        height: Math.max(rowText.implicitHeight, 20)
+                        Text {
+                            x: row.indent
+                            visible: text !== ""
+                            text: row.modelData.marker
+                            textFormat: Text.PlainText
+                            font.pixelSize: 42
+                            color: Theme.textSoft
+                        }
+                        Text {
+                            id: rowText
+                            x: row.indent + (row.modelData.marker !== "" ? 52 : 0)
+                            width: parent.width - x
+                            wrapMode: Text.Wrap
+                            textFormat: Text.RichText
+                            text: row.modelData.text
+                            font.pixelSize: row.modelData.level > 0 ? 38 : 42
+                            color: Theme.textSoft
+                        }
+                    }
+                }
             }
             Grid {
                 id: buttons
@@ -54,7 +81,7 @@ AssistDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: Theme.surface; border.width: 6
             Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: 45; color: Theme.textOnBrand }
             Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: -45; color: Theme.textOnBrand }

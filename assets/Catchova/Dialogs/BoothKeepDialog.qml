@@ -23,7 +23,8 @@ BoothKeepDialog {
                 spacing: root.landscape ? 24 : 40
                 Text {
                     objectName: "caption"
-                    width: parent.width
+                    x: Theme.captionInset
+                    width: parent.width - 2 * Theme.captionInset
                     horizontalAlignment: Text.AlignHCenter
                     textFormat: Text.RichText
                     text: root.caption
@@ -89,7 +90,7 @@ BoothKeepDialog {
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: -30
-                color: Theme.brand
+                color: Theme.brandDeep
                 border.color: Theme.surface; border.width: 6
                 Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: 45; color: Theme.textOnBrand }
                 Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: -45; color: Theme.textOnBrand }

@@ -20,7 +20,8 @@ MultiButtonDialog {
             Text {
                 id: caption
                 objectName: "caption"
-                width: parent.width
+                x: Theme.captionInset
+                width: parent.width - 2 * Theme.captionInset
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.captionSize
@@ -53,7 +54,7 @@ MultiButtonDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: "white"; border.width: 6
             Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: close.clicked() }

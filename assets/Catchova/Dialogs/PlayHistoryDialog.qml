@@ -58,7 +58,7 @@ PlayHistoryDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: "white"; border.width: 6
             Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: root.onCancel() }

@@ -27,7 +27,8 @@ PlayPaymentDialog {
             spacing: root.blockSpacing
             Text {
                 objectName: "caption"
-                width: parent.width
+                x: Theme.captionInset
+                width: parent.width - 2 * Theme.captionInset
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
@@ -45,7 +46,7 @@ PlayPaymentDialog {
                 text: root.countDownText
                 font.pixelSize: Theme.bodySize
                 font.bold: true
-                color: Theme.brand
+                color: Theme.brandDeep
             }
             Item {
                 width: parent.width
@@ -63,7 +64,7 @@ PlayPaymentDialog {
                         width: buttons.cell
                         text: root.pointText
                         buttonColor: Theme.pointButton
-                        textColor: Theme.textOnBrand
+                        textColor: Theme.chargeButtonText
                         onClicked: root.onPointPlay()
                     }
                     DialogButton {
@@ -78,9 +79,12 @@ PlayPaymentDialog {
             }
             Row {
                 width: parent.width
+                // The box's touch area is larger than the box: the row keeps room for it.
+                height: Math.max(Theme.touchTarget, checkText.implicitHeight)
                 spacing: 30
                 PlayCheckBox { id: checkBox; objectName: "checkBox"; anchors.verticalCenter: parent.verticalCenter }
                 Text {
+                    id: checkText
                     objectName: "checkText"
                     width: parent.width - checkBox.width - 30
                     anchors.verticalCenter: parent.verticalCenter
@@ -121,6 +125,9 @@ PlayPaymentDialog {
             width: card.width - 120
             contentHeight: ticketList.height
             clip: true
+            // Drawn through a layer: the ticket pictures' shapes ignore a plain clip in the
+            // software renderer and showed below the card.
+            layer.enabled: true
             interactive: contentHeight > height
             Grid {
                 id: ticketList
@@ -137,7 +144,7 @@ PlayPaymentDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: Theme.surface; border.width: 6
             Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: 45; color: Theme.textOnBrand }
             Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: -45; color: Theme.textOnBrand }

@@ -92,7 +92,7 @@ PrizeDialog {
             anchors.margins: -30
             width: Theme.closeButtonSize; height: Theme.closeButtonSize
             radius: Theme.closeButtonSize / 2
-            color: Theme.brand
+            color: Theme.brandDeep
             border.width: 6
             border.color: Theme.surface
             Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }

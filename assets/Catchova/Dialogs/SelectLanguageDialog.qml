@@ -21,7 +21,8 @@ SelectLanguageDialog {
             Text {
                 id: caption
                 objectName: "caption"
-                width: parent.width
+                x: Theme.captionInset
+                width: parent.width - 2 * Theme.captionInset
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.captionSize
@@ -31,6 +32,8 @@ SelectLanguageDialog {
             Text {
                 id: description
                 objectName: "description"
+                // A table whose description only repeats the title shows the title once.
+                visible: text !== "" && text !== caption.text
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -54,7 +57,7 @@ SelectLanguageDialog {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "▼"
                     font.pixelSize: 40
-                    color: Theme.brand
+                    color: Theme.brandDeep
                 }
                 contentItem: Text {
                     leftPadding: 44
@@ -89,7 +92,7 @@ SelectLanguageDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: "white"; border.width: 6
             Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: root.onHeaderClose() }

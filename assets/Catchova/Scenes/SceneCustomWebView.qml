@@ -86,8 +86,8 @@ SceneCustomWebView {
         }
     }
 
-    // The header's white runs under a notch; its controls stay below it, and the page starts
-    // below the header.
+    // The header, in the app's colours, runs under a notch; its controls stay below it, and the
+    // page starts below the header. It names the page shown (its own title once loaded).
     SafeAreaCanvas {
         id: safeArea
         anchors.fill: parent
@@ -98,12 +98,10 @@ SceneCustomWebView {
         objectName: "webHeader"
         width: parent.width
         height: 170 + safeArea.insetTop
-        color: Theme.surface
-        Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 3
-            color: Theme.divider
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: Theme.brand }
+            GradientStop { position: 1.0; color: Theme.brandLight }
         }
         Item {
             id: headerRow
@@ -117,18 +115,21 @@ SceneCustomWebView {
                 x: 30
                 y: (headerRow.height - height) / 2
                 width: 132; height: 132; radius: 66
-                color: backArea.pressed ? Theme.field : Theme.surface
+                color: backArea.pressed ? Theme.headerTabIdle : "transparent"
+                border.width: 4
+                border.color: Theme.headerTabEdge
                 Accessible.role: Accessible.Button
-                Accessible.name: "back"
-                Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 110; color: Theme.brand; font.bold: true }
+                Accessible.name: UiText.table.screen_back
+                Text { anchors.centerIn: parent; anchors.verticalCenterOffset: -8; text: "‹"; font.pixelSize: 110; color: Theme.textOnBrand; font.bold: true }
                 MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
             }
             Text {
+                objectName: "webHeaderTitle"
                 anchors.centerIn: parent
                 width: parent.width - 360
                 horizontalAlignment: Text.AlignHCenter
-                text: root.m_Title
-                color: Theme.textStrong
+                text: root.m_Title !== "" ? root.m_Title : (webLoader.item ? webLoader.item.title : "")
+                color: Theme.textOnBrand
                 font.pixelSize: Theme.captionSize
                 font.bold: true
                 elide: Text.ElideRight

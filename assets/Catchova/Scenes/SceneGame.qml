@@ -205,7 +205,12 @@ SceneGame {
             UseTicketPopUpView {
                 id: ticketPopUp
                 objectName: "ticketPopUp"
-                anchors.centerIn: parent
+                // Above the cover's badge (the start cover shows while it is up), not over it,
+                // and clear of the camera buttons along the video's foot.
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 24
+                scale: Math.min(1, (parent.width - 48) / width)
             }
         }
         // Staff assistance, on assist booths only.
@@ -255,7 +260,7 @@ SceneGame {
                         anchors.bottom: parent.bottom
                         anchors.margins: -8
                         width: 60; height: 60; radius: 30
-                        color: Theme.brand
+                        color: Theme.brandDeep
                         border.width: 4
                         border.color: Theme.surface
                         Text { anchors.centerIn: parent; text: "i"; color: Theme.textOnBrand; font.pixelSize: 40; font.bold: true; font.italic: true }

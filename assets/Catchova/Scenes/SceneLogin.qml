@@ -97,7 +97,7 @@ SceneLogin {
                     width: 132; height: 132; radius: 66
                     color: backArea.pressed ? Theme.field : Theme.surface
                     Accessible.role: Accessible.Button
-                    Accessible.name: "back"
+                    Accessible.name: UiText.table.screen_back
                     Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 110; color: Theme.brand; font.bold: true }
                     MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
                 }
@@ -186,7 +186,7 @@ SceneLogin {
                                     width: menu.buttonWidth
                                     visible: root.appleShown
                                     text: root.appleButtonText
-                                    buttonColor: Theme.appleBlack; textColor: Theme.textOnBrand
+                                    buttonColor: Theme.appleBlack; textColor: Theme.textOnBrand; appleLogo: true
                                     onClicked: root.onAppleButton()
                                 }
                             }
@@ -282,7 +282,7 @@ SceneLogin {
                 }
                 LoginButton { id: prevLine; objectName: "prevLine"; width: previousPanel.buttonWidth; buttonColor: Theme.lineGreen; textColor: Theme.textOnBrand; badge: "L" }
                 LoginButton { id: prevFacebook; objectName: "prevFacebook"; width: previousPanel.buttonWidth; buttonColor: Theme.facebookBlue; textColor: Theme.textOnBrand; badge: "f" }
-                LoginButton { id: prevApple; objectName: "prevApple"; width: previousPanel.buttonWidth; buttonColor: Theme.appleBlack; textColor: Theme.textOnBrand }
+                LoginButton { id: prevApple; objectName: "prevApple"; width: previousPanel.buttonWidth; buttonColor: Theme.appleBlack; textColor: Theme.textOnBrand; appleLogo: true }
                 LoginButton { id: prevMail; objectName: "prevMail"; width: previousPanel.buttonWidth; outlined: true; textColor: Theme.textStrong; badge: "@" }
                 LoginButton { id: prevGuest; objectName: "prevGuest"; width: previousPanel.buttonWidth; buttonColor: Theme.brand; textColor: Theme.textOnBrand }
             }

@@ -22,6 +22,8 @@ ScenePrizeList {
     m_FooterObject: footerSlot
     m_Footer: footer
     m_SideMenu: sideMenu
+    // Turned, the banners take less of the short height.
+    coruselHeight: landscape ? 210 : 400
 
     readonly property int tabsAll: 0
     readonly property int tabsCategory: 1
@@ -55,6 +57,7 @@ ScenePrizeList {
             GradientStop { position: 1.0; color: Theme.brandLight }
         }
         Row {
+            id: brandRow
             x: 56 + safeArea.insetLeft
             anchors.verticalCenter: parent.verticalCenter
             anchors.verticalCenterOffset: (root.landscape ? 0 : 10) + safeArea.insetTop / 2
@@ -95,7 +98,7 @@ ScenePrizeList {
     Row {
         id: tabs
         objectName: "tabs"
-        x: root.landscape ? header.width - width - headerSlot.width - 80 : (root.width - width) / 2
+        x: root.landscape ? header.width - width - headerSlot.width - 80 - safeArea.insetRight : (root.width - width) / 2
         y: root.landscape ? (header.height + safeArea.insetTop - height) / 2 : header.height + 36
         spacing: 24
         readonly property real tabWidth: root.landscape ? 420 : Math.min((root.width - 80 - spacing * 2) / 3, 520)
@@ -167,16 +170,16 @@ ScenePrizeList {
         overlayHeight: Math.max(0, footerSlot.y - y - height)
     }
 
-    // Sales-hours notice: a scrolling line while the arcade is closed.
+    // Sales-hours notice: a scrolling line while the arcade is closed. Turned, it sits in the
+    // header between the brand and the tabs, so the short height stays the grid's.
     Rectangle {
         id: salesNotice
         objectName: "salesNotice"
         visible: root.salesTimeShown
-        anchors.top: searchBar.bottom
-        anchors.topMargin: visible ? 28 : 0
-        x: 40 + safeArea.insetLeft
-        width: parent.width - 80 - safeArea.insetLeft - safeArea.insetRight
-        height: visible ? 96 : 0
+        x: root.landscape ? brandRow.x + brandRow.width + 40 : 40 + safeArea.insetLeft
+        y: root.landscape ? (header.height - height) / 2 : searchBar.y + searchBar.height + (visible ? 28 : 0)
+        width: root.landscape ? Math.max(0, tabs.x - x - 40) : parent.width - 80 - safeArea.insetLeft - safeArea.insetRight
+        height: visible ? (root.landscape ? 84 : 96) : 0
         radius: 24
         color: Theme.noticeBack
         border.width: 4
@@ -201,7 +204,7 @@ ScenePrizeList {
         objectName: "prizeList"
         m_Layout: grid
         m_CoruselTransform: carouselArea
-        anchors.top: salesNotice.bottom
+        anchors.top: root.landscape ? searchBar.bottom : salesNotice.bottom
         anchors.topMargin: root.landscape ? 28 : 20
         anchors.left: parent.left
         anchors.leftMargin: safeArea.insetLeft
@@ -246,6 +249,8 @@ ScenePrizeList {
                 m_ElementPoolParent: parking
                 m_CoruselTransform: carouselArea
                 columnCount: root.landscape ? 4 : 2
+                // Turned, a tile is shorter (a wider picture) so a whole row fits the height.
+                cellAspect: root.landscape ? 0.74 : 0
                 spacingX: 30
                 spacingY: 34
                 paddingLeft: 40

@@ -5,14 +5,17 @@ import QtQuick
 QtObject {
     // Brand.
     readonly property color brand: "#ff215d"
-    readonly property color brandLight: "#ff5c86"
+    readonly property color brandLight: "#ff4778"
     readonly property color brandPale: "#ffc2d3"
     readonly property color brandPressed: "#d81b4f"
+    // The brand a shade deeper, for small text on white and small white text on it (4.5:1).
+    readonly property color brandDeep: "#d4164b"
     readonly property color textOnBrand: "white"
     readonly property color brandTint: "#fff0f4"
 
     // Sign-in providers' own colours.
-    readonly property color lineGreen: "#06c755"
+    // LINE's green a shade deeper, so its white label reads (3:1 at button size).
+    readonly property color lineGreen: "#009a3e"
     readonly property color facebookBlue: "#1877f2"
     readonly property color appleBlack: "black"
 
@@ -39,14 +42,16 @@ QtObject {
     // Type sizes (canvas pixels).
     readonly property int captionSize: 60
     readonly property int bodySize: 46
-    readonly property int buttonTextSize: 52
+    readonly property int buttonTextSize: 56
     readonly property int placeholderSize: 64
 
     // Corners and the round close button.
     readonly property int cardRadius: 48
     readonly property int fieldRadius: 28
-    readonly property int closeButtonSize: 110
+    readonly property int closeButtonSize: 132
     readonly property int closeGlyphSize: 54
+    // How far a dialog's caption keeps from the card's sides, clear of the corner's close button.
+    readonly property int captionInset: 112
 
     // Crane controls over the live video: a dark ring keeps every state readable on any picture.
     readonly property color craneFace: "#ff215d"
@@ -83,8 +88,8 @@ QtObject {
     readonly property color catalogueTop: "#fff4f7"
     readonly property color catalogueBottom: "#ffe9ef"
     readonly property color tabIdle: "#ffffff"
-    readonly property color tabIdleText: "#ff215d"
-    readonly property color headerTabIdle: "#26ffffff"
+    readonly property color tabIdleText: "#d4164b"
+    readonly property color headerTabIdle: "#38000000"
     readonly property color headerTabEdge: "#80ffffff"
     readonly property color tileSurface: "white"
     readonly property color tileShadow: "#1f7a1030"
@@ -111,7 +116,7 @@ QtObject {
     readonly property color tagEdge: "#ffc2d3"
     readonly property color tagText: "#d81b4f"
     readonly property color tagPressed: "#fff0f4"
-    readonly property color detailTagBack: "#ff215d"
+    readonly property color detailTagBack: "#d4164b"
     readonly property color panelBack: "#fffafb"
     readonly property color panelCaption: "#6b1a33"
     readonly property color tipsBack: "#fff3c4"
@@ -144,10 +149,10 @@ QtObject {
     readonly property color chargeButtonText: "#4a3200"
     readonly property color sideMenuBack: "white"
     readonly property color sideMenuHeaderTop: "#ff215d"
-    readonly property color sideMenuHeaderBottom: "#ff5c86"
+    readonly property color sideMenuHeaderBottom: "#ff4778"
     readonly property color sideMenuRowPressed: "#fff0f4"
     readonly property color sideMenuDivider: "#f3e3e8"
-    readonly property color sideMenuChevron: "#ff9ab4"
+    readonly property color sideMenuChevron: "#d81b4f"
     readonly property color sideMenuIconBack: "#fff0f4"
     readonly property color switchOn: "#19a974"
     readonly property color switchOff: "#c9c0c4"
@@ -156,4 +161,8 @@ QtObject {
     readonly property int footerHeightPortrait: 200
     readonly property int footerHeightLandscape: 140
     readonly property int touchTarget: 132
+    // The keyboard focus ring: dark blue, readable on white, the brand and the play screen.
+    readonly property color focusRing: "#1d5fd6"
+    readonly property int focusRingWidth: 8
+    readonly property int focusRingGap: 10
 }

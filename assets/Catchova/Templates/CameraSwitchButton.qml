@@ -6,14 +6,14 @@ import Catchova
 CameraButton {
     id: root
     implicitWidth: 200
-    implicitHeight: 120
+    implicitHeight: Theme.touchTarget
     cameraButton: area
 
     Rectangle {
         anchors.fill: parent
         visible: picture.status !== Image.Ready
         radius: 24
-        color: root.selected ? (area.pressed ? Theme.brandPressed : Theme.brand) : (area.pressed ? "#c8c8c8" : "#e6e6e6")
+        color: root.selected ? (area.pressed ? Theme.brandPressed : Theme.brandDeep) : (area.pressed ? "#c8c8c8" : "#e6e6e6")
         Text {
             anchors.centerIn: parent
             text: root.buttonText

@@ -43,7 +43,8 @@ Item {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: -badge.unit * badge.lift
         width: Math.min(badge.width * 0.86, badge.unit * (badge.landscape ? 150 : 88))
-        height: badge.unit * badge.plateHeight
+        // A long subtitle (English runs longest) makes the plate taller rather than spill out.
+        height: Math.max(badge.unit * badge.plateHeight, words.implicitHeight + badge.unit * 8)
         radius: height * 0.22
         border.width: badge.unit * 1.1
         border.color: "white"
@@ -54,6 +55,7 @@ Item {
         }
 
         Column {
+            id: words
             anchors.centerIn: parent
             width: parent.width - badge.unit * 12 // the word keeps clear of the plate's rim
             spacing: badge.unit * 1.5
@@ -79,8 +81,8 @@ Item {
                 font.pixelSize: badge.unit * 5.6
                 font.bold: true
                 color: "white"
-                style: Text.Raised
-                styleColor: Qt.rgba(0, 0, 0, 0.45)
+                style: Text.Outline
+                styleColor: badge.accentDark
             }
         }
     }

@@ -25,7 +25,7 @@ Rectangle {
     }
     MouseArea {
         anchors.fill: parent
-        anchors.margins: -20
+        anchors.margins: -(Theme.touchTarget - box.width) / 2
         onClicked: box.checked = !box.checked
     }
 }

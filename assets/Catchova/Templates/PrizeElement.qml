@@ -32,7 +32,8 @@ PrizeElement {
             id: pictureArea
             x: 16 * root.u; y: 16 * root.u
             width: card.width - 32 * root.u
-            height: width * 0.84
+            // Square-ish; a shorter cell (turned screen) gives the texts their room first.
+            height: Math.min(width * 0.84, card.height - 240 * root.u)
             Rectangle {
                 anchors.fill: parent
                 radius: (Theme.tileRadius - 12) * root.u

@@ -114,6 +114,8 @@ PrizesTextSearch {
                 anchors.right: parent.right
                 anchors.rightMargin: 40
                 anchors.verticalCenter: parent.verticalCenter
+                // Japanese and Chinese glyphs stand taller than the Latin line.
+                height: Math.max(implicitHeight, placeholderText.implicitHeight)
                 visible: !search.currentTagShown
                 clip: true
                 color: Theme.textStrong
@@ -126,7 +128,10 @@ PrizesTextSearch {
                 Accessible.name: UiText.table.search_text_placeholder_text
             }
             Text {
-                anchors.fill: input
+                id: placeholderText
+                anchors.left: input.left
+                anchors.right: input.right
+                anchors.verticalCenter: input.verticalCenter
                 visible: input.visible && input.text.length === 0 && input.preeditText.length === 0
                 verticalAlignment: Text.AlignVCenter
                 text: search.placeholder
@@ -150,7 +155,7 @@ PrizesTextSearch {
             width: Math.max(200, searchLabel.implicitWidth + 80)
             height: Theme.searchBarHeight
             radius: height / 2
-            color: searchArea.pressed ? Theme.brandPressed : Theme.brand
+            color: searchArea.pressed ? Theme.brandPressed : Theme.brandDeep
             Text {
                 id: searchLabel
                 anchors.centerIn: parent

@@ -6,12 +6,12 @@ PrizesSearchType {
     id: tab
     property bool landscape: false
     signal tapped()
-    height: landscape ? 104 : 120
+    height: landscape ? 104 : Theme.touchTarget
 
     Rectangle {
         anchors.fill: parent
         radius: Theme.tabRadius
-        color: tab.landscape ? (tab.selected ? Theme.surface : Theme.headerTabIdle) : (tab.selected ? Theme.brand : Theme.tabIdle)
+        color: tab.landscape ? (tab.selected ? Theme.surface : Theme.headerTabIdle) : (tab.selected ? Theme.brandDeep : Theme.tabIdle)
         border.width: tab.selected ? 0 : 4
         border.color: tab.landscape ? Theme.headerTabEdge : Theme.brandPale
         Text {
@@ -19,14 +19,17 @@ PrizesSearchType {
             width: parent.width - 40
             horizontalAlignment: Text.AlignHCenter
             text: tab.buttonText
-            color: tab.landscape ? (tab.selected ? Theme.brand : Theme.textOnBrand) : (tab.selected ? Theme.textOnBrand : Theme.tabIdleText)
+            color: tab.landscape ? (tab.selected ? Theme.brandDeep : Theme.textOnBrand) : (tab.selected ? Theme.textOnBrand : Theme.tabIdleText)
             font.pixelSize: 48
             font.bold: true
             elide: Text.ElideRight
         }
     }
     MouseArea {
+        // A thumb's reach even where the pill is drawn lower.
         anchors.fill: parent
+        anchors.topMargin: Math.min(0, (tab.height - Theme.touchTarget) / 2)
+        anchors.bottomMargin: anchors.topMargin
         onClicked: tab.tapped()
     }
     Accessible.role: Accessible.PageTab

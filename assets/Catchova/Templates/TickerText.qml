@@ -20,7 +20,8 @@ TextScroll {
         width: root.scrolling ? implicitWidth : root.width
         text: root.text
         textFormat: Text.PlainText
-        elide: root.scrolling ? Text.ElideNone : Text.ElideRight
+        // Never elided: a text that does not fit scrolls whole (an elide left in place while the
+        // width grows to the text's own cut its end).
     }
     // The repetition that follows the text round.
     Text {

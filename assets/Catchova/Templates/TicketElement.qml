@@ -1,7 +1,8 @@
 import QtQuick
 import Catchova
 
-// One row of a ticket list: the kind's picture and the expiry date as the server wrote it.
+// One row of a ticket list: the kind's picture and the expiry date as the server wrote it,
+// under the words that say what the date is.
 TicketElement {
     id: row
     width: 600
@@ -22,17 +23,31 @@ TicketElement {
         x: 24
         anchors.verticalCenter: parent.verticalCenter
     }
-    Text {
-        id: expiry
-        objectName: "expiry"
+    Column {
         anchors.left: picture.right
         anchors.leftMargin: 30
         anchors.right: parent.right
         anchors.rightMargin: 24
         anchors.verticalCenter: parent.verticalCenter
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        font.pixelSize: 40
-        color: Theme.textBody
+        spacing: 4
+        Text {
+            objectName: "expiryCaption"
+            width: parent.width
+            text: UiText.table.ticket_element_limit_date
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 32
+            font.bold: true
+            color: Theme.textMuted
+        }
+        Text {
+            id: expiry
+            objectName: "expiry"
+            width: parent.width
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 40
+            color: Theme.textBody
+        }
     }
 }

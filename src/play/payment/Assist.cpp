@@ -1,5 +1,8 @@
 #include "play/payment/Assist.h"
 
+#include <QRegularExpression>
+#include <QVariantMap>
+
 #include "frame/FrameDriver.h"
 #include "frame/UiText.h"
 #include "text/RichText.h"
@@ -100,5 +103,34 @@ void AssistButton::onSendClicked()
 
 QString AssistDialog::caption() const { return ToQtRichText(UiText::Get(QStringLiteral("assist_dialog_caption"))); }
 QString AssistDialog::description() const { return ToQtRichText(UiText::Get(QStringLiteral("assist_dialog_description"))); }
+
+QVariantList AssistDialog::descriptionRows() const
+{
+    QVariantList rows;
+    const QStringList lines = UiText::Get(QStringLiteral("assist_dialog_description")).split(QRegularExpression(QStringLiteral("\\r?\\n")));
+    for (const QString &line : lines) {
+        const QString t = line.trimmed();
+        QVariantMap row;
+        int level = 0;
+        QString marker;
+        QString text = t;
+        for (const QString &m : {QStringLiteral("●"), QStringLiteral("・")})
+            if (t.startsWith(m)) {
+                marker = m;
+                text = t.mid(m.size()).trimmed();
+            }
+        for (const QString &m : {QStringLiteral("*"), QStringLiteral("※")})
+            if (t.startsWith(m)) {
+                marker = m;
+                level = 1;
+                text = t.mid(m.size()).trimmed();
+            }
+        row[QStringLiteral("marker")] = marker;
+        row[QStringLiteral("level")] = level;
+        row[QStringLiteral("text")] = ToQtRichText(text);
+        rows.append(row);
+    }
+    return rows;
+}
 QString AssistDialog::okText() const { return ToQtRichText(UiText::Get(QStringLiteral("assist_dialog_ok"))); }
 QString AssistDialog::cancelText() const { return ToQtRichText(UiText::Get(QStringLiteral("assist_dialog_cancel"))); }

@@ -101,6 +101,9 @@ class AssistDialog : public DialogBase
     QML_ELEMENT
     Q_PROPERTY(QString caption READ caption NOTIFY textsChanged)
     Q_PROPERTY(QString description READ description NOTIFY textsChanged)
+    // The description as rows with a hanging marker ("●" points, "*" notes under them), so a
+    // wrapped line starts under its text, not at the margin.
+    Q_PROPERTY(QVariantList descriptionRows READ descriptionRows NOTIFY textsChanged)
     Q_PROPERTY(QString okText READ okText NOTIFY textsChanged)
     Q_PROPERTY(QString cancelText READ cancelText NOTIFY textsChanged)
 public:
@@ -114,6 +117,7 @@ public:
     using DialogBase::ShowDialog;
     QString caption() const;
     QString description() const;
+    QVariantList descriptionRows() const;
     QString okText() const;
     QString cancelText() const;
 public Q_SLOTS:
