@@ -44,7 +44,7 @@ class TstLayout : public QObject
 
     SceneManager *sm() const { return SceneManager::Instance(); }
     bool idle() const { return !sm()->IsTransition() && !NetworkManager::Instance()->IsSendRequest(); }
-    bool waitFor(const std::function<bool()> &pred, int realMs = 30000) { return h.waitPaced(pred, realMs); }
+    bool waitFor(const std::function<bool()> &pred, int realMs = 30000) { return h.stepUntil(pred, realMs); }
     template <class T> T *scene(const char *name) const
     {
         return qobject_cast<T *>(sm()->FindScene(QString::fromLatin1(name)));
