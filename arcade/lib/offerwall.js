@@ -31,7 +31,8 @@ function setOfferwall(state, body) {
 }
 
 function accountOf(state, user) {
-  if (typeof user !== 'string' || !/^[0-9a-f]{64}$/.test(user)) return null;
+  // The user id is the account's user id hash as the API hands it out (its decimal text).
+  if (typeof user !== 'string' || user.length === 0 || user.length > 64) return null;
   for (const account of state.accounts.values()) {
     if (state.userIdHash(account) === user) return account;
   }

@@ -151,8 +151,9 @@ SceneGame {
             ClipSaveBar {
                 objectName: "clipSaveBar"
                 anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: winHandOver.visible ? winHandOver.height + 48 : 40
+                // Along the video's top (its foot holds the camera buttons), below the win's text.
+                anchors.top: parent.top
+                anchors.topMargin: winHandOver.visible ? winHandOver.height + 48 : 24
                 shown: root.clipSaveShown && root.session.cover !== CoverTypes.None
                 saver: root.clip
                 onSaveClicked: root.onSaveClip()
@@ -163,8 +164,8 @@ SceneGame {
                 objectName: "winHandOver"
                 visible: cover.shownType === CoverTypes.WIN
                 anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 24
+                anchors.top: parent.top
+                anchors.topMargin: 24
                 width: parent.width - 48
                 height: winText.implicitHeight + 40
                 radius: 24
