@@ -172,7 +172,9 @@ private:
     {
         const QList<QQuickItem *> all = findAll(name);
         if (DialogManager::HasInstance()) {
-            if (DialogBase *top = DialogManager::Instance()->VisibleDialog()) {
+            // The dialog shown last is the one on top, the only one that takes a touch.
+            const QList<DialogBase *> shownDialogs = DialogManager::Instance()->VisibleDialogs();
+            if (DialogBase *top = shownDialogs.isEmpty() ? nullptr : shownDialogs.constLast()) {
                 for (QQuickItem *i : all)
                     if (top->isAncestorOf(i))
                         return i;
@@ -331,8 +333,15 @@ private:
                 continue;
             bool tapped = false;
             static const char *const closers[] = {"okButton", "DialogButton0", "closeButton", "headerCloseButton", "headerCancelButton"};
+            // The closer of the dialog on top: a lower dialog's buttons take no touch.
+            const QList<DialogBase *> shownDialogs = DialogManager::Instance()->VisibleDialogs();
+            DialogBase *top = shownDialogs.isEmpty() ? nullptr : shownDialogs.constLast();
+            const auto inTop = [this, top](const QString &name) {
+                QQuickItem *i = find(name);
+                return i && (!top || top->isAncestorOf(i));
+            };
             for (const char *name : closers) {
-                if (find(QString::fromLatin1(name))) {
+                if (inTop(QString::fromLatin1(name))) {
                     const QString closer = QString::fromLatin1(name);
                     if (const bool happened = co_await tap(closer); !happened)
                         co_return false;
