@@ -332,7 +332,7 @@ private:
             if (!DialogManager::HasInstance() || !DialogManager::Instance()->VisibleDialog())
                 continue;
             bool tapped = false;
-            static const char *const closers[] = {"okButton", "DialogButton0", "closeButton", "headerCloseButton", "headerCancelButton"};
+            static const char *const closers[] = {"okButton", "DialogButton0", "closeButton", "headerCloseButton", "headerCancelButton", "cancelButton"};
             // The closer of the dialog on top: a lower dialog's buttons take no touch.
             const QList<DialogBase *> shownDialogs = DialogManager::Instance()->VisibleDialogs();
             DialogBase *top = shownDialogs.isEmpty() ? nullptr : shownDialogs.constLast();
@@ -809,8 +809,19 @@ Routine<bool> Player::LoseContinueKeep()
     checked(QStringLiteral("keep offer shown"));
     if (const bool happened = co_await tap(QStringLiteral("okButton")); !happened)
         co_return false;
+    // Keeping the booth opens the ways to charge; closed without buying, the keep dialog comes
+    // back in keep mode.
+    begin(QStringLiteral("the ways to charge are closed"));
+    const std::function<bool()> charge = [this] { return screen().contains(QStringLiteral("ChargeDialog")) && find(QStringLiteral("cancelButton")); };
+    if (const bool happened = co_await until(charge, 30); !happened)
+        co_return fail(QStringLiteral("keeping the booth opened no charge dialog"));
+    checked(QStringLiteral("charge dialog shown"));
+    if (const bool happened = co_await tap(QStringLiteral("cancelButton")); !happened)
+        co_return false;
     begin(QStringLiteral("the booth is kept"));
-    const std::function<bool()> kept = [this] { return screen().contains(QStringLiteral("BoothKeepDialog")) && find(QStringLiteral("cancelButton")); };
+    const std::function<bool()> kept = [this] {
+        return screen().contains(QStringLiteral("BoothKeepDialog")) && !screen().contains(QStringLiteral("ChargeDialog")) && find(QStringLiteral("cancelButton"));
+    };
     if (const bool happened = co_await until(kept, 30); !happened)
         co_return fail(QStringLiteral("the keep dialog did not come back in keep mode"));
     co_await waitRealtime(1.0);
