@@ -63,7 +63,7 @@ QString writeProblem(const QString &path, qint64 bytes)
     QSaveFile probe(path);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("%1 cannot be written: %2").arg(native(path), probe.errorString());
-    const QByteArray block(std::clamp<qint64>(bytes, 1, 64 * 1024), ' ');
+    const QByteArray block(std::clamp<qint64>(bytes, 1, qint64(64) * 1024), ' ');
     // Written past Qt's buffer: a short write leaves Qt without the cause, errno has it.
     for (qint64 left = qMax<qint64>(1, bytes); left > 0;) {
         const ssize_t n = ::write(probe.handle(), block.constData(), size_t(qMin<qint64>(left, block.size())));
