@@ -11,6 +11,7 @@ Q_LOGGING_CATEGORY(lcCatalogue, "catchova.catalogue")
 Q_LOGGING_CATEGORY(lcPlay, "catchova.play")
 Q_LOGGING_CATEGORY(lcWeb, "catchova.web")
 Q_LOGGING_CATEGORY(lcStartup, "catchova.startup")
+Q_LOGGING_CATEGORY(lcSocketIo, "catchova.socketio")
 
 void Log::Configure(bool debugBuild)
 {

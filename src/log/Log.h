@@ -18,6 +18,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcCatalogue) // catchova.catalogue: the prize list
 Q_DECLARE_LOGGING_CATEGORY(lcPlay)      // catchova.play: the booth, its socket and controls
 Q_DECLARE_LOGGING_CATEGORY(lcWeb)       // catchova.web: the in-app web pages
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)   // catchova.startup: splash and login
+Q_DECLARE_LOGGING_CATEGORY(lcSocketIo)  // catchova.socketio: the Socket.IO client and its codec
 
 namespace Log {
 // Called once at start-up. Outside a debug build every category starts off. Messages go to

@@ -1,10 +1,10 @@
 #include "platform/socketio/SioCodec.h"
 
+#include "log/Log.h"
+
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSet>
-
-Q_DECLARE_LOGGING_CATEGORY(lcSocketIo) // catchova.socketio, defined beside the worker
 
 namespace sio {
 namespace {

@@ -7,7 +7,6 @@
 #include <QThread>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcSocketIo, "catchova.socketio")
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // The socket thread's side of SocketIoClient: the worker that owns the WebSocket link, and the
 // state it shares with the client. Internal to the client; nothing else includes this.
+#include "log/Log.h"
 #include "platform/socketio/SocketIoClient.h"
 #include "platform/socketio/WsLink.h"
 
@@ -14,8 +15,6 @@
 #include <mutex>
 
 class SioWorker;
-
-Q_DECLARE_LOGGING_CATEGORY(lcSocketIo)
 
 // The items as a query string.
 QByteArray sioEncodeQuery(const QList<QPair<QString, QString>> &items);
