@@ -222,7 +222,13 @@ void TestClipSave::ringBoundHoldsOverALongPlay()
     QVERIFY(ring.snapshot().units.first().key);
     const qint64 rssEnd = rssKb();
     // Flat once the ring is full: far less than the 270 MB that went through since.
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks in quarantine, so resident memory says nothing here;
+    // the ring's own byte bound above still holds.
+    Q_UNUSED(rssEnd);
+#else
     QVERIFY2(rssEnd - rssAtBound < 8 * 1024, qPrintable(QStringLiteral("%1 -> %2 kB").arg(rssAtBound).arg(rssEnd)));
+#endif
 }
 
 void TestClipSave::savedClipIsTheStreamAsItCame()
