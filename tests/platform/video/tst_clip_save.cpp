@@ -226,6 +226,7 @@ void TestClipSave::ringBoundHoldsOverALongPlay()
     // AddressSanitizer keeps freed blocks in quarantine, so resident memory says nothing here;
     // the ring's own byte bound above still holds.
     Q_UNUSED(rssEnd);
+    Q_UNUSED(rssAtBound);
 #else
     QVERIFY2(rssEnd - rssAtBound < 8 * 1024, qPrintable(QStringLiteral("%1 -> %2 kB").arg(rssAtBound).arg(rssEnd)));
 #endif
