@@ -76,8 +76,9 @@ test('limits on what one client holds', async (t) => {
       s.on('close', () => closed.push(i));
       sockets.push(s);
     }
-    // Bounded wait for the listener to have taken or dropped each of them.
-    const deadline = Date.now() + 5000;
+    // Bounded wait for the listener to have taken or dropped each of them; generous, since a
+    // loaded machine takes seconds for forty TLS connects.
+    const deadline = Date.now() + 30000;
     while (closed.length < 20 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
     assert.ok(closed.length >= 20, `${closed.length} of 40 were dropped`);
     for (const s of sockets) s.destroy();
