@@ -16,13 +16,16 @@ const QString kFileNoticeGiven = QStringLiteral("secret_file_notice");
 struct State {
     std::unique_ptr<SecretStore> store;
     QString fallbackFolder;
-    QString token;
-    QString mailPassword;
+    // A secret as known in memory; `set` since the load began (what the store answers then is
+    // older).
+    struct Held {
+        QString value;
+        bool set = false;
+    };
+    Held token;
+    Held mailPassword;
     bool loaded = false;
     bool loading = false;
-    // Set since the load began: what the store answers then is older.
-    bool tokenSet = false;
-    bool passwordSet = false;
     // Preference keys whose value is on its way into the store.
     QStringList moving;
     std::function<void()> notice;
@@ -154,8 +157,7 @@ void moveFromPreferences()
     State &s = state();
     const QString token = Preferences::GetString(DF::PREFS_KEY_API_TOKEN);
     if (!token.isEmpty()) {
-        s.token = token;
-        s.tokenSet = true;
+        s.token = {token, true};
         startMove(DF::PREFS_KEY_API_TOKEN, token, Secrets::ApiTokenName, token);
     }
     const QString cipher = Preferences::GetString(DF::PREFS_KEY_USER_PW);
@@ -165,8 +167,7 @@ void moveFromPreferences()
     const std::optional<QString> password = AesCrypto::TryDecrypt(cipher, AesCrypto::DefaultIv(), AesCrypto::DefaultKey());
     if (!password || password->isEmpty())
         return;
-    s.mailPassword = *password;
-    s.passwordSet = true;
+    s.mailPassword = {*password, true};
     startMove(DF::PREFS_KEY_USER_PW, cipher, Secrets::MailPasswordName, *password);
 }
 
@@ -174,17 +175,38 @@ Routine<> load()
 {
     State &s = state();
     s.loading = true;
-    s.tokenSet = s.passwordSet = false;
+    s.token.set = s.mailPassword.set = false;
     const SecretAnswer token = co_await read(Secrets::ApiTokenName);
     const SecretAnswer password = co_await read(Secrets::MailPasswordName);
     // A value set meanwhile is newer than what the store held.
-    if (!s.tokenSet)
-        s.token = token.value.value_or(QString());
-    if (!s.passwordSet)
-        s.mailPassword = password.value.value_or(QString());
+    if (!s.token.set)
+        s.token.value = token.value.value_or(QString());
+    if (!s.mailPassword.set)
+        s.mailPassword.value = password.value.value_or(QString());
     s.loaded = true;
     s.loading = false;
     moveFromPreferences();
+}
+
+QString known(State::Held State::*held)
+{
+    State &s = state();
+    if (!s.loaded && !s.loading)
+        keep(Secrets::Load());
+    moveFromPreferences();
+    return (s.*held).value;
+}
+
+Routine<bool> keepSecret(State::Held State::*held, QString prefsKey, QString name, QString value)
+{
+    state().*held = {value, true};
+    // Nothing older may come back from the preferences over it. An emptied key stays, as the
+    // account's other emptied keys do.
+    if (!Preferences::GetString(prefsKey).isEmpty()) {
+        Preferences::DeleteKey(prefsKey);
+        Preferences::Save();
+    }
+    co_return co_await write(name, value);
 }
 }
 
@@ -211,24 +233,12 @@ bool Secrets::Loaded()
 
 QString Secrets::ApiToken()
 {
-    State &s = state();
-    if (!s.loaded && !s.loading)
-        keep(Load());
-    moveFromPreferences();
-    return s.token;
+    return known(&State::token);
 }
 
 Routine<bool> Secrets::SetApiToken(QString token)
 {
-    State &s = state();
-    s.token = token;
-    s.tokenSet = true;
-    // Nothing older may come back from the preferences over it.
-    if (Preferences::HasKey(DF::PREFS_KEY_API_TOKEN)) {
-        Preferences::DeleteKey(DF::PREFS_KEY_API_TOKEN);
-        Preferences::Save();
-    }
-    co_return co_await write(ApiTokenName, token);
+    return keepSecret(&State::token, DF::PREFS_KEY_API_TOKEN, ApiTokenName, token);
 }
 
 void Secrets::ForgetApiToken()
@@ -238,25 +248,12 @@ void Secrets::ForgetApiToken()
 
 QString Secrets::MailPassword()
 {
-    State &s = state();
-    if (!s.loaded && !s.loading)
-        keep(Load());
-    moveFromPreferences();
-    return s.mailPassword;
+    return known(&State::mailPassword);
 }
 
 Routine<bool> Secrets::SetMailPassword(QString password)
 {
-    State &s = state();
-    s.mailPassword = password;
-    s.passwordSet = true;
-    // Nothing older may come back from the preferences over it (the key stays, empty, as the
-    // account's other emptied keys do).
-    if (!Preferences::GetString(DF::PREFS_KEY_USER_PW).isEmpty()) {
-        Preferences::SetString(DF::PREFS_KEY_USER_PW, QString());
-        Preferences::Save();
-    }
-    co_return co_await write(MailPasswordName, password);
+    return keepSecret(&State::mailPassword, DF::PREFS_KEY_USER_PW, MailPasswordName, password);
 }
 
 void Secrets::ForgetMailPassword()
@@ -280,8 +277,8 @@ void Secrets::UseStore(std::unique_ptr<SecretStore> store)
     s.background.clear();
     s.retired.clear();
     s.store = std::move(store);
-    s.token.clear();
-    s.mailPassword.clear();
+    s.token = {};
+    s.mailPassword = {};
     s.loaded = false;
     s.loading = false;
     s.moving.clear();
