@@ -127,13 +127,36 @@ bool isPlate(const QQuickItem *item, const QSizeF &window)
     return r.width() < window.width() * 0.98 || r.height() < window.height() * 0.98;
 }
 
+// Reads how many handlers a signal has (QML handlers count too).
+struct SignalPeek : QObject {
+    using QObject::receivers;
+};
+
+// A mouse area that answers nothing only keeps taps from what is below it (a card over its
+// scrim): it is not a control.
+bool isTapGuard(const QQuickItem *item)
+{
+    if (!item->inherits("QQuickMouseArea"))
+        return false;
+    if (item->property("drag").value<QObject *>() && item->property("drag").value<QObject *>()->property("target").value<QObject *>())
+        return false;
+    const auto *peek = static_cast<const SignalPeek *>(static_cast<const QObject *>(item));
+    for (const char *signal : { SIGNAL(clicked(QQuickMouseEvent *)), SIGNAL(pressed(QQuickMouseEvent *)),
+             SIGNAL(released(QQuickMouseEvent *)), SIGNAL(pressAndHold(QQuickMouseEvent *)),
+             SIGNAL(doubleClicked(QQuickMouseEvent *)), SIGNAL(positionChanged(QQuickMouseEvent *)),
+             SIGNAL(wheel(QQuickWheelEvent *)), SIGNAL(pressedChanged()), SIGNAL(containsMouseChanged()) })
+        if (peek->receivers(signal) > 0)
+            return false;
+    return true;
+}
+
 bool isControl(const QQuickItem *item)
 {
     if (!item->isEnabled())
         return false;
-    if (item->inherits("QQuickMouseArea") || item->inherits("QQuickAbstractButton"))
+    if (item->inherits("QQuickAbstractButton"))
         return true;
-    return false;
+    return item->inherits("QQuickMouseArea") && !isTapGuard(item);
 }
 
 QRectF textPainted(QQuickItem *t)
@@ -223,18 +246,20 @@ QColor over(const QColor &top, double alpha, const QColor &below)
         float(top.greenF() * a + below.greenF() * (1 - a)), float(top.blueF() * a + below.blueF() * (1 - a)));
 }
 
-// What is drawn below the text's centre, as the colours it may be (a gradient gives several);
-// empty when a picture or video is below, whose colours the items do not tell.
+// What is drawn below the text's centre, as the colours it may be (a gradient gives several).
+// Where a picture or the video is below, its colours are not known: it counts as black and as
+// white, so a text over it needs a plate, a scrim or an outline that holds on either.
 QList<QColor> backgroundOf(const QList<Node> &nodes, int index, const QColor &windowColor)
 {
     const QPointF centre = nodes[index].painted.intersected(nodes[index].visible).center();
     QList<std::pair<QList<QColor>, double>> layers; // top first
+    QList<QColor> below { windowColor };
     for (int j = index - 1; j >= 0; --j) {
         const Node &n = nodes[j];
         if (!n.visible.contains(centre))
             continue;
         QQuickItem *i = n.item;
-        if (i->inherits("QQuickText"))
+        if (i->inherits("QQuickText") || i->inherits("QQuickTextInput") || i->inherits("QQuickTextEdit"))
             continue;
         if (i->inherits("QQuickRectangle")) {
             QList<QColor> colours;
@@ -254,10 +279,12 @@ QList<QColor> backgroundOf(const QList<Node> &nodes, int index, const QColor &wi
                 break;
             continue;
         }
-        if (i->flags() & QQuickItem::ItemHasContents)
-            return {};
+        if (i->flags() & QQuickItem::ItemHasContents) {
+            below = { QColor(Qt::black), QColor(Qt::white) };
+            break;
+        }
     }
-    QList<QColor> result { windowColor };
+    QList<QColor> result = below;
     for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
         QList<QColor> next;
         for (const QColor &below : result)
@@ -272,7 +299,8 @@ void checkContrast(const QList<Node> &nodes, const QColor &windowColor, QStringL
 {
     for (int i = 0; i < nodes.size(); ++i) {
         const Node &n = nodes[i];
-        if (!n.isText || !n.item->isEnabled() || n.painted.intersected(n.visible).isEmpty())
+        // Disabled controls' words too: the screen still says what they are.
+        if (!n.isText || n.painted.intersected(n.visible).isEmpty())
             continue;
         // An outlined text stands on its outline.
         const bool outlined = n.item->property("style").toInt() == 1;

@@ -63,7 +63,7 @@ BonusTicketsDialog {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     text: UiText.table.ticket_element_limit_date
-                    font.pixelSize: 40
+                    font.pixelSize: Theme.detailSize
                     color: Theme.textMuted
                 }
                 Text {
@@ -73,7 +73,7 @@ BonusTicketsDialog {
                     horizontalAlignment: Text.AlignHCenter
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 48
+                    font.pixelSize: Theme.emphasisSize
                     font.bold: true
                     color: Theme.textBody
                 }
@@ -96,7 +96,7 @@ BonusTicketsDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: "white"; border.width: 6
             Accessible.role: Accessible.Button
             Accessible.name: closeButton.text

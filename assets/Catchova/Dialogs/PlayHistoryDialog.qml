@@ -26,7 +26,7 @@ PlayHistoryDialog {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: 58
+                font.pixelSize: Theme.captionSize
                 font.bold: true
                 color: Theme.textStrong
             }
@@ -44,7 +44,7 @@ PlayHistoryDialog {
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     lineHeight: 1.25
-                    font.pixelSize: 44
+                    font.pixelSize: Theme.fieldSize
                     color: Theme.textSoft
                 }
             }

@@ -87,7 +87,7 @@ PrizeElement {
                     anchors.centerIn: parent
                     text: root.stateIsMaintenance ? UiText.table.cover_mainte_word : UiText.table.cover_replenish_word
                     color: Theme.ribbonText
-                    font.pixelSize: 30 * root.u
+                    font.pixelSize: Theme.smallSize * root.u
                     font.bold: true
                 }
             }
@@ -127,7 +127,7 @@ PrizeElement {
                     anchors.centerIn: parent
                     text: root.boothNumberText
                     color: Theme.tileChipText
-                    font.pixelSize: 28 * root.u
+                    font.pixelSize: Theme.smallSize * root.u
                     font.bold: true
                 }
             }
@@ -146,7 +146,7 @@ PrizeElement {
                 height: 88 * root.u
                 text: root.prizeName
                 color: Theme.textStrong
-                font.pixelSize: 32 * root.u
+                font.pixelSize: Theme.noteSize * root.u
                 font.bold: true
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -158,7 +158,7 @@ PrizeElement {
                 width: parent.width
                 text: root.boothTypeText
                 color: Theme.textMuted
-                font.pixelSize: 24 * root.u
+                font.pixelSize: Theme.tinySize * root.u
                 elide: Text.ElideRight
             }
             Row {
@@ -203,7 +203,7 @@ PrizeElement {
                             objectName: "ticketText"
                             text: root.ticketText
                             color: Theme.ticketGoldText
-                            font.pixelSize: 28 * root.u
+                            font.pixelSize: Theme.smallSize * root.u
                             font.bold: true
                         }
                     }
