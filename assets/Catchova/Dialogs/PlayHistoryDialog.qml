@@ -21,8 +21,9 @@ PlayHistoryDialog {
             Text {
                 id: caption
                 objectName: "caption"
-                width: parent.width - 120
-                anchors.horizontalCenter: parent.horizontalCenter
+                // Clear of the close button at the card's corner.
+                x: Theme.captionInset
+                width: parent.width - 2 * Theme.captionInset
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

@@ -53,7 +53,7 @@ SceneGame {
                 color: backArea.pressed ? Theme.brandPressed : Theme.brand
                 Accessible.role: Accessible.Button
                 Accessible.name: UiText.table.game_back
-                Text { anchors.centerIn: parent; text: "‹"; color: Theme.textOnBrand; font.pixelSize: Theme.glyphSize; font.bold: true }
+                Text { anchors.fill: parent; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; color: Theme.textOnBrand; font.pixelSize: Theme.glyphSize; font.bold: true }
                 MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
             }
             Column {
@@ -259,7 +259,8 @@ SceneGame {
                     Rectangle {
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
-                        anchors.margins: -8
+                        // Inside the button, so the whole button is the one target.
+                        anchors.margins: 4
                         width: 60; height: 60; radius: 30
                         color: Theme.brandDeep
                         border.width: 4

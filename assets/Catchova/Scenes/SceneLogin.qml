@@ -98,7 +98,7 @@ SceneLogin {
                     color: backArea.pressed ? Theme.field : Theme.surface
                     Accessible.role: Accessible.Button
                     Accessible.name: UiText.table.screen_back
-                    Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: Theme.glyphSize; color: Theme.brand; font.bold: true }
+                    Text { anchors.fill: parent; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; font.pixelSize: Theme.glyphSize; color: Theme.brand; font.bold: true }
                     MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
                 }
                 Text {

@@ -163,9 +163,11 @@ PrizeElement {
             }
             Row {
                 spacing: 14 * root.u
-                height: 60 * root.u
+                // As tall as the price needs in the app's font, so it never rides up over the booth type.
+                height: Math.max(60 * root.u, price.height)
                 // The price's markup has its own sizes; it is scaled as a whole.
                 Item {
+                    id: price
                     readonly property real s: root.u * 1.3
                     anchors.bottom: parent.bottom
                     width: points.implicitWidth * s
