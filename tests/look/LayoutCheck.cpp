@@ -1,6 +1,7 @@
 #include "LayoutCheck.h"
 
 #include <QColor>
+#include <QDebug>
 #include <QFont>
 #include <QJSValue>
 #include <QQmlListReference>
@@ -411,6 +412,18 @@ QStringList LayoutCheck::Faults(QQuickItem *root, const Options &o)
             && !inside(n.visible, n.card->mapRectToScene(QRectF(0, 0, n.card->width(), n.card->height())))
             && (item->flags() & QQuickItem::ItemHasContents))
             fault(item, QStringLiteral("outside its card"));
+    }
+
+    // A card the screen cannot hold is cut at its edges: it must fit the window whole.
+    QList<const QQuickItem *> cards;
+    for (const Node &n : nodes) {
+        if (!n.card || cards.contains(n.card) || !n.card->isVisible())
+            continue;
+        cards << n.card;
+        const QRectF r = n.card->mapRectToScene(QRectF(0, 0, n.card->width(), n.card->height()));
+        if (!inside(r, windowRect))
+            fault(n.card, QStringLiteral("card %1 runs past the window %2")
+                              .arg(QDebug::toString(r), QDebug::toString(windowRect)));
     }
 
     const double touch = o.touchSize * o.canvasScale - 1.0;

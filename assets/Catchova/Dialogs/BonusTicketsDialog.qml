@@ -15,9 +15,11 @@ BonusTicketsDialog {
 
     Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
+        id: card
+        width: turned ? turnedWidth : Math.min(parent.width - 120, 960)
         Column {
             width: parent.width
-            spacing: 44
+            spacing: card.turned ? 20 : 44
             Text {
                 id: caption
                 objectName: "caption"
@@ -43,15 +45,15 @@ BonusTicketsDialog {
             }
             Rectangle {
                 width: parent.width
-                height: 380
+                height: card.turned ? 250 : 380
                 radius: Theme.fieldRadius
                 color: Theme.brandTint
                 TicketPicture {
                     id: ticket
                     objectName: "ticketPicture"
                     anchors.centerIn: parent
-                    width: 480
-                    height: 280
+                    width: card.turned ? 360 : 480
+                    height: card.turned ? 210 : 280
                 }
             }
             Column {

@@ -10,9 +10,10 @@ RegisterAgeDialog {
     Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
         id: card
+        width: turned ? turnedWidth : Math.min(parent.width - 120, 960)
         Column {
             width: parent.width
-            spacing: 44
+            spacing: card.turned ? 24 : 44
             Text {
                 objectName: "caption"
                 width: parent.width
