@@ -21,6 +21,11 @@
 #include "play/payment/ContinueKeepDialogs.h"
 #include "play/payment/PlayPaymentDialog.h"
 #include "startup/SceneLogin.h"
+#include "startup/BonusTicketsDialog.h"
+#include "startup/TutorialDialog.h"
+#include "catalogue/PrizeDialog.h"
+#include "purchase/RegisterAgeDialog.h"
+#include "play/PlayHistoryDialog.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -78,7 +83,11 @@ QStringList DevFlags::DialogNames()
             // Play payment, continue, keep and assist.
             QStringLiteral("play-payment"), QStringLiteral("play-payment-continue"), QStringLiteral("continue"),
             QStringLiteral("booth-keep-offer"), QStringLiteral("booth-keep"), QStringLiteral("assist"),
-            QStringLiteral("guest-warning")};
+            QStringLiteral("guest-warning"),
+            // Login bonuses, the tutorial, the prize, the age question and the play history.
+            QStringLiteral("login-tickets"), QStringLiteral("login-event-tickets"), QStringLiteral("login-point"),
+            QStringLiteral("tutorial"), QStringLiteral("prize"), QStringLiteral("register-age"),
+            QStringLiteral("play-history")};
 }
 
 bool DevFlags::ShowDialog(const QString &name)
@@ -162,6 +171,75 @@ bool DevFlags::ShowDialog(const QString &name)
         auto *d = SceneLogin::PrepareGuestWarning();
         if (!d)
             return false;
+        d->ShowDialog(true);
+        return true;
+    }
+    if (name == QStringLiteral("login-tickets") || name == QStringLiteral("login-event-tickets")) {
+        auto *d = dm->GetOrCreateDialog<BonusTicketsDialog>();
+        if (!d)
+            return false;
+        TicketsLoginResultData grant;
+        grant.num = 5;
+        grant.limitDate = QStringLiteral("2027/01/31 23:59");
+        d->SetTicketInfo(grant, name == QStringLiteral("login-tickets") ? TicketTypes::LOGIN : TicketTypes::EVENT);
+        d->ShowDialog(true);
+        return true;
+    }
+    if (name == QStringLiteral("login-point")) {
+        auto *d = dm->GetOrCreateDialog<LoginPointDialog>(QStringLiteral("LoginBonus"));
+        if (!d)
+            return false;
+        d->Initialize(UiText::Get(QStringLiteral("login_point_bonus")),
+                      UiText::Get(QStringLiteral("login_point_get")).replace(QStringLiteral("{0}"), QStringLiteral("100")),
+                      UiText::Get(QStringLiteral("dialog_close")));
+        d->ShowDialog(true);
+        return true;
+    }
+    if (name == QStringLiteral("tutorial")) {
+        auto *d = dm->GetOrCreateDialog<TutorialDialog>();
+        if (!d)
+            return false;
+        d->ShowDialog(true);
+        return true;
+    }
+    if (name == QStringLiteral("prize")) {
+        auto *d = dm->GetOrCreateDialog<PrizeDialog>();
+        if (!d)
+            return false;
+        PrizesResultData prize;
+        // A long name, as the arcade sends it in the current language.
+        prize.prize_name = Environment::Instance()->GetLanguageCode() == QStringLiteral("ja")
+                               ? QStringLiteral("くまのぬいぐるみ（特大）")
+                               : QStringLiteral("Bear plush (extra large)");
+        d->SetItem(prize);
+        d->ShowDialog(true);
+        return true;
+    }
+    if (name == QStringLiteral("register-age")) {
+        auto *d = dm->GetOrCreateDialog<RegisterAgeDialog>();
+        if (!d)
+            return false;
+        d->ShowDialog(true);
+        return true;
+    }
+    if (name == QStringLiteral("play-history")) {
+        auto *d = dm->GetOrCreateDialog<PlayHistoryDialog>();
+        if (!d)
+            return false;
+        // The arcade's words, as it sends them in Japanese and in English.
+        const bool ja = Environment::Instance()->GetLanguageCode() == QStringLiteral("ja");
+        GetPlayHistoryDialogResult sample;
+        sample.result = true;
+        sample.title = ja ? QStringLiteral("プレイ履歴について") : QStringLiteral("About the play history");
+        for (const QString &line : ja ? QStringList{QStringLiteral("通信状況によりプレイ履歴の反映が遅れることがあります。"),
+                                                    QStringLiteral("反映されない場合は<br>お問い合わせください。")}
+                                      : QStringList{QStringLiteral("The play history may take a while to show, depending on the connection."),
+                                                    QStringLiteral("If it does not show,<br>please contact us.")}) {
+            DescriptionData m;
+            m.msg = line;
+            sample.listData.append(m);
+        }
+        d->Apply(sample);
         d->ShowDialog(true);
         return true;
     }

@@ -52,6 +52,34 @@ test('web pages', async (t) => {
     assert.match(bridge.text, /window\.catchova/);
   });
 
+  await t.test('every page answers in the language the app asks for', async () => {
+    // What a reader sees: the text outside tags, scripts and attributes.
+    const visible = (html) => unescapeHtml(html.replace(/<script[\s\S]*?<\/script>/g, '').replace(/<[^>]*>/g, ' '));
+    const cases = [
+      ['en', 'en', /[\u3040-\u30ff\u3400-\u9fff]/u],
+      ['zh', 'zh-Hans', /[\u3040-\u30ff]/u],
+      ['zh-TW', 'zh-Hant', /[\u3040-\u30ff]/u],
+    ];
+    const { cookie } = await alice();
+    for (const [code, htmlLang, foreign] of cases) {
+      for (const p of WEB_PATHS) {
+        for (const signedIn of [true, false]) {
+          const headers = { 'Accept-Language': code, ...(signedIn ? { Cookie: cookie } : {}) };
+          const res = await arcade.get(p.split('#')[0], { headers });
+          assert.match(res.text, new RegExp(`<html lang="${htmlLang}">`), `${code} ${p}`);
+          const stray = foreign.exec(visible(res.text));
+          assert.equal(stray, null, `${code} ${p}${signedIn ? '' : ' signed out'}: "${stray && stray.input.slice(Math.max(0, stray.index - 30), stray.index + 30)}"`);
+        }
+      }
+    }
+    // Without a header the account's own language holds; Japanese otherwise.
+    const ja = await arcade.get('/users', { headers: { Cookie: cookie } });
+    assert.match(ja.text, /<html lang="ja">/);
+    assert.match(ja.text, /マイページ/);
+    const refused = await submit('/users/apply', null, 'mail=x&password=1', { 'Accept-Language': 'en' });
+    assert.match(refused.text, /Please check the email address/);
+  });
+
   await t.test('pages send their messages when something completes', async () => {
     const cases = [
       ['/points/index', 'pack=3&card=4242424242424242', ['onChargeCompleteCredit_1200', 'onFirstPayment']],

@@ -4,6 +4,8 @@
 #include "api/ImageProvider.h"
 #include "frame/FrameDriver.h"
 
+#include <algorithm>
+
 PrizeCarousel::PrizeCarousel(QQuickItem *parent) : QQuickItem(parent)
 {
     m_frameCallback = FrameDriver::instance().addFrameCallback([this] { onFrame(); });
@@ -82,6 +84,14 @@ Routine<> PrizeCarousel::DoShow(bool loadFlag)
     m_shown = shown;
     m_maxPage = int(m_shown.size()) - 1;
     m_pageSize = std::max<qreal>(0, width() - kPeek);
+    m_builtPictureHeight = m_pictureHeight;
+    if (m_pictureHeight > 0) {
+        qreal aspect = 0;
+        for (const EventAdBanner &b : m_shown)
+            aspect = std::max(aspect, qreal(b.EventSprite.width()) / std::max(1, b.EventSprite.height()));
+        if (aspect > 0)
+            m_pageSize = std::min(m_pageSize, m_pictureHeight * aspect + 2 * kPageGap);
+    }
     if (int(m_shown.size()) != eventCount)
         setPage(0);
     else
@@ -122,7 +132,8 @@ void PrizeCarousel::onFrame()
 {
     if (!m_BeginUpdate || m_shown.isEmpty())
         return;
-    if (!qFuzzyCompare(width() + 1, rectTransFormWidth + 1)) {
+    if (!qFuzzyCompare(width() + 1, rectTransFormWidth + 1)
+        || !qFuzzyCompare(m_pictureHeight + 1, m_builtPictureHeight + 1)) {
         rectTransFormWidth = width();
         m_BeginUpdate = false;
         ShowAdBanner(false);

@@ -27,10 +27,15 @@ class PrizeCarousel : public QQuickItem
     Q_PROPERTY(int maxPage READ maxPage NOTIFY built)
     Q_PROPERTY(qreal pageSize READ pageSize NOTIFY built)
     Q_PROPERTY(bool isBeginUpdate READ IsBeginUpate NOTIFY built)
+    // The height a banner's picture gets: a page is never wider than the picture at that height
+    // (plus its side gaps), so a short carousel shows whole banners side by side, not cut ones.
+    Q_PROPERTY(qreal pictureHeight MEMBER m_pictureHeight)
 public:
     static constexpr double NEXT_EVENT_SHOW_TIME = 4.0;
     // The page is the view's width less this: the neighbours show at the sides.
     static constexpr qreal kPeek = 96;
+    // The gap at each side of a banner's picture in its page.
+    static constexpr qreal kPageGap = 12;
 
     struct EventAdBanner {
         QString EventPath;
@@ -90,6 +95,8 @@ private:
     int m_page = 0;
     int m_maxPage = 0;
     qreal m_pageSize = 0;
+    qreal m_pictureHeight = 0;
+    qreal m_builtPictureHeight = 0;
     int m_frameCallback = -1;
     RoutineOwner m_build;
 };

@@ -112,6 +112,7 @@ void SceneCustomWebView::OnInitialize()
     session.cookieValue = Preferences::GetString(DF::PREFS_SESSION_COOKIE);
     session.cookieName = flavors.m_SessionKey;
     session.cookieDomain = flavors.m_SessionDomain;
+    session.language = Environment::Instance()->GetLanguageCode();
 
     const QString path = Preferences::GetString(DF::PREFS_RREQUEST_WEBVIEW);
     const QString base = Environment::Instance()->m_WebPath;

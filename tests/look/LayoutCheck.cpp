@@ -1,6 +1,7 @@
 #include "LayoutCheck.h"
 
 #include <QColor>
+#include <QDebug>
 #include <QFont>
 #include <QJSValue>
 #include <QQmlListReference>
@@ -127,13 +128,36 @@ bool isPlate(const QQuickItem *item, const QSizeF &window)
     return r.width() < window.width() * 0.98 || r.height() < window.height() * 0.98;
 }
 
+// Reads how many handlers a signal has (QML handlers count too).
+struct SignalPeek : QObject {
+    using QObject::receivers;
+};
+
+// A mouse area that answers nothing only keeps taps from what is below it (a card over its
+// scrim): it is not a control.
+bool isTapGuard(const QQuickItem *item)
+{
+    if (!item->inherits("QQuickMouseArea"))
+        return false;
+    if (item->property("drag").value<QObject *>() && item->property("drag").value<QObject *>()->property("target").value<QObject *>())
+        return false;
+    const auto *peek = static_cast<const SignalPeek *>(static_cast<const QObject *>(item));
+    for (const char *signal : { SIGNAL(clicked(QQuickMouseEvent *)), SIGNAL(pressed(QQuickMouseEvent *)),
+             SIGNAL(released(QQuickMouseEvent *)), SIGNAL(pressAndHold(QQuickMouseEvent *)),
+             SIGNAL(doubleClicked(QQuickMouseEvent *)), SIGNAL(positionChanged(QQuickMouseEvent *)),
+             SIGNAL(wheel(QQuickWheelEvent *)), SIGNAL(pressedChanged()), SIGNAL(containsMouseChanged()) })
+        if (peek->receivers(signal) > 0)
+            return false;
+    return true;
+}
+
 bool isControl(const QQuickItem *item)
 {
     if (!item->isEnabled())
         return false;
-    if (item->inherits("QQuickMouseArea") || item->inherits("QQuickAbstractButton"))
+    if (item->inherits("QQuickAbstractButton"))
         return true;
-    return false;
+    return item->inherits("QQuickMouseArea") && !isTapGuard(item);
 }
 
 QRectF textPainted(QQuickItem *t)
@@ -223,18 +247,20 @@ QColor over(const QColor &top, double alpha, const QColor &below)
         float(top.greenF() * a + below.greenF() * (1 - a)), float(top.blueF() * a + below.blueF() * (1 - a)));
 }
 
-// What is drawn below the text's centre, as the colours it may be (a gradient gives several);
-// empty when a picture or video is below, whose colours the items do not tell.
+// What is drawn below the text's centre, as the colours it may be (a gradient gives several).
+// Where a picture or the video is below, its colours are not known: it counts as black and as
+// white, so a text over it needs a plate, a scrim or an outline that holds on either.
 QList<QColor> backgroundOf(const QList<Node> &nodes, int index, const QColor &windowColor)
 {
     const QPointF centre = nodes[index].painted.intersected(nodes[index].visible).center();
     QList<std::pair<QList<QColor>, double>> layers; // top first
+    QList<QColor> below { windowColor };
     for (int j = index - 1; j >= 0; --j) {
         const Node &n = nodes[j];
         if (!n.visible.contains(centre))
             continue;
         QQuickItem *i = n.item;
-        if (i->inherits("QQuickText"))
+        if (i->inherits("QQuickText") || i->inherits("QQuickTextInput") || i->inherits("QQuickTextEdit"))
             continue;
         if (i->inherits("QQuickRectangle")) {
             QList<QColor> colours;
@@ -254,10 +280,12 @@ QList<QColor> backgroundOf(const QList<Node> &nodes, int index, const QColor &wi
                 break;
             continue;
         }
-        if (i->flags() & QQuickItem::ItemHasContents)
-            return {};
+        if (i->flags() & QQuickItem::ItemHasContents) {
+            below = { QColor(Qt::black), QColor(Qt::white) };
+            break;
+        }
     }
-    QList<QColor> result { windowColor };
+    QList<QColor> result = below;
     for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
         QList<QColor> next;
         for (const QColor &below : result)
@@ -272,7 +300,8 @@ void checkContrast(const QList<Node> &nodes, const QColor &windowColor, QStringL
 {
     for (int i = 0; i < nodes.size(); ++i) {
         const Node &n = nodes[i];
-        if (!n.isText || !n.item->isEnabled() || n.painted.intersected(n.visible).isEmpty())
+        // Disabled controls' words too: the screen still says what they are.
+        if (!n.isText || n.painted.intersected(n.visible).isEmpty())
             continue;
         // An outlined text stands on its outline.
         const bool outlined = n.item->property("style").toInt() == 1;
@@ -383,6 +412,18 @@ QStringList LayoutCheck::Faults(QQuickItem *root, const Options &o)
             && !inside(n.visible, n.card->mapRectToScene(QRectF(0, 0, n.card->width(), n.card->height())))
             && (item->flags() & QQuickItem::ItemHasContents))
             fault(item, QStringLiteral("outside its card"));
+    }
+
+    // A card the screen cannot hold is cut at its edges: it must fit the window whole.
+    QList<const QQuickItem *> cards;
+    for (const Node &n : nodes) {
+        if (!n.card || cards.contains(n.card) || !n.card->isVisible())
+            continue;
+        cards << n.card;
+        const QRectF r = n.card->mapRectToScene(QRectF(0, 0, n.card->width(), n.card->height()));
+        if (!inside(r, windowRect))
+            fault(n.card, QStringLiteral("card %1 runs past the window %2")
+                              .arg(QDebug::toString(r), QDebug::toString(windowRect)));
     }
 
     const double touch = o.touchSize * o.canvasScale - 1.0;

@@ -21,6 +21,7 @@
 #include "frame/Environment.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
+#include "i18n/ApplicationLanguageUtil.h"
 #include "platform/socketio/SocketIoClient.h"
 #include "play/CoverImage.h"
 #include "play/DevCovers.h"
@@ -69,6 +70,8 @@ class TstLayout : public QObject
         Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, language);
         Preferences::Save();
         Environment::Instance()->GetLocalizedText(true);
+        // The app's own fonts, as main() sets them: the check measures what a user sees.
+        ApplicationLanguageUtil::ApplyFont();
         UiText::NotifyChanged();
     }
     bool noDialog()

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QGuiApplication>
@@ -379,6 +380,36 @@ private Q_SLOTS:
         QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
         QVERIFY(!web() || !web()->WebView()->IsOpen());
         QVERIFY(!h.find(QStringLiteral("webView")));
+    }
+
+    // The pages answer in the app's language; the header shows their title.
+    void pagesSpeakTheAppsLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("ja") << int(SystemLanguage::Japanese) << QStringLiteral("遊び方");
+        QTest::newRow("en") << int(SystemLanguage::English) << QStringLiteral("How to play");
+        QTest::newRow("zh") << int(SystemLanguage::ChineseSimplified) << QStringLiteral("玩法说明");
+        QTest::newRow("zh-TW") << int(SystemLanguage::ChineseTraditional) << QStringLiteral("玩法說明");
+    }
+    void pagesSpeakTheAppsLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, language);
+        Preferences::Save();
+        Environment::Instance()->GetLocalizedText(true);
+        openPage(QStringLiteral("/pages/about"));
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *header = h.find(QStringLiteral("webHeaderTitle"));
+        QVERIFY(header);
+        QVERIFY2(h.stepUntil([&] { return header->property("text").toString() == title; }, 20000),
+                 qPrintable(header->property("text").toString()));
+        // A picture of the header over the page, for a person to look at.
+        h.stepFor(300);
+        h.window()->grabWindow().save(
+            QDir(TestIsolation::outputFolder()).filePath(QStringLiteral("about-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
     }
 };
 

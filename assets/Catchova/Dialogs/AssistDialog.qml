@@ -48,7 +48,7 @@ AssistDialog {
                             visible: text !== ""
                             text: row.modelData.marker
                             textFormat: Text.PlainText
-                            font.pixelSize: 42
+                            font.pixelSize: Theme.fieldSize
                             color: Theme.textSoft
                         }
                         Text {
@@ -58,7 +58,7 @@ AssistDialog {
                             wrapMode: Text.Wrap
                             textFormat: Text.RichText
                             text: row.modelData.text
-                            font.pixelSize: row.modelData.level > 0 ? 38 : 42
+                            font.pixelSize: row.modelData.level > 0 ? Theme.labelSize : Theme.fieldSize
                             color: Theme.textSoft
                         }
                     }

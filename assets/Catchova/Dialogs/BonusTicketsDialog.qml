@@ -15,9 +15,11 @@ BonusTicketsDialog {
 
     Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
+        id: card
+        width: turned ? turnedWidth : Math.min(parent.width - 120, 960)
         Column {
             width: parent.width
-            spacing: 44
+            spacing: card.turned ? 20 : 44
             Text {
                 id: caption
                 objectName: "caption"
@@ -43,15 +45,15 @@ BonusTicketsDialog {
             }
             Rectangle {
                 width: parent.width
-                height: 380
+                height: card.turned ? 250 : 380
                 radius: Theme.fieldRadius
                 color: Theme.brandTint
                 TicketPicture {
                     id: ticket
                     objectName: "ticketPicture"
                     anchors.centerIn: parent
-                    width: 480
-                    height: 280
+                    width: card.turned ? 360 : 480
+                    height: card.turned ? 210 : 280
                 }
             }
             Column {
@@ -63,7 +65,7 @@ BonusTicketsDialog {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     text: UiText.table.ticket_element_limit_date
-                    font.pixelSize: 40
+                    font.pixelSize: Theme.detailSize
                     color: Theme.textMuted
                 }
                 Text {
@@ -73,7 +75,7 @@ BonusTicketsDialog {
                     horizontalAlignment: Text.AlignHCenter
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 48
+                    font.pixelSize: Theme.emphasisSize
                     font.bold: true
                     color: Theme.textBody
                 }
@@ -96,7 +98,7 @@ BonusTicketsDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: "white"; border.width: 6
             Accessible.role: Accessible.Button
             Accessible.name: closeButton.text

@@ -40,7 +40,7 @@ BoothKeepDialog {
                     wrapMode: Text.Wrap
                     textFormat: Text.RichText
                     text: root.title
-                    font.pixelSize: 56
+                    font.pixelSize: Theme.buttonTextSize
                     font.bold: true
                     color: Theme.textStrong
                 }
@@ -59,9 +59,9 @@ BoothKeepDialog {
                     objectName: "timer"
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 16
-                    Text { anchors.baseline: seconds.baseline; textFormat: Text.RichText; text: root.timerLeft; font.pixelSize: 48; color: Theme.textStrong }
+                    Text { anchors.baseline: seconds.baseline; textFormat: Text.RichText; text: root.timerLeft; font.pixelSize: Theme.emphasisSize; color: Theme.textStrong }
                     Text { id: seconds; objectName: "seconds"; textFormat: Text.PlainText; text: root.timerText; font.pixelSize: Theme.countdownSize; font.bold: true; color: Theme.brand }
-                    Text { anchors.baseline: seconds.baseline; textFormat: Text.RichText; text: root.timerSeconds; font.pixelSize: 48; color: Theme.textStrong }
+                    Text { anchors.baseline: seconds.baseline; textFormat: Text.RichText; text: root.timerSeconds; font.pixelSize: Theme.emphasisSize; color: Theme.textStrong }
                 }
                 Text {
                     objectName: "notice"
@@ -70,7 +70,7 @@ BoothKeepDialog {
                     wrapMode: Text.Wrap
                     textFormat: Text.RichText
                     text: root.notice
-                    font.pixelSize: 38
+                    font.pixelSize: Theme.labelSize
                     color: Theme.textMuted
                 }
                 Grid {

@@ -28,7 +28,7 @@ ContinueDialog {
                     textFormat: Text.RichText
                     text: root.description
                     lineHeight: 1.15
-                    font.pixelSize: 76
+                    font.pixelSize: Theme.headlineSize
                     font.bold: true
                     color: Theme.brand
                 }

@@ -42,8 +42,8 @@ LoginPointDialog {
                     Text {
                         anchors.centerIn: parent
                         text: "MP"
-                        color: Theme.textOnBrand
-                        font.pixelSize: 110
+                        color: Theme.chargeButtonText
+                        font.pixelSize: Theme.glyphSize
                         font.bold: true
                     }
                 }
@@ -55,9 +55,9 @@ LoginPointDialog {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: 54
+                font.pixelSize: Theme.strongSize
                 font.bold: true
-                color: Theme.brand
+                color: Theme.brandDeep
             }
             DialogButton {
                 id: closeButton
@@ -77,7 +77,7 @@ LoginPointDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: "white"; border.width: 6
             Accessible.role: Accessible.Button
             Accessible.name: closeButton.text

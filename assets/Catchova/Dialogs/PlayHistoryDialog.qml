@@ -15,25 +15,29 @@ PlayHistoryDialog {
 
     Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
+        id: card
+        width: turned ? turnedWidth : Math.min(parent.width - 120, 960)
         Column {
             width: parent.width
-            spacing: 50
+            spacing: card.turned ? 24 : 50
             Text {
                 id: caption
                 objectName: "caption"
-                width: parent.width - 120
-                anchors.horizontalCenter: parent.horizontalCenter
+                // Clear of the close button at the card's corner.
+                x: Theme.captionInset
+                width: parent.width - 2 * Theme.captionInset
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: 58
+                font.pixelSize: Theme.captionSize
                 font.bold: true
                 color: Theme.textStrong
             }
             Rectangle { width: parent.width; height: 3; color: Theme.divider }
             Flickable {
                 width: parent.width
-                height: Math.min(description.implicitHeight, 900)
+                // It scrolls where it is longer than this.
+                height: Math.min(description.implicitHeight, card.turned ? 420 : 900)
                 contentHeight: description.implicitHeight
                 clip: true
                 interactive: contentHeight > height
@@ -44,12 +48,18 @@ PlayHistoryDialog {
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     lineHeight: 1.25
-                    font.pixelSize: 44
+                    font.pixelSize: Theme.fieldSize
                     color: Theme.textSoft
                 }
             }
-            DialogButton { id: okButton; objectName: "okButton"; width: parent.width; buttonColor: Theme.brand; textColor: Theme.textOnBrand; onClicked: root.onOk() }
-            DialogButton { id: cancelButton; objectName: "cancelButton"; width: parent.width; outlineWidth: 3; onClicked: root.onCancel() }
+            // Turned, the two buttons stand side by side, so the text keeps the height.
+            Grid {
+                width: parent.width
+                columns: card.turned ? 2 : 1
+                spacing: card.turned ? 30 : 50
+                DialogButton { id: okButton; objectName: "okButton"; width: card.turned ? (parent.width - parent.spacing) / 2 : parent.width; buttonColor: Theme.brand; textColor: Theme.textOnBrand; onClicked: root.onOk() }
+                DialogButton { id: cancelButton; objectName: "cancelButton"; width: card.turned ? (parent.width - parent.spacing) / 2 : parent.width; outlineWidth: 3; onClicked: root.onCancel() }
+            }
         }
         Rectangle {
             id: headerCancel

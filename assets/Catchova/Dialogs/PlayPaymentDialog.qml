@@ -91,7 +91,7 @@ PlayPaymentDialog {
                     wrapMode: Text.Wrap
                     textFormat: Text.RichText
                     text: root.checkText
-                    font.pixelSize: 40
+                    font.pixelSize: Theme.detailSize
                     color: Theme.textBody
                 }
             }
@@ -101,7 +101,7 @@ PlayPaymentDialog {
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
                 text: root.noticeText
-                font.pixelSize: 34
+                font.pixelSize: Theme.noteSize
                 color: Theme.textMuted
             }
             Rectangle { width: parent.width; height: 3; color: Theme.divider }
@@ -110,7 +110,7 @@ PlayPaymentDialog {
                 width: parent.width
                 textFormat: Text.RichText
                 text: root.listCaption
-                font.pixelSize: 42
+                font.pixelSize: Theme.fieldSize
                 font.bold: true
                 color: Theme.textStrong
             }

@@ -10,9 +10,10 @@ RegisterAgeDialog {
     Rectangle { anchors.fill: parent; color: Theme.scrim }
     DialogCard {
         id: card
+        width: turned ? turnedWidth : Math.min(parent.width - 120, 960)
         Column {
             width: parent.width
-            spacing: 44
+            spacing: card.turned ? 24 : 44
             Text {
                 objectName: "caption"
                 width: parent.width
@@ -64,7 +65,7 @@ RegisterAgeDialog {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: root.errorText
-                font.pixelSize: 40
+                font.pixelSize: Theme.detailSize
                 color: Theme.brand
             }
             Text {
@@ -73,7 +74,7 @@ RegisterAgeDialog {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: root.caution
-                font.pixelSize: 40
+                font.pixelSize: Theme.detailSize
                 font.bold: true
                 color: Theme.brandPressed
             }
@@ -93,7 +94,7 @@ RegisterAgeDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: "white"; border.width: 6
             Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
             MouseArea { anchors.fill: parent; onClicked: root.onHeaderClose() }

@@ -13,8 +13,8 @@ RetryDialog {
         Column {
             width: parent.width
             spacing: 44
-            Text { id: description; objectName: "description"; width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; font.pixelSize: 50; font.bold: true; color: Theme.textStrong }
-            Text { id: countdown; objectName: "countdown"; width: parent.width; horizontalAlignment: Text.AlignHCenter; font.pixelSize: 44; color: Theme.brandDeep }
+            Text { id: description; objectName: "description"; width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter; font.pixelSize: Theme.emphasisSize; font.bold: true; color: Theme.textStrong }
+            Text { id: countdown; objectName: "countdown"; width: parent.width; horizontalAlignment: Text.AlignHCenter; font.pixelSize: Theme.fieldSize; color: Theme.brandDeep }
             DialogButton { id: retry; objectName: "retryButton"; width: parent.width; buttonColor: Theme.brand; textColor: Theme.textOnBrand; onClicked: root.onRetry() }
             DialogButton { id: cancel; objectName: "cancelButton"; width: parent.width; outlineWidth: 3; onClicked: root.onCancel() }
         }

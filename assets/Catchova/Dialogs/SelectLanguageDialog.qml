@@ -45,7 +45,7 @@ SelectLanguageDialog {
                 objectName: "languageDropdown"
                 width: parent.width
                 height: 140
-                font.pixelSize: 50
+                font.pixelSize: Theme.emphasisSize
                 background: Rectangle {
                     radius: Theme.fieldRadius
                     color: Theme.field
@@ -56,13 +56,13 @@ SelectLanguageDialog {
                     x: dropdown.width - width - 44
                     anchors.verticalCenter: parent.verticalCenter
                     text: "▼"
-                    font.pixelSize: 40
+                    font.pixelSize: Theme.detailSize
                     color: Theme.brandDeep
                 }
                 contentItem: Text {
                     leftPadding: 44
                     text: dropdown.displayText
-                    font.pixelSize: 50
+                    font.pixelSize: Theme.emphasisSize
                     color: Theme.textStrong
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -72,7 +72,7 @@ SelectLanguageDialog {
                     required property string modelData
                     width: dropdown.width
                     height: 130
-                    contentItem: Text { text: choice.modelData; font.pixelSize: 48; leftPadding: 30; verticalAlignment: Text.AlignVCenter; color: Theme.textStrong }
+                    contentItem: Text { text: choice.modelData; font.pixelSize: Theme.emphasisSize; leftPadding: 30; verticalAlignment: Text.AlignVCenter; color: Theme.textStrong }
                     highlighted: dropdown.highlightedIndex === index
                 }
             }

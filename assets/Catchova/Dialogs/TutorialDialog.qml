@@ -80,13 +80,16 @@ TutorialDialog {
                 Text {
                     id: description
                     objectName: "description"
-                    width: parent.width
+                    // Turned, the text stands beside the picture, level with the close button:
+                    // it keeps clear of it.
+                    x: root.landscape ? Theme.captionInset * root.k / 2 : 0
+                    width: parent.width - 2 * x
                     height: Math.max(implicitHeight, 130 * root.k)
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
-                    font.pixelSize: 48 * root.k
+                    font.pixelSize: Theme.emphasisSize * root.k
                     font.bold: true
                     color: Theme.textStrong
                 }
@@ -105,7 +108,8 @@ TutorialDialog {
                         width: (parent.width - 30) / 2
                         height: 150 * root.k
                         outlineWidth: 3
-                        opacity: enabled ? 1 : 0.35
+                        // Dimmed when there is no page before, its word still readable.
+                        opacity: enabled ? 1 : 0.6
                         Accessible.role: Accessible.Button
                         Accessible.name: text
                         onClicked: root.onPrev()
@@ -131,7 +135,7 @@ TutorialDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brand
+            color: Theme.brandDeep
             border.color: "white"; border.width: 6
             Accessible.role: Accessible.Button
             Accessible.name: UiText.table.dialog_close

@@ -120,7 +120,7 @@ SceneCustomWebView {
                 border.color: Theme.headerTabEdge
                 Accessible.role: Accessible.Button
                 Accessible.name: UiText.table.screen_back
-                Text { anchors.centerIn: parent; anchors.verticalCenterOffset: -8; text: "‹"; font.pixelSize: 110; color: Theme.textOnBrand; font.bold: true }
+                Text { anchors.fill: parent; anchors.bottomMargin: 16; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; font.pixelSize: Theme.glyphSize; color: Theme.textOnBrand; font.bold: true }
                 MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
             }
             Text {

@@ -53,7 +53,7 @@ SceneGame {
                 color: backArea.pressed ? Theme.brandPressed : Theme.brand
                 Accessible.role: Accessible.Button
                 Accessible.name: UiText.table.game_back
-                Text { anchors.centerIn: parent; text: "‹"; color: Theme.textOnBrand; font.pixelSize: 110; font.bold: true }
+                Text { anchors.fill: parent; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; color: Theme.textOnBrand; font.pixelSize: Theme.glyphSize; font.bold: true }
                 MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
             }
             Column {
@@ -68,7 +68,7 @@ SceneGame {
                     width: parent.width
                     text: root.boothLabel
                     color: Theme.textOnBrand
-                    font.pixelSize: 58
+                    font.pixelSize: Theme.captionSize
                     font.bold: true
                     // The booth number must stay whole: the label shrinks before it elides.
                     fontSizeMode: Text.HorizontalFit
@@ -80,7 +80,7 @@ SceneGame {
                     text: root.machineName
                     visible: text !== ""
                     color: Theme.playTextSoft
-                    font.pixelSize: 38
+                    font.pixelSize: Theme.labelSize
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 28
                     elide: Text.ElideRight
@@ -101,7 +101,7 @@ SceneGame {
                 anchors.centerIn: parent
                 text: root.points + " " + UiText.table.icp
                 color: Theme.textOnBrand
-                font.pixelSize: 46
+                font.pixelSize: Theme.bodySize
                 font.bold: true
             }
         }
@@ -138,7 +138,7 @@ SceneGame {
                     wrapMode: Text.WordWrap
                     text: UiText.table.game_camera_error
                     color: Theme.textOnBrand
-                    font.pixelSize: 60
+                    font.pixelSize: Theme.captionSize
                     font.bold: true
                 }
             }
@@ -199,7 +199,7 @@ SceneGame {
                     y: 10
                     text: root.latencyText
                     color: "#7CFC00"
-                    font.pixelSize: 40
+                    font.pixelSize: Theme.detailSize
                     font.family: "monospace"
                 }
             }
@@ -259,12 +259,13 @@ SceneGame {
                     Rectangle {
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
-                        anchors.margins: -8
+                        // Inside the button, so the whole button is the one target.
+                        anchors.margins: 4
                         width: 60; height: 60; radius: 30
                         color: Theme.brandDeep
                         border.width: 4
                         border.color: Theme.surface
-                        Text { anchors.centerIn: parent; text: "i"; color: Theme.textOnBrand; font.pixelSize: 40; font.bold: true; font.italic: true }
+                        Text { anchors.centerIn: parent; text: "i"; color: Theme.textOnBrand; font.pixelSize: Theme.detailSize; font.bold: true; font.italic: true }
                     }
                     MouseArea { id: prizeArea; anchors.fill: parent; onClicked: root.onPrizeButton() }
                 }
@@ -277,7 +278,7 @@ SceneGame {
                     anchors.verticalCenter: prizeButton.verticalCenter
                     text: UiText.table.game_prize_info
                     color: Theme.playTextSoft
-                    font.pixelSize: 40
+                    font.pixelSize: Theme.detailSize
                     font.bold: true
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2
@@ -302,7 +303,7 @@ SceneGame {
                         horizontalAlignment: Text.AlignHCenter
                         text: root.prizeTitle
                         color: Theme.textOnBrand
-                        font.pixelSize: 48
+                        font.pixelSize: Theme.emphasisSize
                         font.bold: true
                     }
                 }
@@ -317,8 +318,8 @@ SceneGame {
                         id: queueRow
                         anchors.centerIn: parent
                         spacing: 16
-                        Text { text: UiText.table.game_queue; color: Theme.playTextSoft; font.pixelSize: 40 }
-                        Text { objectName: "entryCount"; text: root.entries; color: Theme.textOnBrand; font.pixelSize: 44; font.bold: true }
+                        Text { text: UiText.table.game_queue; color: Theme.playTextSoft; font.pixelSize: Theme.detailSize }
+                        Text { objectName: "entryCount"; text: root.entries; color: Theme.textOnBrand; font.pixelSize: Theme.fieldSize; font.bold: true }
                     }
                 }
                 Rectangle {
@@ -328,8 +329,8 @@ SceneGame {
                         id: audienceRow
                         anchors.centerIn: parent
                         spacing: 16
-                        Text { text: UiText.table.audience; color: Theme.playTextSoft; font.pixelSize: 40 }
-                        Text { objectName: "audienceCount"; text: root.audience; color: Theme.textOnBrand; font.pixelSize: 44; font.bold: true }
+                        Text { text: UiText.table.audience; color: Theme.playTextSoft; font.pixelSize: Theme.detailSize }
+                        Text { objectName: "audienceCount"; text: root.audience; color: Theme.textOnBrand; font.pixelSize: Theme.fieldSize; font.bold: true }
                     }
                 }
             }
@@ -344,8 +345,8 @@ SceneGame {
                         id: priceRow
                         anchors.centerIn: parent
                         spacing: 14
-                        Text { text: root.priceText; color: Theme.brand; font.pixelSize: 56; font.bold: true }
-                        Text { text: UiText.table.one_play; color: Theme.textSoft; font.pixelSize: 38; anchors.baseline: parent.children[0].baseline }
+                        Text { text: root.priceText; color: Theme.brand; font.pixelSize: Theme.buttonTextSize; font.bold: true }
+                        Text { text: UiText.table.one_play; color: Theme.textSoft; font.pixelSize: Theme.labelSize; anchors.baseline: parent.children[0].baseline }
                     }
                 }
                 Rectangle {
@@ -363,7 +364,7 @@ SceneGame {
                             color: Theme.brand
                             Rectangle { x: 46; y: 6; width: 4; height: 34; color: Theme.ticketGold }
                         }
-                        Text { text: "× " + root.ticketPrice; color: Theme.textStrong; font.pixelSize: 52; font.bold: true }
+                        Text { text: "× " + root.ticketPrice; color: Theme.textStrong; font.pixelSize: Theme.strongSize; font.bold: true }
                     }
                 }
             }
@@ -397,7 +398,7 @@ SceneGame {
                     anchors.centerIn: parent
                     text: UiText.table.game_reenter_button
                     color: Theme.textOnBrand
-                    font.pixelSize: 72
+                    font.pixelSize: Theme.headlineSize
                     font.bold: true
                 }
                 MouseArea { id: reenterArea; anchors.fill: parent; onClicked: root.onReenterButton() }
@@ -427,7 +428,7 @@ SceneGame {
                     text: root.session.vipOnly ? UiText.table.game_vip_only
                                                : (playButton.ready ? UiText.table.game_play_button : UiText.table.game_waiting)
                     color: Theme.textOnBrand
-                    font.pixelSize: playButton.ready ? 84 : 56
+                    font.pixelSize: playButton.ready ? Theme.playButtonTextSize : Theme.buttonTextSize
                     font.bold: true
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 36
@@ -442,7 +443,7 @@ SceneGame {
                 visible: root.session.controlsShown
                 text: UiText.table.game_now_playing
                 color: Theme.brandPale
-                font.pixelSize: 48
+                font.pixelSize: Theme.emphasisSize
                 font.bold: true
             }
         }

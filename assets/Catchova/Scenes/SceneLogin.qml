@@ -59,7 +59,7 @@ SceneLogin {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Catchova"
                     color: Theme.textOnBrand
-                    font.pixelSize: 110
+                    font.pixelSize: Theme.glyphSize
                     font.bold: true
                 }
                 Item {
@@ -98,7 +98,7 @@ SceneLogin {
                     color: backArea.pressed ? Theme.field : Theme.surface
                     Accessible.role: Accessible.Button
                     Accessible.name: UiText.table.screen_back
-                    Text { anchors.centerIn: parent; text: "‹"; font.pixelSize: 110; color: Theme.brand; font.bold: true }
+                    Text { anchors.fill: parent; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; font.pixelSize: Theme.glyphSize; color: Theme.brand; font.bold: true }
                     MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
                 }
                 Text {
@@ -108,7 +108,7 @@ SceneLogin {
                     horizontalAlignment: Text.AlignHCenter
                     text: root.title
                     color: Theme.textStrong
-                    font.pixelSize: 60
+                    font.pixelSize: Theme.captionSize
                     font.bold: true
                     elide: Text.ElideRight
                 }
@@ -162,7 +162,7 @@ SceneLogin {
                                     wrapMode: Text.WordWrap
                                     text: root.snsCaptionText
                                     color: Theme.textMuted
-                                    font.pixelSize: 42
+                                    font.pixelSize: Theme.fieldSize
                                 }
                                 LoginButton {
                                     id: lineButton
@@ -199,7 +199,7 @@ SceneLogin {
                                     wrapMode: Text.WordWrap
                                     text: root.loginCaptionText
                                     color: Theme.textMuted
-                                    font.pixelSize: 42
+                                    font.pixelSize: Theme.fieldSize
                                 }
                                 LoginButton {
                                     id: mailButton
@@ -217,7 +217,7 @@ SceneLogin {
                                     wrapMode: Text.WordWrap
                                     text: root.notLoginCaptionText
                                     color: Theme.textMuted
-                                    font.pixelSize: 42
+                                    font.pixelSize: Theme.fieldSize
                                 }
                                 LoginButton {
                                     id: guestButton
@@ -277,7 +277,7 @@ SceneLogin {
                     id: previousCaption
                     anchors.horizontalCenter: parent.horizontalCenter
                     color: Theme.brand
-                    font.pixelSize: 44
+                    font.pixelSize: Theme.fieldSize
                     font.bold: true
                 }
                 LoginButton { id: prevLine; objectName: "prevLine"; width: previousPanel.buttonWidth; buttonColor: Theme.lineGreen; textColor: Theme.textOnBrand; badge: "L" }

@@ -76,7 +76,7 @@ ScenePrizeList {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Catchova"
                 color: Theme.textOnBrand
-                font.pixelSize: 76
+                font.pixelSize: Theme.headlineSize
                 font.bold: true
             }
         }
@@ -193,7 +193,7 @@ ScenePrizeList {
             anchors.verticalCenter: parent.verticalCenter
             text: root.salesTimeText
             color: Theme.noticeText
-            font.pixelSize: 40
+            font.pixelSize: Theme.detailSize
             font.bold: true
         }
     }

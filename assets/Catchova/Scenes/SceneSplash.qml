@@ -59,7 +59,7 @@ SceneSplash {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Catchova"
             color: Theme.textOnBrand
-            font.pixelSize: 150
+            font.pixelSize: Theme.displaySize
             font.bold: true
         }
         Text {
@@ -71,7 +71,7 @@ SceneSplash {
             text: UiText.table.splash_tagline
             color: Theme.textOnBrand
             opacity: 0.9
-            font.pixelSize: 56
+            font.pixelSize: Theme.buttonTextSize
         }
     }
 

@@ -39,10 +39,24 @@ QtObject {
     readonly property color divider: "#eeeeee"
     readonly property color field: "#f6f6f6"
 
-    // Type sizes (canvas pixels).
-    readonly property int captionSize: 60
+    // Type sizes (canvas pixels), smallest first; every text takes one of these.
+    readonly property int tinySize: 24
+    readonly property int smallSize: 28
+    readonly property int noteSize: 32
+    readonly property int labelSize: 38
+    readonly property int detailSize: 40
+    readonly property int fieldSize: 42
     readonly property int bodySize: 46
+    readonly property int emphasisSize: 48
+    readonly property int strongSize: 52
     readonly property int buttonTextSize: 56
+    readonly property int captionSize: 60
+    readonly property int titleSize: 68
+    readonly property int headlineSize: 76
+    readonly property int playButtonTextSize: 84
+    // Big glyphs: the back chevron, the big countdown figure, the splash's word mark.
+    readonly property int glyphSize: 110
+    readonly property int displaySize: 150
     readonly property int placeholderSize: 64
 
     // Corners and the round close button.

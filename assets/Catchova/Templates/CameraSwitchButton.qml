@@ -17,7 +17,7 @@ CameraButton {
         Text {
             anchors.centerIn: parent
             text: root.buttonText
-            font.pixelSize: 44
+            font.pixelSize: Theme.fieldSize
             font.bold: true
             color: root.selected ? "white" : Theme.textBody
         }

@@ -42,7 +42,7 @@ Column {
             wrapMode: Text.WordWrap
             text: bar.saver !== null ? bar.saver.message : ""
             color: Theme.textOnBrand
-            font.pixelSize: 40
+            font.pixelSize: Theme.detailSize
             font.bold: true
         }
     }

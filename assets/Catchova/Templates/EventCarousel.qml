@@ -7,6 +7,7 @@ import Catchova
 PrizeCarousel {
     id: carousel
     objectName: "prizeCarousel"
+    pictureHeight: pages.height
 
     Connections {
         target: carousel
@@ -45,7 +46,7 @@ PrizeCarousel {
             eventPath: modelData.link
             Rectangle {
                 anchors.fill: parent
-                anchors.leftMargin: 12
+                anchors.leftMargin: 12 // PrizeCarousel::kPageGap
                 anchors.rightMargin: 12
                 radius: Theme.bannerRadius
                 color: Theme.bannerBack

@@ -68,7 +68,7 @@ Footer {
                     y: root.landscape ? 0 : 14
                     text: root.userPointCaptionText
                     color: Theme.footerCaption
-                    font.pixelSize: root.landscape ? 38 : 34
+                    font.pixelSize: root.landscape ? Theme.labelSize : Theme.noteSize
                     font.bold: true
                     elide: Text.ElideRight
                 }
@@ -82,14 +82,14 @@ Footer {
                         objectName: "footerPoint"
                         text: root.userPointText
                         color: Theme.footerCount
-                        font.pixelSize: root.landscape ? 60 : 56
+                        font.pixelSize: root.landscape ? Theme.captionSize : Theme.buttonTextSize
                         font.bold: true
                     }
                     Text {
                         anchors.baseline: pointValue.baseline
                         text: root.unitText
                         color: Theme.footerCount
-                        font.pixelSize: 38
+                        font.pixelSize: Theme.labelSize
                         font.bold: true
                     }
                 }
@@ -127,14 +127,14 @@ Footer {
                         objectName: "footerTicket"
                         text: root.userTicketText
                         color: Theme.textStrong
-                        font.pixelSize: root.landscape ? 56 : 52
+                        font.pixelSize: root.landscape ? Theme.buttonTextSize : Theme.strongSize
                         font.bold: true
                     }
                     Text {
                         bottomPadding: root.landscape ? 8 : 0
                         text: root.ticketUnitText
                         color: Theme.footerCaption
-                        font.pixelSize: root.landscape ? 34 : 28
+                        font.pixelSize: root.landscape ? Theme.noteSize : Theme.smallSize
                         font.bold: true
                     }
                 }
@@ -172,7 +172,7 @@ Footer {
                 horizontalAlignment: Text.AlignHCenter
                 text: root.chargeButtonText
                 color: Theme.chargeButtonText
-                font.pixelSize: root.landscape ? 46 : 44
+                font.pixelSize: root.landscape ? Theme.bodySize : Theme.fieldSize
                 font.bold: true
                 elide: Text.ElideRight
             }

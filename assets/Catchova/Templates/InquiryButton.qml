@@ -33,7 +33,7 @@ ContactButton {
         anchors.verticalCenterOffset: -2
         text: "?"
         color: Theme.textOnBrand
-        font.pixelSize: 78
+        font.pixelSize: Theme.headlineSize
         font.bold: true
     }
     MouseArea {

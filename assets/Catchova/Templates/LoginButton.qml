@@ -43,7 +43,7 @@ T.AbstractButton {
                 anchors.centerIn: parent
                 text: button.badge
                 color: button.buttonColor
-                font.pixelSize: 56
+                font.pixelSize: Theme.buttonTextSize
                 font.bold: true
             }
         }

@@ -43,7 +43,7 @@ LoginUseMail {
             clip: true
             color: Theme.textStrong
             selectionColor: Theme.brandPale
-            font.pixelSize: 50
+            font.pixelSize: Theme.emphasisSize
             onAccepted: box.returnPressed()
         }
         MouseArea {
@@ -65,7 +65,7 @@ LoginUseMail {
             width: panel.fieldWidth
             wrapMode: Text.WordWrap
             color: Theme.textMuted
-            font.pixelSize: 42
+            font.pixelSize: Theme.fieldSize
             font.bold: true
         }
         InputBox {
@@ -85,7 +85,7 @@ LoginUseMail {
             width: panel.fieldWidth
             wrapMode: Text.WordWrap
             color: Theme.textMuted
-            font.pixelSize: 42
+            font.pixelSize: Theme.fieldSize
             font.bold: true
         }
         InputBox {
@@ -134,7 +134,7 @@ LoginUseMail {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 color: Theme.brand
-                font.pixelSize: 44
+                font.pixelSize: Theme.fieldSize
                 font.underline: true
             }
             MouseArea { anchors.fill: parent; onClicked: panel.onRemindLink() }

@@ -87,7 +87,7 @@ PrizeElement {
                     anchors.centerIn: parent
                     text: root.stateIsMaintenance ? UiText.table.cover_mainte_word : UiText.table.cover_replenish_word
                     color: Theme.ribbonText
-                    font.pixelSize: 30 * root.u
+                    font.pixelSize: Theme.smallSize * root.u
                     font.bold: true
                 }
             }
@@ -127,7 +127,7 @@ PrizeElement {
                     anchors.centerIn: parent
                     text: root.boothNumberText
                     color: Theme.tileChipText
-                    font.pixelSize: 28 * root.u
+                    font.pixelSize: Theme.smallSize * root.u
                     font.bold: true
                 }
             }
@@ -146,7 +146,7 @@ PrizeElement {
                 height: 88 * root.u
                 text: root.prizeName
                 color: Theme.textStrong
-                font.pixelSize: 32 * root.u
+                font.pixelSize: Theme.noteSize * root.u
                 font.bold: true
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -158,14 +158,16 @@ PrizeElement {
                 width: parent.width
                 text: root.boothTypeText
                 color: Theme.textMuted
-                font.pixelSize: 24 * root.u
+                font.pixelSize: Theme.tinySize * root.u
                 elide: Text.ElideRight
             }
             Row {
                 spacing: 14 * root.u
-                height: 60 * root.u
+                // As tall as the price needs in the app's font, so it never rides up over the booth type.
+                height: Math.max(60 * root.u, price.height)
                 // The price's markup has its own sizes; it is scaled as a whole.
                 Item {
+                    id: price
                     readonly property real s: root.u * 1.3
                     anchors.bottom: parent.bottom
                     width: points.implicitWidth * s
@@ -203,7 +205,7 @@ PrizeElement {
                             objectName: "ticketText"
                             text: root.ticketText
                             color: Theme.ticketGoldText
-                            font.pixelSize: 28 * root.u
+                            font.pixelSize: Theme.smallSize * root.u
                             font.bold: true
                         }
                     }

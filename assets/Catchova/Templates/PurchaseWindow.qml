@@ -77,7 +77,7 @@ PurchaseWindow {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: root.footerNote
-                font.pixelSize: 36
+                font.pixelSize: Theme.labelSize
                 color: Theme.textMuted
             }
             Text {
@@ -86,7 +86,7 @@ PurchaseWindow {
                 width: parent.width
                 horizontalAlignment: Text.AlignRight
                 text: root.footerLink
-                font.pixelSize: 38
+                font.pixelSize: Theme.labelSize
                 font.underline: true
                 color: Theme.brand
                 MouseArea { anchors.fill: parent; onClicked: root.onLegalNotice() }

@@ -161,7 +161,7 @@ PrizesTextSearch {
                 anchors.centerIn: parent
                 text: UiText.table.search_tag_search_button_text
                 color: Theme.textOnBrand
-                font.pixelSize: Theme.buttonTextSize - 8
+                font.pixelSize: Theme.emphasisSize
                 font.bold: true
             }
             MouseArea {

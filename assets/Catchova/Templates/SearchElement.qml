@@ -22,7 +22,7 @@ PrizesSearchElement {
             text: entry.caption
             textFormat: Text.PlainText
             color: entry.selected ? Theme.brand : Theme.textSoft
-            font.pixelSize: 40
+            font.pixelSize: Theme.detailSize
             font.bold: entry.selected
         }
     }

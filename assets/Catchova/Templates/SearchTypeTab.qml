@@ -20,7 +20,7 @@ PrizesSearchType {
             horizontalAlignment: Text.AlignHCenter
             text: tab.buttonText
             color: tab.landscape ? (tab.selected ? Theme.brandDeep : Theme.textOnBrand) : (tab.selected ? Theme.textOnBrand : Theme.tabIdleText)
-            font.pixelSize: 48
+            font.pixelSize: Theme.emphasisSize
             font.bold: true
             elide: Text.ElideRight
         }

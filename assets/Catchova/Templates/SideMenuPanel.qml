@@ -65,7 +65,7 @@ SideMenu {
                 y: root.insetTop + (header.height - root.insetTop - height) / 2
                 width: closeButton.x - x - 24
                 color: Theme.textOnBrand
-                font.pixelSize: 68
+                font.pixelSize: Theme.titleSize
                 font.bold: true
                 font.letterSpacing: 4
                 elide: Text.ElideRight

@@ -28,7 +28,7 @@ Rectangle {
         width: trailingSlot.x - x - 24
         text: row.text
         color: Theme.textStrong
-        font.pixelSize: row.compact ? 44 : 48
+        font.pixelSize: row.compact ? Theme.fieldSize : Theme.emphasisSize
         font.bold: true
         elide: Text.ElideRight
     }
@@ -43,7 +43,7 @@ Rectangle {
         anchors.centerIn: trailingSlot
         text: "›"
         color: Theme.sideMenuChevron
-        font.pixelSize: 80
+        font.pixelSize: Theme.headlineSize
         font.bold: true
     }
     Rectangle {

@@ -28,7 +28,7 @@ StorePurchaseButton {
                 width: parent.width
                 textFormat: Text.RichText
                 text: root.pointText
-                font.pixelSize: 48
+                font.pixelSize: Theme.emphasisSize
                 font.bold: true
                 color: Theme.textStrong
                 elide: Text.ElideRight
@@ -38,7 +38,7 @@ StorePurchaseButton {
                 visible: root.bonusShown
                 width: parent.width
                 text: root.bonusText
-                font.pixelSize: 40
+                font.pixelSize: Theme.detailSize
                 font.bold: true
                 color: Theme.brand
                 elide: Text.ElideRight
@@ -63,7 +63,7 @@ StorePurchaseButton {
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 28
                 text: root.priceText
-                font.pixelSize: 52
+                font.pixelSize: Theme.strongSize
                 font.bold: true
                 color: Theme.textOnBrand
             }

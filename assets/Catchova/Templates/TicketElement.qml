@@ -36,7 +36,7 @@ TicketElement {
             text: UiText.table.ticket_element_limit_date
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 32
+            font.pixelSize: Theme.noteSize
             font.bold: true
             color: Theme.textMuted
         }
@@ -46,7 +46,7 @@ TicketElement {
             width: parent.width
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 40
+            font.pixelSize: Theme.detailSize
             color: Theme.textBody
         }
     }

@@ -38,7 +38,7 @@ UseTicketPopUp {
         anchors.verticalCenter: parent.verticalCenter
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 56
+        font.pixelSize: Theme.buttonTextSize
         font.bold: true
         color: Theme.textStrong
     }

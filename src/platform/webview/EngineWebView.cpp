@@ -65,6 +65,8 @@ void EngineWebView::attach(QQuickItem *view, QQuickWebEngineProfile *profile, Pa
     if (!profile)
         return;
     profile->setHttpUserAgent(m_session.userAgent);
+    if (!m_session.language.isEmpty())
+        profile->setHttpAcceptLanguage(m_session.language);
     profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
     LoadWhenCookieSet();
 }

@@ -26,6 +26,8 @@ public:
         QString cookieValue;
         // The host the cookie is for; it is sent to that host only.
         QString cookieDomain;
+        // The app's language code ("ja", "en", "zh", "zh-TW"), asked of the pages as Accept-Language.
+        QString language;
     };
 
     using QObject::QObject;
