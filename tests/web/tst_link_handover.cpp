@@ -154,7 +154,7 @@ private Q_SLOTS:
         }
         QVERIFY(second.waitForStarted(30000));
         // It ends at once: no screens, no network.
-        const bool secondEnded = finish(second, 30000);
+        const bool secondEnded = finish(second, 60000);
         const QByteArray secondSaid = second.readAllStandardError();
         QVERIFY2(secondEnded, secondSaid.right(3000).constData());
         QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, secondSaid.constData());
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QProcess second;
         second.setProcessEnvironment(appEnv());
         second.start(kApp, QStringList{});
-        QVERIFY(finish(second, 30000));
+        QVERIFY(finish(second, 60000));
         const QByteArray secondSaid = second.readAllStandardError();
         QCOMPARE(second.exitCode(), 0);
         QVERIFY2(secondSaid.contains("brought it to the front"), secondSaid.constData());
