@@ -112,6 +112,8 @@ private Q_SLOTS:
         const QDate japanToday = QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date();
         QVERIFY(arcade.call("POST", QStringLiteral("/clock"), {{QStringLiteral("now"), QString(japanToday.toString(Qt::ISODate) + QStringLiteral("T12:00:00+09:00"))}}).status == 200);
         TokenCheck::Install();
+        // As at start: the offerwall connects, each login hands it the user's id.
+        TapjoyUtil::Instance();
         UrlSchemeUtil::Install();
         UrlSchemeUtil::CleanUrlSchemeReceiver();
         Analytics::ClearRecorded();
@@ -191,7 +193,13 @@ private Q_SLOTS:
         launchedWith(QStringLiteral("catchova://open/freepoint"));
         QVERIFY(openCatalogue());
         QVERIFY(h.stepUntil([] { return reproEvents(QStringLiteral("CHARGE_TAP_TAPJOY_BUTTON")) == 1; }, 30000));
-        h.stepFor(1000);
+        const auto offerwallShown = [] {
+            for (const Analytics::Event &e : Analytics::RecordedEvents())
+                if (e.params.value(QStringLiteral("screen_name")).toString() == QStringLiteral("TapjoyWindow"))
+                    return true;
+            return false;
+        };
+        QVERIFY(h.stepUntil(offerwallShown, 30000));
         QCOMPARE(bonusShown, 0);
         QCOMPARE(current(), QStringLiteral("ScenePrizeList"));
     }

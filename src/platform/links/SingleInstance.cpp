@@ -64,7 +64,7 @@ QString SingleInstance::SocketPath()
     // instances; the same store is one.
     const QString store = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(store), QCryptographicHash::Sha256).toHex().left(16);
-    const QString path = QDir(runtime).filePath(QStringLiteral("catchova-%1.sock").arg(QString::fromLatin1(hash)));
+    QString path = QDir(runtime).filePath(QStringLiteral("catchova-%1.sock").arg(QString::fromLatin1(hash)));
 #ifdef Q_OS_UNIX
     if (QFile::encodeName(path).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
         return {};
