@@ -65,7 +65,8 @@ QByteArray speak(const QString &path, const QByteArray &bytes, int ms = 5000)
 class TstSingleInstance : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir;
+    // Socket addresses are short (108 bytes): right under /tmp, not in the test's own folder.
+    QTemporaryDir dir{QStringLiteral("/tmp/catchova-si-XXXXXX")};
     QString path() const { return dir.filePath(QStringLiteral("app.sock")); }
 
 private Q_SLOTS:
