@@ -20,6 +20,8 @@
 #include "platform/webview/WebEngineSetup.h"
 #include "startup/SignInServices.h"
 #include "platform/webview/WebViewUserAgent.h"
+#include "web/DesktopLinks.h"
+#include "web/UrlSchemeUtil.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -54,6 +56,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Catchova"));
     QCoreApplication::setApplicationName(QStringLiteral("Catchova"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CATCHOVA_VERSION));
+    // The desktop entry the window belongs to (its icon, the link scheme it claims).
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.catchova.Catchova"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Catchova"));
@@ -62,6 +66,7 @@ int main(int argc, char *argv[])
     QCommandLineOption headless(QStringLiteral("headless"), QStringLiteral("Render offscreen."));
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 450x975."), QStringLiteral("WxH"));
     parser.addOptions({headless, size});
+    parser.addPositionalArgument(QStringLiteral("link"), QStringLiteral("A catchova: link or a link to the site's pages to open."), QStringLiteral("[link]"));
 #ifdef CATCHOVA_DEV_FLAGS
     DevFlags::AddOptions(parser);
     Autoplay::AddOptions(parser);
@@ -71,6 +76,9 @@ int main(int argc, char *argv[])
     if (const std::optional<int> code = Autoplay::ApplyBeforeEngine(parser))
         return *code;
 #endif
+    // One app per user: a later start hands its link to the running one and ends here.
+    if (const std::optional<int> code = DesktopLinks::Start(parser.positionalArguments()))
+        return *code;
 #ifdef CATCHOVA_DEV_FLAGS
     if (!DevFlags::ApplyBeforeEngine(parser))
         return 2;
@@ -93,6 +101,7 @@ int main(int argc, char *argv[])
     SignInServices::InstallSandbox(&app);
     SceneSplash::s_WebViewUserAgent = [] { return WebViewUserAgent::Desktop(); };
     LoginBonus::Install();
+    UrlSchemeUtil::Install();
 
     engine.load(QUrl(QStringLiteral("qrc:/Catchova/Main.qml")));
     if (engine.rootObjects().isEmpty())

@@ -13,6 +13,7 @@
 #include "frame/DfSound.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
+#include "platform/links/LinkIntent.h"
 #include "sound/SoundManager.h"
 #include "storage/Preferences.h"
 
@@ -667,6 +668,19 @@ void ScenePrizeList::OnInitialize()
         SceneBase::OnInitialize();
 }
 
+namespace {
+// The first frame without a transition after the list's start: links are followed from now on,
+// and the one that opened the app, if any, now.
+Routine<> enableLinksWhenSettled(std::function<void()> onFailed)
+{
+    const auto settled = [] { return !SceneManager::Instance()->IsTransition(); };
+    co_await waitUntil(settled);
+    SceneManager::Instance()->m_UrlSchemeActive = true;
+    if (ScenePrizeList::s_FollowOpeningLink)
+        ScenePrizeList::s_FollowOpeningLink(std::move(onFailed));
+}
+}
+
 Routine<> ScenePrizeList::OnInitializeAsync()
 {
     const QString from = currentSceneName();
@@ -755,6 +769,8 @@ Routine<> ScenePrizeList::OnInitializeAsync()
     m_doGetLoginBonusLater = false;
     if (Preferences::GetInt(DF::PREFS_KEY_SHOW_TUTORIAL) == 1)
         ShowTutorial();
+    else if (UrlSchemeReceiver::OpenFromUrlScheme() && s_FollowOpeningLink)
+        m_doGetLoginBonusLater = true; // the link goes first; the bonuses wait for it
     else
         ShowLoginBonusTicketsDialog(true);
 
@@ -765,7 +781,13 @@ Routine<> ScenePrizeList::OnInitializeAsync()
     co_await waitUntil(carouselDone);
     co_await DoGetSalesTime();
     sendRepro(ReproUtil::Repro_Event::TOP_SHOW_PLIZE_ALL);
-    SceneManager::Instance()->m_UrlSchemeActive = true;
+    // Links come on once this screen's own transition is over.
+    SceneManager::Instance()->Routines().start(enableLinksWhenSettled([self] {
+        if (self && self->m_doGetLoginBonusLater) {
+            self->m_doGetLoginBonusLater = false;
+            self->ShowLoginBonusTicketsDialog(true);
+        }
+    }));
 }
 
 void ScenePrizeList::DoVisible()

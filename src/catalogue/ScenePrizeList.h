@@ -83,6 +83,9 @@ public:
     static inline std::function<bool(const QList<EventResultData> &banners)> s_ShowCarousel;
     // The exit dialog's OK.
     static inline std::function<void()> s_QuitApp;
+    // Follows the link that opened the app, once the list is ready (the link routing plugs in
+    // here). False when the app was not opened by a link; `onFailed` runs when nothing opened.
+    static inline std::function<bool(std::function<void()> onFailed)> s_FollowOpeningLink;
 
     SearchTypes CurrentSearchType() const { return m_CurrentSearchType; }
     SearchTypes ClickSearchType() const { return m_ClickSearchType; }

@@ -41,19 +41,12 @@ SceneSplash {
         spacing: 40
         opacity: Math.min(1, root.p * 2) * (1 - animation.iconFade)
 
-        Rectangle {
+        AppMark {
             id: mark
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 320; height: 320; radius: 80
-            color: Theme.surface
             y: (1 - root.drop) * -200
             scale: 0.7 + 0.3 * root.drop
-            // A claw over a prize: the app's mark, drawn, not imported.
-            Rectangle { x: 155; y: 40; width: 10; height: 110; color: Theme.brand }
-            Rectangle { x: 95; y: 140; width: 130; height: 26; radius: 13; color: Theme.brand }
-            Rectangle { x: 95; y: 150; width: 18; height: 70; radius: 9; color: Theme.brand; rotation: 15 + 10 * (1 - root.drop) }
-            Rectangle { x: 207; y: 150; width: 18; height: 70; radius: 9; color: Theme.brand; rotation: -15 - 10 * (1 - root.drop) }
-            Rectangle { x: 120; y: 210; width: 80; height: 80; radius: 40; color: Theme.brandPale }
+            open: 1 - root.drop
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
