@@ -112,7 +112,7 @@ private:
     void onLinkEnded(WsLink::End end, const QString &why);
     void onEngine(const sio::EioPacket &p);
     void sendJoin();
-    void onSocket(const sio::SioPacket &p, QList<QByteArray> attachments);
+    void onSocket(sio::SioPacket p, QList<QByteArray> attachments);
     void fireReason(const QString &name, const QJsonValue &reason);
     // The link ended on its own (or the server's) account: report, then reconnect or stop.
     void lost(const QString &reason);

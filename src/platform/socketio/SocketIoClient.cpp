@@ -1,5 +1,6 @@
 #include "platform/socketio/SocketIoClient.h"
 
+#include "platform/sched/ThreadPriority.h"
 #include "platform/socketio/SioWorker.h"
 #include "platform/tls/TlsTrust.h"
 
@@ -39,6 +40,8 @@ SocketIoClient::SocketIoClient(const QUrl &url, SocketIoOptions options)
     m_core->opts = std::move(options);
     m_core->thread = new QThread;
     m_core->thread->setObjectName(QStringLiteral("socket.io"));
+    if (m_core->opts.urgent)
+        QObject::connect(m_core->thread, &QThread::started, [] { ThreadPriority::raiseCurrent(); }); // on that thread
     m_core->worker = new SioWorker(m_core);
     m_core->worker->moveToThread(m_core->thread);
     ++g_liveThreads;
