@@ -28,19 +28,20 @@ id_t s_tid = 0;
 
 } // namespace
 
-void ThreadPriority::raiseCurrent()
+bool ThreadPriority::raiseCurrent()
 {
 #if defined(__linux__)
     const id_t tid = currentTid();
     errno = 0;
     const int current = getpriority(PRIO_PROCESS, tid);
     if (errno != 0)
-        return;
+        return false;
     for (const int nice : kNiceLevels) {
         if (nice < current && setpriority(PRIO_PROCESS, tid, nice) == 0)
-            return;
+            return true;
     }
 #endif
+    return false;
 }
 
 void MainThreadBoost::acquire()

@@ -6,8 +6,9 @@
 // live events pass two or three of them on their way to the screen.
 namespace ThreadPriority {
 
-// The calling thread, for the rest of its life. Silently stays as it is where not allowed.
-void raiseCurrent();
+// The calling thread, for the rest of its life; false where not allowed (it then stays as
+// it is).
+bool raiseCurrent();
 
 } // namespace ThreadPriority
 

@@ -135,6 +135,10 @@ void SioWorker::flush()
 
 void SioWorker::stayHot()
 {
+    // A thread that runs ahead of ordinary work wakes fast anyway; spinning would take the
+    // processor from the very peers it waits for on a busy machine.
+    if (m_core->raised)
+        return;
     m_hotUntilNs = monotonicNs() + kHotNs;
     if (!m_hotTimer->isActive())
         m_hotTimer->start();

@@ -42,6 +42,7 @@ struct SocketIoClient::Core {
     SioWorker *worker = nullptr;
     QThread *thread = nullptr;
     std::atomic<State> state{State::Idle};
+    bool raised = false; // socket thread only: it runs ahead of ordinary work (options.urgent)
 
     // Runs `event`'s handler on the socket thread unless the owner is gone.
     void dispatch(const QString &event, const SioEvent &ev)
