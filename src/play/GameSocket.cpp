@@ -19,7 +19,7 @@
 #include <limits>
 
 // Shared between the object and its handlers, which may outlive it on the socket thread.
-// Both fields are read and written on the main thread only.
+// Its fields are read and written on the main thread only.
 struct GameSocket::Core {
     GameSocket *owner = nullptr;
     quint64 generation = 0; // bumped whenever a connection ends
