@@ -7,10 +7,10 @@
 //     on the main thread -> echo round trips, and server-timed round trips answered inside a
 //     handler (the wire);
 //   - the app path: server emit -> GameSocket callback on the main thread (its event loop
-//     running, frames at 60 Hz) -> reply emitted there -> server; and a burst of 1000 events
-//     to the callbacks.
+//     running, frames at 60 Hz) -> reply emitted there -> server; and bursts of 1000 events
+//     to the callbacks, the last one answered (the median of several, as for the floor).
 // Three rounds; each ratio is taken within its round, and the medians over rounds printed.
-//   bench_socketio SOURCE_DIR [events] [round trips] [rounds]
+//   bench_socketio [--busy] [--app-bursts N] SOURCE_DIR [events] [round trips] [rounds]
 #include "SioPeers.h"
 
 #include "frame/FrameDriver.h"
@@ -176,6 +176,12 @@ std::optional<Figures> measureOurs(const QUrl &url, int events, int trips)
     return f;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 // Runs the main event loop until `pred` holds (bounded), as the app's main thread does.
 template <class P>
 bool spinUntil(P pred, int ms = 60000)
@@ -193,7 +199,7 @@ bool spinUntil(P pred, int ms = 60000)
     return pred();
 }
 
-std::optional<Figures> measureApp(NodePeer &server, int trips, int burst, int round)
+std::optional<Figures> measureApp(NodePeer &server, int trips, int burst, int bursts, int round)
 {
     const QString token = QStringLiteral("bench-%1").arg(round);
     std::map<QString, QJsonObject> lines;
@@ -236,11 +242,22 @@ std::optional<Figures> measureApp(NodePeer &server, int trips, int burst, int ro
             Figures f;
             f.wire = servedOf(lines[QStringLiteral("served")]);
             answerEach = false;
-            got = 0;
-            server.send(QJsonObject{{QStringLiteral("op"), QStringLiteral("burst")}, {QStringLiteral("n"), burst}});
-            if (spinUntil([&] { return line("burst_done"); })) {
-                f.burstMs = lines[QStringLiteral("burst_done")].value(QLatin1String("ms")).toDouble();
-                f.spreadMs = std::chrono::duration<double, std::milli>(last - first).count();
+            // One untimed burst, then the median of `bursts` (as for the floor).
+            std::vector<double> ms, spread;
+            for (int k = 0; k <= bursts; ++k) {
+                got = 0;
+                lines.erase(QStringLiteral("burst_done"));
+                server.send(QJsonObject{{QStringLiteral("op"), QStringLiteral("burst")}, {QStringLiteral("n"), burst}});
+                if (!spinUntil([&] { return line("burst_done"); }))
+                    break;
+                if (k == 0)
+                    continue;
+                ms.push_back(lines[QStringLiteral("burst_done")].value(QLatin1String("ms")).toDouble());
+                spread.push_back(std::chrono::duration<double, std::milli>(last - first).count());
+            }
+            if (int(ms.size()) == bursts) {
+                f.burstMs = median(ms);
+                f.spreadMs = median(spread);
                 f.offMain = offMain;
                 result = f;
             }
@@ -266,10 +283,11 @@ std::optional<QJsonObject> runNode(const QStringList &args)
     return QJsonDocument::fromJson(p.readAllStandardOutput().trimmed()).object();
 }
 
-std::optional<Figures> measureWs(const QString &source, int port, const QString &ca, int events, int trips)
+std::optional<Figures> measureWs(const QString &source, int port, const QString &ca, int events, int trips, int bursts)
 {
     const auto o = runNode({source + QStringLiteral("/bench/socketio/ws_client.js"), QString::number(port), ca,
-                            source + QStringLiteral("/tests/npm"), QString::number(events), QString::number(trips)});
+                            source + QStringLiteral("/tests/npm"), QString::number(events), QString::number(trips),
+                            QString::number(bursts)});
     if (!o)
         return std::nullopt;
     Figures f{o->value(QLatin1String("json")).toDouble(), o->value(QLatin1String("bin")).toDouble(),
@@ -289,12 +307,6 @@ std::optional<Figures> measureNode(const QString &source, const QUrl &url, const
                    o->value(QLatin1String("median")).toDouble(), o->value(QLatin1String("p99")).toDouble(), {}, 0, 0, 0};
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -303,8 +315,14 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     // --busy: every core over-subscribed for the whole run (two spinning threads per core).
     const bool busy = args.removeAll(QStringLiteral("--busy")) > 0;
+    // --app-bursts N: only the app path's bursts, N of them (for a profiler).
+    int appBursts = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--app-bursts")); at > 0 && at + 1 < args.size()) {
+        appBursts = args.at(at + 1).toInt();
+        args.remove(at, 2);
+    }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_socketio [--busy] SOURCE_DIR [events] [round trips] [rounds]\n");
+        std::fprintf(stderr, "usage: bench_socketio [--busy] [--app-bursts N] SOURCE_DIR [events] [round trips] [rounds]\n");
         return 2;
     }
     std::atomic<bool> stopBusy{false};
@@ -334,6 +352,9 @@ int main(int argc, char **argv)
     const int trips = args.size() > 3 ? args.at(3).toInt() : 2000;
     const int rounds = args.size() > 4 ? args.at(4).toInt() : 3;
     constexpr int kBurst = 1000;
+    // Bursts per client and round, the median taken: one burst lasts a few milliseconds, so a
+    // single one mostly measures whatever else the machine did then.
+    constexpr int kBursts = 9;
     QString error;
     TestCa ca;
     if (!ca.create(&error) || !TlsTrust::setExtraCaFile(ca.caPem())) {
@@ -348,19 +369,27 @@ int main(int argc, char **argv)
     }
     const QUrl url(QStringLiteral("https://127.0.0.1:%1").arg(server.port()));
 
+    if (appBursts > 0) {
+        const auto f = measureApp(server, 10, kBurst, appBursts, 0);
+        if (!f)
+            return 1;
+        std::printf("app path: %d bursts of %d, median %.2f ms, callbacks spread over %.2f ms\n", appBursts, kBurst, f->burstMs,
+                    f->spreadMs);
+        return 0;
+    }
     // Per figure, its value in each round.
     std::map<std::string, std::vector<double>> fig;
-    std::printf("socket.io 2.x server, loopback TLS, no relay; %d events per flood, %d round trips, burst %d, %d rounds%s\n",
-                events, trips, kBurst, rounds, busy ? qPrintable(QStringLiteral("; every core busy (%1 spinning threads)").arg(spinners.size())) : "");
+    std::printf("socket.io 2.x server, loopback TLS, no relay; %d events per flood, %d round trips, burst %d (median of %d), %d rounds%s\n",
+                events, trips, kBurst, kBursts, rounds, busy ? qPrintable(QStringLiteral("; every core busy (%1 spinning threads)").arg(spinners.size())) : "");
     for (int r = 0; r < rounds; ++r) {
         // The floor and ours take turns going first, so neither always meets the server fresh.
         std::optional<Figures> ours, ws;
         if (r % 2)
-            ws = measureWs(source, server.port(), ca.caPem(), events, trips);
+            ws = measureWs(source, server.port(), ca.caPem(), events, trips, kBursts);
         ours = measureOurs(url, events, trips);
-        const auto appPath = measureApp(server, trips, kBurst, r);
+        const auto appPath = measureApp(server, trips, kBurst, kBursts, r);
         if (!(r % 2))
-            ws = measureWs(source, server.port(), ca.caPem(), events, trips);
+            ws = measureWs(source, server.port(), ca.caPem(), events, trips, kBursts);
         const auto node = measureNode(source, url, ca.caPem(), events, trips);
         if (!ours || !appPath || !ws || !node) {
             std::fprintf(stderr, "bench_socketio: a run failed (ours %d, app %d, ws %d, node %d)\n", bool(ours), bool(appPath),

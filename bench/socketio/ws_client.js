@@ -1,14 +1,15 @@
 // The floor: a raw WebSocket client (npm ws) speaking Engine.IO 3 / Socket.IO 2 text by hand
 // against the same server, doing what bench_socketio does with nothing in between. Prints one
 // JSON line of figures.
-//   node ws_client.js <port> <ca.pem> <npm dir> <events> <round trips>
+//   node ws_client.js <port> <ca.pem> <npm dir> <events> <round trips> <bursts>
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const [port, caFile, npmDir, eventsArg, tripsArg] = process.argv.slice(2);
+const [port, caFile, npmDir, eventsArg, tripsArg, burstsArg] = process.argv.slice(2);
 const WebSocket = require(path.join(npmDir, 'node_modules', 'ws'));
 const events = Number(eventsArg);
 const trips = Number(tripsArg);
+const bursts = Number(burstsArg || 1);
 
 const ws = new WebSocket(`wss://127.0.0.1:${port}/socketio/?EIO=3&transport=websocket`,
   { ca: fs.readFileSync(caFile), perMessageDeflate: false });
@@ -94,8 +95,13 @@ async function start() {
   const rt = (await roundTrips()).sort((a, b) => a - b);
   const q = (p) => rt[Math.min(rt.length - 1, Math.floor(p * rt.length))];
   const wire = await served(trips);
-  const b = await burst(1000);
-  process.stdout.write(JSON.stringify({ json, bin, median: q(0.5), p99: q(0.99), wire, burstMs: b.ms }) + '\n');
+  // One untimed burst, then the median of `bursts` (as for the app path).
+  await burst(1000);
+  const ms = [];
+  for (let k = 0; k < bursts; k++) ms.push((await burst(1000)).ms);
+  ms.sort((a, b) => a - b);
+  const burstMs = ms[Math.floor(ms.length / 2)];
+  process.stdout.write(JSON.stringify({ json, bin, median: q(0.5), p99: q(0.99), wire, burstMs, bursts: ms }) + '\n');
   clearInterval(ping);
   ws.close();
   process.exit(0);

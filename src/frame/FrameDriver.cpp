@@ -39,6 +39,10 @@ bool canSpin()
     return multicore;
 }
 
+// This thread's open PostBatch scopes, and whether it posted without waking since the last wake.
+thread_local int t_batchDepth = 0;
+thread_local bool t_batchHeld = false;
+
 } // namespace
 
 FrameDriver &FrameDriver::instance()
@@ -206,10 +210,35 @@ void FrameDriver::post(std::function<void()> action)
         std::lock_guard lock(m_mutex);
         m_queue.push_back({std::move(action), nullptr});
         m_queued.store(m_queue.size(), std::memory_order_release);
+        if (t_batchDepth > 0 && t_batchHeld)
+            return; // the batch's end wakes the main loop
         wake = needsWakeLocked();
+        // Inside a batch, the rest waits for its end: by then the main thread may have run
+        // this one and be idle again.
+        t_batchHeld = t_batchDepth > 0;
     }
     if (wake)
         wakeMainLoop();
+}
+
+FrameDriver::PostBatch::PostBatch()
+{
+    ++t_batchDepth;
+}
+
+FrameDriver::PostBatch::~PostBatch()
+{
+    if (--t_batchDepth > 0 || !t_batchHeld)
+        return;
+    t_batchHeld = false;
+    FrameDriver &d = instance();
+    bool wake = false;
+    {
+        std::lock_guard lock(d.m_mutex);
+        wake = !d.m_queue.empty() && d.needsWakeLocked();
+    }
+    if (wake)
+        d.wakeMainLoop();
 }
 
 bool FrameDriver::send(std::function<void()> action)

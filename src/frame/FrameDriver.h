@@ -48,6 +48,18 @@ public:
     // Any thread: queued, run in order on the main thread as soon as its event loop turns
     // (or at the start of the next frame, whichever comes first).
     void post(std::function<void()> action);
+    // While one is alive on a thread, what that thread posts waits for one wake-up of the
+    // main loop when the outermost one ends (the first post still wakes it at once). For a
+    // worker that hands over a run of events that arrived together: the main thread then takes
+    // them in one go instead of waking for each. Nests; order is kept either way.
+    class PostBatch
+    {
+    public:
+        PostBatch();
+        ~PostBatch();
+        PostBatch(const PostBatch &) = delete;
+        PostBatch &operator=(const PostBatch &) = delete;
+    };
     // Any thread: runs on the main thread and returns after it ran; inline on the main
     // thread. Returns false when the driver shut down before the action could run.
     bool send(std::function<void()> action);

@@ -2,9 +2,11 @@
 
 #include "frame/DFSocketEvent.h"
 #include "frame/Environment.h"
+#include "frame/FrameDriver.h"
 #include "frame/MyExtensions.h"
 #include "frame/SceneManager.h"
 #include "log/Log.h"
+#include "platform/sched/ThreadPriority.h"
 #include "platform/socketio/SocketIoClient.h"
 #include "play/controls/CraneGameType.h"
 
@@ -13,12 +15,16 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <cmath>
+#include <limits>
+
 // Shared between the object and its handlers, which may outlive it on the socket thread.
-// Both fields are read and written on the main thread only.
+// Its fields are read and written on the main thread only.
 struct GameSocket::Core {
     GameSocket *owner = nullptr;
     quint64 generation = 0; // bumped whenever a connection ends
     quint64 pollTicket = 0; // bumped by each balance answer; only the latest one's poll is sent
+    bool boosted = false;   // holds MainThreadBoost while a connection exists
 };
 
 namespace {
@@ -45,7 +51,8 @@ void call(const Ctx &c, F GameSocket::*member, A &&...args)
 
 // Queues `effect` for the main thread without waiting: the queue keeps arrival order, and a
 // burst of events is taken by the main thread in one go instead of one hand-off each.
-void deliver(const Ctx &c, std::function<void(const Ctx &)> effect)
+template <class F>
+void deliver(const Ctx &c, F effect)
 {
     SceneManager::PostMainThread([c, effect = std::move(effect)] {
         if (c.get())
@@ -89,6 +96,12 @@ QJsonArray ticketArray(const QList<int> &tickets)
 // A bare payload read like an object field: its text form as a 32-bit integer, else 0.
 int intOf(const QJsonValue &v)
 {
+    // A whole number in range reads as itself; only other values need their text form.
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d >= double(std::numeric_limits<int>::min()) && d <= double(std::numeric_limits<int>::max()) && std::floor(d) == d)
+            return int(d);
+    }
     const QJsonObject o{{QStringLiteral("v"), v}};
     return MyExtensions::GetInt(o, QStringLiteral("v"));
 }
@@ -358,9 +371,9 @@ struct GameSocketHandlers {
     {
         auto link = std::make_shared<const Link>(Link{c, weak, b.token, dataBooth, dataPrize, dataBranch, b.stream,
                                                       b.data_service, IsCraneGameType(b.machine_id, CraneGameType::SweetLand)});
-        for (const QString &name : GameSocket::IncomingEvents()) {
-            client.On(name, [link, name](const SioEvent &e) {
-                const GameSocketMessage m = GameSocket::Decode(name, e.arg(0), link->dataBranch);
+        for (const IncomingEvent &in : incomingEvents()) {
+            client.On(in.name, [link, decode = in.decode](const SioEvent &e) {
+                const GameSocketMessage m = decode(e.arg(0), link->dataBranch);
                 if (const Action action = ACTIONS[size_t(m.event)].action)
                     action(*link, m.payload);
             });
@@ -565,6 +578,10 @@ GameSocket::~GameSocket()
 void GameSocket::closeConnection()
 {
     ++m_core->generation;
+    if (m_core->boosted) {
+        m_core->boosted = false;
+        MainThreadBoost::release();
+    }
     if (std::shared_ptr<SocketIoClient> client = std::move(m_SocketIo))
         client->Close(); // a handler still holding it lets it go on the socket thread
 }
@@ -597,10 +614,19 @@ void GameSocket::Initialize(const BoothResultData &boothData)
     options.path = SOCKET_PATH;
     // The first end of a connection is final; the screen shows the disconnect cover instead.
     options.endForGood = true;
+    // Small live events whose delay the user sees, and the main thread runs their callbacks.
+    options.urgent = true;
+    // The events that arrive together reach the main thread with one wake-up.
+    options.aroundHandlers = [](const std::function<void()> &handlers) {
+        const FrameDriver::PostBatch batch;
+        handlers();
+    };
     auto client = std::make_shared<SocketIoClient>(url, options);
     GameSocketHandlers::registerAll(*client, client, Ctx{m_core, m_core->generation}, boothData, DataBooth, DataPrize,
                                     DataBranch);
     m_SocketIo = client;
+    m_core->boosted = true;
+    MainThreadBoost::acquire();
     m_IsReserve = false;
     m_IsContinue = false;
     m_SocketIo->Connect();

@@ -646,6 +646,41 @@ private Q_SLOTS:
         QCOMPARE(FrameDriver::instance().frameCount(), frames);
     }
 
+    // A worker's batch (events that arrived together): what it posts runs without a frame, in
+    // order with a send made inside it and with a nested batch, once the batch ends.
+    void postBatchRunsWithoutAFrame()
+    {
+        const long long frames = FrameDriver::instance().frameCount();
+        QStringList order;
+        const auto post = [&order](const QString &what) { SceneManager::PostMainThread([&order, what] { order << what; }); };
+        QThread *worker = QThread::create([&] {
+            const FrameDriver::PostBatch batch;
+            for (int i = 0; i < 40; ++i)
+                post(QString::number(i));
+            SceneManager::SendMainThread([&order] { order << QStringLiteral("sent"); });
+            for (int i = 40; i < 80; ++i)
+                post(QString::number(i));
+            {
+                const FrameDriver::PostBatch inner;
+                post(QStringLiteral("inner"));
+            }
+            post(QStringLiteral("last"));
+        });
+        worker->start();
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 83, 10000);
+        QVERIFY(worker->wait(10000));
+        delete worker;
+        QStringList expected;
+        for (int i = 0; i < 40; ++i)
+            expected << QString::number(i);
+        expected << QStringLiteral("sent");
+        for (int i = 40; i < 80; ++i)
+            expected << QString::number(i);
+        expected << QStringLiteral("inner") << QStringLiteral("last");
+        QCOMPARE(order, expected);
+        QCOMPARE(FrameDriver::instance().frameCount(), frames);
+    }
+
     // Three threads sending at once: each one's actions run in its own order, on the main
     // thread, whether the event loop or a frame drains them.
     void threeSendersKeepTheirOrder_data()

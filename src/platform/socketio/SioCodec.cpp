@@ -475,7 +475,7 @@ Incoming Decoder::feed(const QByteArray &frame, bool binaryFrame)
     }
     // Plain packets carry no placeholders; one here would never be filled.
     in.kind = Incoming::Kind::Socket;
-    in.socket = *sp;
+    in.socket = std::move(*sp);
     return in;
 }
 

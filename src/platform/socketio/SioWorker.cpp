@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 
 namespace {
 
@@ -133,6 +135,10 @@ void SioWorker::flush()
 
 void SioWorker::stayHot()
 {
+    // A thread that runs ahead of ordinary work wakes fast anyway; spinning would take the
+    // processor from the very peers it waits for on a busy machine.
+    if (m_core->raised)
+        return;
     m_hotUntilNs = monotonicNs() + kHotNs;
     if (!m_hotTimer->isActive())
         m_hotTimer->start();
@@ -162,6 +168,7 @@ void SioWorker::open()
     cb.opened = [this] { m_upgraded = true; };
     cb.message = [this](const QByteArray &m, bool binary) { onFrame(m, binary); };
     cb.ended = [this](WsLink::End end, const QString &why) { onLinkEnded(end, why); };
+    cb.around = m_core->opts.aroundHandlers;
     m_link = new WsLink(std::move(cb), cap, this);
     m_linkUp = true;
     m_upgraded = false;
@@ -242,7 +249,7 @@ void SioWorker::onFrame(const QByteArray &frame, bool binary)
         onEngine(in.engine);
         return;
     case sio::Incoming::Kind::Socket:
-        onSocket(in.socket, std::move(in.attachments));
+        onSocket(std::move(in.socket), std::move(in.attachments));
         return;
     }
 }
@@ -313,7 +320,7 @@ void SioWorker::sendJoin()
     write(sio::encodeMessage(m_core->opts.revision, p));
 }
 
-void SioWorker::onSocket(const sio::SioPacket &p, QList<QByteArray> attachments)
+void SioWorker::onSocket(sio::SioPacket p, QList<QByteArray> attachments)
 {
     if (p.nsp != m_core->opts.nsp) {
         qCDebug(lcSocketIo) << "packet for another namespace dropped";
@@ -355,7 +362,8 @@ void SioWorker::onSocket(const sio::SioPacket &p, QList<QByteArray> attachments)
             qCDebug(lcSocketIo) << "event before the namespace join dropped";
             return;
         }
-        QJsonArray all = p.data.toArray();
+        // Taken out of the packet, so dropping the name below does not copy the array.
+        QJsonArray all = std::exchange(p.data, QJsonValue()).toArray();
         SioEvent ev;
         ev.name = all.at(0).toString();
         all.removeFirst();

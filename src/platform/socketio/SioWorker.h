@@ -42,6 +42,7 @@ struct SocketIoClient::Core {
     SioWorker *worker = nullptr;
     QThread *thread = nullptr;
     std::atomic<State> state{State::Idle};
+    bool raised = false; // socket thread only: it runs ahead of ordinary work (options.urgent)
 
     // Runs `event`'s handler on the socket thread unless the owner is gone.
     void dispatch(const QString &event, const SioEvent &ev)
@@ -112,7 +113,7 @@ private:
     void onLinkEnded(WsLink::End end, const QString &why);
     void onEngine(const sio::EioPacket &p);
     void sendJoin();
-    void onSocket(const sio::SioPacket &p, QList<QByteArray> attachments);
+    void onSocket(sio::SioPacket p, QList<QByteArray> attachments);
     void fireReason(const QString &name, const QJsonValue &reason);
     // The link ended on its own (or the server's) account: report, then reconnect or stop.
     void lost(const QString &reason);

@@ -1,5 +1,6 @@
 #include "platform/socketio/SocketIoClient.h"
 
+#include "platform/sched/ThreadPriority.h"
 #include "platform/socketio/SioWorker.h"
 #include "platform/tls/TlsTrust.h"
 
@@ -39,6 +40,10 @@ SocketIoClient::SocketIoClient(const QUrl &url, SocketIoOptions options)
     m_core->opts = std::move(options);
     m_core->thread = new QThread;
     m_core->thread->setObjectName(QStringLiteral("socket.io"));
+    if (m_core->opts.urgent) {
+        // Runs on that thread, before its event loop starts.
+        QObject::connect(m_core->thread, &QThread::started, [core = m_core.get()] { core->raised = ThreadPriority::raiseCurrent(); });
+    }
     m_core->worker = new SioWorker(m_core);
     m_core->worker->moveToThread(m_core->thread);
     ++g_liveThreads;

@@ -62,6 +62,13 @@ struct SocketIoOptions {
     sio::Limits limits;
     int maxQueuedEmits = 4096;
     int maxPendingAcks = 256;
+    // Optional, socket thread: runs the handlers of the events that arrived together (one
+    // pass of reading) inside it; it must call its argument once. For handlers that hand
+    // their events to another thread, to wake it once per pass instead of once per event.
+    std::function<void(const std::function<void()> &handlers)> aroundHandlers;
+    // The socket thread runs ahead of ordinary work where the system allows it (for a
+    // channel of small live events whose delay the user sees).
+    bool urgent = false;
     // Trust for wss; unset means TlsTrust::configuration() at construction.
     std::optional<QSslConfiguration> ssl;
 };

@@ -142,7 +142,17 @@ void WsLink::onReadyRead()
     // below is still handing out a message; the loop reads them when it gets there.
     if (m_reading)
         return;
-    readLoop();
+    readPass();
+}
+
+void WsLink::readPass()
+{
+    // A copy: a message may release the link, which drops its callbacks.
+    const auto around = m_cb.around;
+    if (around)
+        around([this] { readLoop(); });
+    else
+        readLoop();
 }
 
 void WsLink::readLoop()
@@ -197,7 +207,7 @@ void WsLink::readLater()
     QMetaObject::invokeMethod(this, [this] {
         m_readQueued = false;
         if (!m_reading && m_state != State::Done)
-            readLoop();
+            readPass();
     }, Qt::QueuedConnection);
 }
 

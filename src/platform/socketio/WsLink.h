@@ -29,6 +29,9 @@ public:
         std::function<void()> opened;
         std::function<void(const QByteArray &, bool binary)> message;
         std::function<void(End, const QString &why)> ended;
+        // Optional: runs each pass of reading (the messages that arrived together) inside it;
+        // it must call its argument once.
+        std::function<void(const std::function<void()> &pass)> around;
     };
 
     // One pass of reading hands out at most this many frames or bytes, then lets the thread's
@@ -64,6 +67,7 @@ private:
     enum class State { Connecting, Upgrading, Open, Closing, Done };
     void sendUpgrade();
     void onReadyRead();
+    void readPass();
     void readLoop();
     void readLater();
     bool handleHead();

@@ -1,5 +1,6 @@
 #include "platform/video/VideoDecoderPlugin.h"
 
+#include "platform/sched/ThreadPriority.h"
 #include "platform/video/ClipRing.h"
 #include "platform/video/FrameMailbox.h"
 #include "platform/video/H264DecoderCore.h"
@@ -69,53 +70,6 @@ void raiseThreadPriority()
 #endif
 }
 
-// While any decoder has a picture element bound, the thread that shows the pictures (the
-// main thread, which takes each one from the mailbox) gets a better nice level where the
-// system allows it, so a picture is not left waiting for a busy core; restored when the last
-// one lets go. Main thread only.
-class DisplayThreadBoost
-{
-public:
-    static void acquire()
-    {
-        if (s_count++ > 0)
-            return;
-#if defined(__linux__)
-        const auto tid = static_cast<id_t>(syscall(SYS_gettid));
-        errno = 0;
-        const int current = getpriority(PRIO_PROCESS, tid);
-        if (errno != 0)
-            return;
-        s_saved = current;
-        s_tid = tid;
-        for (const int nice : {-10, -4}) {
-            if (nice < current && setpriority(PRIO_PROCESS, tid, nice) == 0) {
-                s_raised = true;
-                return;
-            }
-        }
-#endif
-    }
-    static void release()
-    {
-        if (s_count == 0 || --s_count > 0)
-            return;
-#if defined(__linux__)
-        if (s_raised)
-            setpriority(PRIO_PROCESS, s_tid, s_saved);
-        s_raised = false;
-#endif
-    }
-
-private:
-    static inline int s_count = 0;
-    static inline bool s_raised = false;
-    static inline int s_saved = 0;
-#if defined(__linux__)
-    static inline id_t s_tid = 0;
-#endif
-};
-
 struct Command
 {
     enum Kind { Chunk, Reset } kind = Chunk;
@@ -156,7 +110,7 @@ struct VideoDecoderPlugin::Impl
     Options options;
     std::shared_ptr<FrameMailbox> mailbox = std::make_shared<FrameMailbox>();
     QPointer<VideoFrameItem> item;
-    bool boosted = false; // holds DisplayThreadBoost while an element is bound
+    bool boosted = false; // holds MainThreadBoost while an element is bound (the main thread shows the pictures)
     QSize size{640, 480};
     std::function<void(const VideoFrame &)> tap;
     uint64_t tapVersion = 0; // the worker takes its copy of the tap when this moves
@@ -357,7 +311,7 @@ bool VideoDecoderPlugin::attach(VideoFrameItem *item)
     item->setSource(d->mailbox);
     if (!d->boosted) {
         d->boosted = true;
-        DisplayThreadBoost::acquire();
+        MainThreadBoost::acquire();
     }
     return true;
 }
@@ -370,7 +324,7 @@ void VideoDecoderPlugin::detach()
     d->item = nullptr;
     if (d->boosted) {
         d->boosted = false;
-        DisplayThreadBoost::release();
+        MainThreadBoost::release();
     }
 }
 
@@ -414,7 +368,7 @@ void VideoDecoderPlugin::release()
     d->item = nullptr;
     if (d->boosted) {
         d->boosted = false;
-        DisplayThreadBoost::release();
+        MainThreadBoost::release();
     }
     d->mailbox->clear();
 }
