@@ -81,7 +81,7 @@ void tellIfInFile()
     if (!s.store || s.store->IsKeychain() || Preferences::GetInt(kFileNoticeGiven) == 1)
         return;
     Preferences::SetInt(kFileNoticeGiven, 1);
-    Preferences::Save();
+    Preferences::SaveSoon();
     if (s.notice)
         s.notice();
 }
@@ -96,6 +96,7 @@ void moveFromPreferences()
         return; // stays where it is until a store takes it
     state().token = old;
     Preferences::DeleteKey(DF::PREFS_KEY_API_TOKEN);
+    // The token in the clear leaves the file at once (this runs once, after an upgrade).
     Preferences::Save();
     tellIfInFile();
 }
