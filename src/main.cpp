@@ -27,8 +27,11 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 bool hasArg(int argc, char **argv, const char *name)
@@ -120,7 +123,18 @@ int main(int argc, char *argv[])
 #ifdef CATCHOVA_DEV_FLAGS
     Autoplay::ApplyAfterLoad(parser, app, window);
 #endif
-    driver.startAuto();
+    // Frames (and with them every routine of the start-up work) begin once the first one is on
+    // screen: the splash is drawn before the first request, token read or disk write. A window
+    // that never shows one starts them after a second all the same.
+    auto started = std::make_shared<bool>(false);
+    const auto start = [&driver, started] {
+        if (std::exchange(*started, true))
+            return;
+        driver.startAuto();
+    };
+    if (window)
+        QObject::connect(window, &QQuickWindow::frameSwapped, &app, start, Qt::SingleShotConnection);
+    QTimer::singleShot(window ? 1000 : 0, &app, start);
     const int rc = app.exec();
     driver.stopAuto();
     driver.shutdown();

@@ -21,7 +21,8 @@ QString AppUserAgent::CreateUserAgent(const QString &webViewUserAgent)
         + QLatin1Char(' ') + webViewUserAgent + QStringLiteral(" UUID:") + GetUuid();
     Preferences::SetString(DF::PREFS_KEY_USER_AGENT, agent);
     Preferences::SetString(DF::PREFS_KEY_APP_VERSION, GetBuildVersion());
-    Preferences::Save();
+    // Rebuilt at every start: nobody waits for it to reach the disk.
+    Preferences::SaveSoon();
     return agent;
 }
 
@@ -61,7 +62,7 @@ void AppUserAgent::SetIsLogin(bool value)
     if (OnMarketingUserProfile)
         OnMarketingUserProfile(kFirstPlayDate, now);
     Preferences::SetString(DF::PREFS_KEY_FIRST_LOGIN_DATE, now.toString(Qt::ISODate));
-    Preferences::Save();
+    Preferences::SaveSoon();
 }
 
 void AppUserAgent::getDataFromNative()

@@ -46,7 +46,8 @@ void AuthUserIdHash::Apply(const UserIdHashResult &answer)
         return;
     const QString hash = answer.UserIdHash();
     Preferences::SetString(DF::PREFS_KEY_TAPJOY_USER_ID, hash);
-    Preferences::Save();
+    // Asked again whenever it is missing: nobody waits for the disk here.
+    Preferences::SaveSoon();
     if (OnOfferwallUserId)
         OnOfferwallUserId(hash);
     if (OnAnalyticsUserId)

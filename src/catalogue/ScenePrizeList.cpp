@@ -691,7 +691,7 @@ Routine<> ScenePrizeList::OnInitializeAsync()
     Preferences::SetInt(DF::PREFS_KEY_BOOTH_ID, -1);
     Preferences::SetInt(DF::PREFS_KEY_PRIZE_ID, -1);
     Preferences::SetString(DF::PREFS_KEY_BOOTH_BRANCH, QString());
-    Preferences::Save();
+    Preferences::SaveSoon();
     const bool fromLogin = from == QStringLiteral("SceneLogin");
     if (fromLogin)
         ShowIndicator();

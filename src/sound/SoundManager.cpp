@@ -166,7 +166,7 @@ void SoundManager::ChangeMute(bool isMute)
 {
     SetVolume(isMute ? 0.0f : 1.0f);
     Preferences::SetInt(DF::PREFS_IS_BGM_MUTED, isMute ? 1 : 0);
-    Preferences::Save();
+    Preferences::SaveSoon();
 }
 
 void SoundManager::ApplyStoredMute()

@@ -21,7 +21,7 @@ LoginTypes HighlightCurrentLoginMethod::GetCurrentLoginType()
 void HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes type)
 {
     Preferences::SetInt(DF::PREFS_KEY_LOGIN_TYPE, int(type));
-    Preferences::Save();
+    Preferences::SaveSoon();
 }
 
 void HighlightCurrentLoginMethod::componentComplete()

@@ -73,11 +73,12 @@ void SceneSplash::OnCreated()
     // 4. A new build forgets a declined optional update.
     if (Preferences::GetString(DF::PREFS_KEY_APP_VERSION) != AppUserAgent::GetBuildVersion()) {
         Preferences::SetInt(DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG, 0);
-        Preferences::Save();
+        Preferences::SaveSoon();
     }
     // 5. (The flow counts its time from zero.)
     Preferences::SetString(DF::PREFS_KEY_EVENTDIALOG, QString());
-    Preferences::Save();
+    // The splash's first frame never waits for the disk: these writes go to the writer thread.
+    Preferences::SaveSoon();
     // 6. Old flags name the login type when none is stored.
     if (HighlightCurrentLoginMethod::GetCurrentLoginType() == LoginTypes::NONE) {
         LoginTypes found = LoginTypes::NONE;
@@ -136,6 +137,11 @@ void SceneSplash::OnInitialize()
 
 Routine<> SceneSplash::DoCreateUserAgent()
 {
+    // The token (a keychain or file read), the requests and their TLS come after the splash's
+    // first frame, not before it; and after the configuration request, which the flow's clock
+    // waits for (requests go out one at a time).
+    co_await nextFrame();
+    co_await nextFrame();
     // The first requests carry the token: the keychain answers first (a few milliseconds).
     co_await Secrets::Load();
     QString agent;
@@ -238,6 +244,7 @@ Routine<> SceneSplash::DoRetryLogin()
 
 Routine<> SceneSplash::GetConfiguration()
 {
+    co_await nextFrame();
     co_await NetworkManager::Instance()->GetConfiguration();
     Dispatch(Event::Of(Kind::ConfigLoaded));
 }
@@ -277,7 +284,7 @@ Routine<> SceneSplash::DoGetVersionUpData()
         next = VersionUpState::STATE_DO_LOGIN;
     }
     Preferences::SetString(DF::PREFS_KEY_SHOW_NOTFORCE_VERSION, data.NotForceVersion());
-    Preferences::Save();
+    Preferences::SaveSoon();
     Dispatch(Event::Version(next));
 }
 

@@ -2,6 +2,7 @@
 
 #include "log/Log.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -15,24 +16,173 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <unistd.h>
 
 namespace {
+// Far more than this store ever holds; a bigger file is not one it wrote.
+constexpr qint64 kMaxStoreBytes = qint64(1024) * 1024;
+
+using Snapshot = QList<std::pair<QString, QVariant>>;
+
+// Writes whole snapshots of the store off the caller's thread: each into a file of its own
+// beside the store (QSettings writes it atomically), which then replaces the store's file in
+// one rename. Its QSettings is on another path than the caller's, so they share nothing and
+// the caller never waits on its disk writes.
+class Writer
+{
+public:
+    ~Writer() { Stop(); }
+
+    // What one write came to: written, not written, or written too big to replace the store.
+    struct Outcome {
+        bool ok = false;
+        qint64 tooBig = 0; // the size of a file the reader would refuse; it replaced nothing
+    };
+
+    // Writes `values` as the whole store at `path`: into a file of its own beside it, which
+    // then replaces the store in one rename, so a reader (or a crash) sees the old file or the
+    // new one, never a torn one.
+    static Outcome Write(const QString &path, const Snapshot &values)
+    {
+        // A linked store file is replaced where it lives.
+        const QFileInfo info(path);
+        const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+        const QString next = target + QStringLiteral(".next");
+        // A link into a folder that is gone (moved, unmounted) is not followed by making it anew.
+        if (info.isSymLink() && !QFileInfo(QFileInfo(target).absolutePath()).isDir())
+            return {};
+        {
+            QSettings out(next, QSettings::IniFormat);
+            out.setAtomicSyncRequired(true);
+            out.clear();
+            for (const auto &[key, value] : values)
+                out.setValue(key, value);
+            out.sync();
+            if (out.status() != QSettings::NoError) {
+                QFile::remove(next);
+                return {};
+            }
+        }
+        // QSettings makes no file for an empty store; an empty store is a file all the same (and
+        // not an empty one, which QSettings' cache of parsed files would not notice).
+        if (!QFileInfo::exists(next)) {
+            QSaveFile empty(next);
+            if (!empty.open(QIODevice::WriteOnly) || empty.write("[General]\n") <= 0 || !empty.commit())
+                return {};
+        }
+        // Escapes make the file longer than its values: what was written is what counts.
+        if (const qint64 size = QFileInfo(next).size(); size > kMaxStoreBytes) {
+            QFile::remove(next);
+            return {false, size};
+        }
+        if (std::rename(QFile::encodeName(next).constData(), QFile::encodeName(target).constData()) != 0) {
+            QFile::remove(next);
+            return {};
+        }
+        return {true, 0};
+    }
+
+    void Post(const QString &path, Snapshot values)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_thread.joinable()) {
+            m_stop = false;
+            m_thread = std::thread([this] { Run(); });
+        }
+        // The newest content wins: an older snapshot still waiting is never written.
+        m_next = Job{path, std::move(values)};
+        m_cv.notify_all();
+    }
+    void Flush()
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return !m_next && !m_busy; });
+    }
+    // Whether the last write failed (its values are then written by the next save).
+    bool Failed()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_failed;
+    }
+    void Stop()
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_stop = true;
+            m_cv.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    struct Job {
+        QString path;
+        Snapshot values;
+    };
+
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_cv.wait(lock, [this] { return m_stop || m_next; });
+            if (!m_next)
+                return; // stopped, and nothing is left to write
+            Job job = std::move(*m_next);
+            m_next.reset();
+            m_busy = true;
+            lock.unlock();
+            const Outcome out = Write(job.path, job.values);
+            if (!out.ok)
+                qCWarning(lcStorage, "preferences: not saved, %s cannot be written now%s; the next save writes the values again",
+                          qPrintable(QDir::toNativeSeparators(job.path)), out.tooBig ? " (too big)" : "");
+            lock.lock();
+            m_failed = !out.ok;
+            m_busy = false;
+            m_cv.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::thread m_thread;
+    std::optional<Job> m_next;
+    bool m_busy = false;
+    bool m_stop = false;
+    bool m_failed = false;
+};
+
 struct Store {
     QString path;
     QString damagedAside;
     QString sessionOnly;     // non-empty: the file is left alone, values live in `session`
     QString saveError;       // why the last save failed
-    bool retryDue = false;   // the last save failed; the next one starts from a fresh handle
     bool opened = false;
-    std::unique_ptr<QSettings> settings;
+    bool fileBacked = false; // the values are saved to the file (else: this session only)
+    // Every value: read from the file at open, written whole at each save.
     QVariantMap session;
     // Each key changed since the last good save, with the value it had then (invalid: absent),
     // so a refused save can take the store back to what its file holds.
     QVariantMap unsaved;
+    Writer writer;
+    bool exitHooked = false;
+
+    static Snapshot SnapshotOf(const QVariantMap &values)
+    {
+        Snapshot out;
+        out.reserve(values.size());
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            out.append({it.key(), it.value()});
+        return out;
+    }
 };
 
 Store &state()
@@ -96,9 +246,6 @@ std::unique_ptr<QSettings> openSettings(const QString &path)
     settings->setAtomicSyncRequired(true);
     return settings;
 }
-
-// Far more than this store ever holds; a bigger file is not one it wrote.
-constexpr qint64 kMaxStoreBytes = qint64(1024) * 1024;
 
 // QSettings turns "@Variant(…)" and "@DateTime(…)" values into objects through QDataStream, which
 // takes sizes from the file: a few bytes can ask for gigabytes and end the app at every start.
@@ -164,24 +311,42 @@ QString unsafeContent(const QString &path)
 
 void runForSession(Store &s, const QString &reason)
 {
-    s.settings.reset();
+    s.fileBacked = false;
     s.session.clear();
     s.sessionOnly = reason;
     qCWarning(lcStorage, "preferences: %s; running on defaults for this session, changes will not be saved", qPrintable(reason));
+}
+
+// As the application object goes (while Qt still runs): the writer finishes, and values changed
+// and never saved are written, as QSettings did when it went.
+void finishAtExit()
+{
+    Store &s = state();
+    s.writer.Stop();
+    if (s.fileBacked && !s.unsaved.isEmpty())
+        Writer::Write(s.path, Store::SnapshotOf(s.session));
+    s.unsaved.clear();
+    s.exitHooked = false;
 }
 
 void open()
 {
     Store &s = state();
     s.opened = true;
+    if (!s.exitHooked && QCoreApplication::instance()) {
+        s.exitHooked = true;
+        qAddPostRoutine(&finishAtExit);
+    }
     if (s.path.isEmpty())
         s.path = defaultPath();
     // A folder that cannot be made shows at the first save, with its reason.
     QDir().mkpath(QFileInfo(s.path).absolutePath());
     // A writer killed while saving can leave an empty lock file, which QSettings cannot tell
     // from a live one: the first save would then hang for half a minute.
-    const QString lockPath = s.path + QStringLiteral(".lock");
-    if (QFile::exists(lockPath)) {
+    const QStringList lockPaths = {s.path + QStringLiteral(".lock"), s.path + QStringLiteral(".next.lock")};
+    for (const QString &lockPath : lockPaths) {
+        if (!QFile::exists(lockPath))
+            continue;
         QLockFile probe(lockPath);
         qint64 pid = 0;
         QString host, app;
@@ -191,11 +356,17 @@ void open()
     const QString unsafe = unsafeContent(s.path);
     QSettings::Status status = QSettings::FormatError;
     if (unsafe.isEmpty()) {
-        s.settings = openSettings(s.path);
-        // Forces the read of every section: QSettings parses them lazily, so a broken one would
-        // otherwise surface only at some later read or save.
-        s.settings->allKeys();
-        status = s.settings->status();
+        // Every value is read here (QSettings parses sections lazily, so a broken one shows now,
+        // not at some later read); the store keeps them and writes them whole at each save.
+        const std::unique_ptr<QSettings> settings = openSettings(s.path);
+        const QStringList keys = settings->allKeys();
+        status = settings->status();
+        s.session.clear();
+        if (status == QSettings::NoError) {
+            for (const QString &key : keys)
+                s.session.insert(key, settings->value(key));
+            s.fileBacked = true;
+        }
     } else {
         qCWarning(lcStorage, "preferences: %s is not a store this app wrote: %s", qPrintable(native(s.path)), qPrintable(unsafe));
     }
@@ -204,7 +375,8 @@ void open()
         runForSession(s, readProblem(s.path));
     } else if (status == QSettings::FormatError) {
         // Read but not understood: keep it for a person to look at and start empty.
-        s.settings.reset();
+        s.fileBacked = false;
+        s.session.clear();
         const QString aside = s.path + QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
         QFile damaged(s.path);
         if (damaged.rename(aside)) {
@@ -215,7 +387,7 @@ void open()
             // damaged one would show through and its unparsed sections fail every save.
             QSaveFile fresh(s.path);
             if (fresh.open(QIODevice::WriteOnly) && fresh.write("[General]\n") > 0 && fresh.commit())
-                s.settings = openSettings(s.path);
+                s.fileBacked = true;
             else
                 runForSession(s, QStringLiteral("%1 cannot be made anew: %2").arg(native(s.path), fresh.errorString()));
         } else {
@@ -234,14 +406,14 @@ QVariant value(const QString &key)
 {
     ensureOpen();
     Store &s = state();
-    return s.settings ? s.settings->value(key) : s.session.value(key);
+    return s.session.value(key);
 }
 
 void noteChange(const QString &key)
 {
     Store &s = state();
-    if (s.settings && !s.unsaved.contains(key))
-        s.unsaved.insert(key, s.settings->value(key));
+    if (s.fileBacked && !s.unsaved.contains(key))
+        s.unsaved.insert(key, s.session.value(key));
 }
 
 // What the file would hold at least: the bytes of every key and value.
@@ -250,9 +422,9 @@ qint64 leastFileBytes(QString *largestKey)
     Store &s = state();
     qint64 total = 16;
     qint64 largest = -1;
-    const QStringList keys = s.settings->allKeys();
-    for (const QString &key : keys) {
-        const qint64 bytes = key.toUtf8().size() + s.settings->value(key).toString().toUtf8().size() + 2;
+    for (auto it = s.session.cbegin(); it != s.session.cend(); ++it) {
+        const QString &key = it.key();
+        const qint64 bytes = key.toUtf8().size() + it.value().toString().toUtf8().size() + 2;
         total += bytes;
         if (bytes > largest) {
             largest = bytes;
@@ -269,27 +441,27 @@ void revertUnsaved()
     Store &s = state();
     for (auto it = s.unsaved.cbegin(); it != s.unsaved.cend(); ++it) {
         if (it.value().isValid())
-            s.settings->setValue(it.key(), it.value());
+            s.session.insert(it.key(), it.value());
         else
-            s.settings->remove(it.key());
+            s.session.remove(it.key());
     }
     s.unsaved.clear();
-    s.settings->sync();
 }
 }
 
 void Preferences::SetStorePath(const QString &path)
 {
     Store &s = state();
-    if (s.settings)
-        s.settings->sync();
-    s.settings.reset();
+    s.writer.Flush();
+    // What was changed and not saved goes to the file it belongs to, as QSettings did.
+    if (s.fileBacked && !s.unsaved.isEmpty())
+        Writer::Write(s.path, Store::SnapshotOf(s.session));
+    s.fileBacked = false;
     s.session.clear();
     s.path = path;
     s.damagedAside.clear();
     s.sessionOnly.clear();
     s.saveError.clear();
-    s.retryDue = false;
     s.opened = false;
     s.unsaved.clear();
 }
@@ -330,51 +502,50 @@ int Preferences::GetInt(const QString &key, int defaultValue)
     return ok ? v : defaultValue;
 }
 
-void Preferences::SetString(const QString &key, const QString &value)
+// The value already stored under `key` reads as `text`: writing it again changes nothing on disk.
+static bool holds(const QString &key, const QString &text)
 {
     ensureOpen();
+    const QVariant v = state().session.value(key);
+    return v.isValid() && v.toString() == text;
+}
+
+void Preferences::SetString(const QString &key, const QString &value)
+{
+    if (holds(key, value))
+        return;
     noteChange(key);
-    Store &s = state();
-    if (s.settings)
-        s.settings->setValue(key, value);
-    else
-        s.session.insert(key, value);
+    state().session.insert(key, value);
 }
 
 void Preferences::SetInt(const QString &key, int value)
 {
-    ensureOpen();
+    if (holds(key, QString::number(value)))
+        return;
     noteChange(key);
-    Store &s = state();
-    if (s.settings)
-        s.settings->setValue(key, value);
-    else
-        s.session.insert(key, value);
+    state().session.insert(key, value);
 }
 
 bool Preferences::HasKey(const QString &key)
 {
     ensureOpen();
-    Store &s = state();
-    return s.settings ? s.settings->contains(key) : s.session.contains(key);
+    return state().session.contains(key);
 }
 
 void Preferences::DeleteKey(const QString &key)
 {
     ensureOpen();
+    if (!state().session.contains(key))
+        return;
     noteChange(key);
-    Store &s = state();
-    if (s.settings)
-        s.settings->remove(key);
-    else
-        s.session.remove(key);
+    state().session.remove(key);
 }
 
 bool Preferences::Save()
 {
     ensureOpen();
     Store &s = state();
-    if (!s.settings) {
+    if (!s.fileBacked) {
         s.saveError = s.sessionOnly;
         return false;
     }
@@ -392,26 +563,50 @@ bool Preferences::Save()
     };
     if (least > kMaxStoreBytes)
         return refuseTooBig(least);
-    if (s.retryDue) {
-        // QSettings keeps an error once it has one. A new handle made while the old one lives
-        // shares its unwritten values and writes them as it opens, with a status of its own.
-        s.settings = openSettings(s.path);
-        s.retryDue = false;
-    } else {
-        s.settings->sync();
-    }
-    if (s.settings->status() == QSettings::NoError) {
-        // Escapes make the file longer than its values: what was written is what counts.
-        const qint64 written = QFileInfo(s.path).size();
-        if (written > kMaxStoreBytes)
-            return refuseTooBig(written);
+    // What was handed to the writer lands first, so this save is the newest on disk.
+    s.writer.Flush();
+    // Nothing changed since the last save that got through: the file holds it all.
+    if (s.unsaved.isEmpty() && s.saveError.isEmpty() && !s.writer.Failed())
+        return true;
+    const Writer::Outcome out = Writer::Write(s.path, Store::SnapshotOf(s.session));
+    if (out.ok) {
         s.unsaved.clear();
         s.saveError.clear();
         return true;
     }
+    if (out.tooBig)
+        return refuseTooBig(out.tooBig);
     s.saveError = writeProblem(s.path, least);
-    s.retryDue = true;
     qCWarning(lcStorage, "preferences: not saved, %s; the values are kept for this session and saving is tried again at the next save",
              qPrintable(s.saveError));
     return false;
+}
+
+void Preferences::SaveSoon()
+{
+    ensureOpen();
+    Store &s = state();
+    if (!s.fileBacked)
+        return;
+    // No writer thread without a running application (or once it is going): written here.
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        Save();
+        return;
+    }
+    // Nothing changed since the last save that got through: nothing to write.
+    if (s.unsaved.isEmpty() && s.saveError.isEmpty() && !s.writer.Failed())
+        return;
+    QString largestKey;
+    if (leastFileBytes(&largestKey) > kMaxStoreBytes) {
+        Save(); // refused there, with its reason, and the store taken back to its file
+        return;
+    }
+    // What the file is going to hold is what a refused save later goes back to.
+    s.unsaved.clear();
+    s.writer.Post(s.path, Store::SnapshotOf(s.session));
+}
+
+void Preferences::Flush()
+{
+    state().writer.Flush();
 }

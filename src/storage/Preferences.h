@@ -1,8 +1,10 @@
 #pragma once
 // The key-value preference store: strings and 32-bit integers. Writers call Save() right
-// after writing. The store file is replaced atomically on save. A file that was read and did
-// not parse is kept aside while the app starts with empty preferences; a file that cannot be
-// read at all is left where it is and the app runs on defaults for the session.
+// after writing. The values live in memory; each save writes them whole into a file beside the
+// store, which then replaces it in one rename. A value written again unchanged changes
+// nothing. A file that was read and did not parse is kept aside while the app starts with
+// empty preferences; a file that cannot be read at all is left where it is and the app runs on
+// defaults for the session.
 #include <QString>
 
 namespace Preferences {
@@ -18,6 +20,14 @@ void DeleteKey(const QString &key);
 // not written at all: the changes since the last good save are undone and the file stays as
 // it was.
 bool Save();
+// Writes the store without waiting for the disk: the file is written on a writer thread of
+// its own, whole and atomically, in the order of the calls (the newest content wins when
+// several wait). For writes on the way to the first screens, whose callers go on either way;
+// a write that fails is logged and the values are written again by the next save. Save()
+// waits for what is handed over before it writes.
+void SaveSoon();
+// Waits until everything handed to SaveSoon() is on disk.
+void Flush();
 // Why the last Save() failed; empty when it succeeded or none was made.
 QString LastSaveError();
 

@@ -26,6 +26,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -62,15 +63,21 @@ bool makeSocketAt(const QString &path)
 
 using PathSetup = std::function<QString(const QString &dir)>;
 
-// Child mode: writes numbered generations of two related values until it is killed.
-int runWriter(const QString &path)
+// Child mode: writes numbered generations of two related values until it is killed, waiting
+// for each save or handing it to the writer thread.
+int runWriter(const QString &path, bool soon)
 {
     Preferences::SetStorePath(path);
     const QString filler(4000, QLatin1Char('x'));
     for (int n = 1;; ++n) {
         Preferences::SetInt(QStringLiteral("generation"), n);
         Preferences::SetString(QStringLiteral("payload"), QString::number(n) + filler + QString::number(n));
-        Preferences::Save();
+        if (soon) {
+            Preferences::SaveSoon();
+            Preferences::Flush();
+        } else {
+            Preferences::Save();
+        }
         std::printf("%d\n", n);
         std::fflush(stdout);
     }
@@ -353,13 +360,22 @@ private Q_SLOTS:
         Preferences::SetStorePath(path(QStringLiteral("after-unreadable.ini")));
     }
 
+    void killedWriterLeavesOldOrNewNeverTorn_data()
+    {
+        QTest::addColumn<bool>("soon");
+        QTest::newRow("save") << false;
+        QTest::newRow("writer thread") << true;
+    }
     void killedWriterLeavesOldOrNewNeverTorn()
     {
-        const QString p = path(QStringLiteral("killed.ini"));
+        QFETCH(bool, soon);
+        const QString p = path(QStringLiteral("killed-%1.ini").arg(int(soon)));
         for (int round = 0; round < 5; ++round) {
             QProcess writer;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("CATCHOVA_PREFS_WRITER"), p);
+            if (soon)
+                env.insert(QStringLiteral("CATCHOVA_PREFS_WRITER_SOON"), QStringLiteral("1"));
             writer.setProcessEnvironment(env);
             writer.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(writer.waitForStarted(10000));
@@ -380,6 +396,92 @@ private Q_SLOTS:
             QVERIFY2(payload.startsWith(QString::number(n)) && payload.endsWith(QString::number(n)),
                      qPrintable(QStringLiteral("generation %1 with a payload of %2 chars").arg(n).arg(payload.size())));
         }
+    }
+
+    // SaveSoon hands the whole store to the writer thread: the newest content lands, whole, and a
+    // waiting save that follows is never overwritten by an older one.
+    void saveSoonWritesTheNewestInOrder()
+    {
+        const QString p = path(QStringLiteral("soon.ini"));
+        Preferences::SetStorePath(p);
+        Preferences::SetString(DF::PREFS_KEY_USER_ID, QStringLiteral("first"));
+        Preferences::SaveSoon();
+        Preferences::SetString(DF::PREFS_KEY_USER_ID, QStringLiteral("second"));
+        Preferences::SetInt(DF::PREFS_KEY_BOOTH_ID, 4711);
+        Preferences::SaveSoon();
+        Preferences::Flush();
+        QByteArray disk = onDisk(p);
+        QVERIFY2(disk.contains("second") && disk.contains("4711") && !disk.contains("first"), disk.constData());
+        QVERIFY(!QFile::exists(p + QStringLiteral(".next")));
+
+        for (int i = 0; i < 20; ++i) {
+            Preferences::SetString(DF::PREFS_KEY_USER_ID, QStringLiteral("soon-%1").arg(i));
+            Preferences::SaveSoon();
+            Preferences::SetString(DF::PREFS_KEY_USER_ID, QStringLiteral("waited-%1").arg(i));
+            QVERIFY(Preferences::Save());
+            Preferences::Flush();
+            disk = onDisk(p);
+            QVERIFY2(disk.contains(QStringLiteral("waited-%1").arg(i).toUtf8()), disk.constData());
+        }
+        // Removals reach the file too, by either way, down to an empty store.
+        Preferences::DeleteKey(DF::PREFS_KEY_BOOTH_ID);
+        Preferences::SaveSoon();
+        Preferences::Flush();
+        QVERIFY(!onDisk(p).contains("4711"));
+        Preferences::SetInt(QStringLiteral("added"), 31337);
+        Preferences::SaveSoon();
+        Preferences::Flush();
+        Preferences::DeleteKey(QStringLiteral("added"));
+        Preferences::DeleteKey(DF::PREFS_KEY_USER_ID);
+        QVERIFY(Preferences::Save());
+        QVERIFY(!Preferences::HasKey(QStringLiteral("added")));
+        QVERIFY2(!onDisk(p).contains("31337") && !onDisk(p).contains("waited"), onDisk(p).constData());
+        Preferences::SetStorePath(p);
+        QCOMPARE(Preferences::SessionOnlyReason(), QString());
+        QVERIFY(!Preferences::HasKey(QStringLiteral("added")));
+    }
+
+    // A value written again as it is changes nothing, so nothing is written.
+    void unchangedValuesWriteNothing()
+    {
+        const QString p = path(QStringLiteral("same.ini"));
+        QFile::remove(p);
+        {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[General]\nlogin_type=5\nname=alice\n");
+        }
+        Preferences::SetStorePath(p);
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &before), 0);
+        Preferences::SetInt(DF::PREFS_KEY_LOGIN_TYPE, 5); // read back from the file as text
+        Preferences::SetString(QStringLiteral("name"), QStringLiteral("alice"));
+        Preferences::SaveSoon();
+        Preferences::Flush();
+        QVERIFY(Preferences::Save());
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino); // never replaced
+        // An empty text is a value of its own, not an absent key.
+        Preferences::SetString(QStringLiteral("empty"), QString());
+        QVERIFY(Preferences::HasKey(QStringLiteral("empty")));
+    }
+
+    // A write the writer thread could not make is made by a later one, with no new change.
+    void failedWriteBehindIsWrittenLater()
+    {
+        const QString p = path(QStringLiteral("behind.ini"));
+        Preferences::SetStorePath(p);
+        Preferences::SetString(DF::PREFS_KEY_USER_ID, QStringLiteral("kept-later"));
+        QVERIFY(QDir().mkpath(p + QStringLiteral(".next"))); // a folder where the writer's file goes
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not saved, .*cannot be written")));
+        Preferences::SaveSoon();
+        Preferences::Flush();
+        QVERIFY(!onDisk(p).contains("kept-later"));
+        QVERIFY(QDir().rmdir(p + QStringLiteral(".next")));
+        Preferences::SaveSoon();
+        Preferences::Flush();
+        QVERIFY2(onDisk(p).contains("kept-later"), onDisk(p).constData());
     }
 
     void lockLeftByAKilledWriterDoesNotHang()
@@ -490,7 +592,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString writer = qEnvironmentVariable("CATCHOVA_PREFS_WRITER");
     if (!writer.isEmpty())
-        return runWriter(writer);
+        return runWriter(writer, qEnvironmentVariableIsSet("CATCHOVA_PREFS_WRITER_SOON"));
     TstPreferences test;
     return QTest::qExec(&test, argc, argv);
 }

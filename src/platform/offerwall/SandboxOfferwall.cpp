@@ -39,6 +39,8 @@ void IOfferwall::SetFactory(Factory f)
 SandboxOfferwall::SandboxOfferwall(QUrl base, QObject *parent)
     : QObject(parent), m_base(std::move(base)), m_net(new QNetworkAccessManager(this))
 {
+    // Made at start-up: the requests never wait for the full list of system roots.
+    TlsTrust::acceptExtraCa(m_net);
     if (m_base.isEmpty())
         m_base = QUrl(Environment::Instance()->GetProductFlavors().m_UrlApi);
 }
@@ -49,7 +51,7 @@ void SandboxOfferwall::Post(const QString &path, const QJsonObject &body, std::f
     url.setPath(path);
     url.setQuery(QString());
     QNetworkRequest req(url);
-    req.setSslConfiguration(TlsTrust::configuration());
+    req.setSslConfiguration(TlsTrust::requestConfiguration());
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setTransferTimeout(30000);

@@ -51,6 +51,8 @@ void IInAppStore::SetFactory(Factory f)
 SandboxStore::SandboxStore(QUrl base, QObject *parent)
     : QObject(parent), m_base(std::move(base)), m_net(new QNetworkAccessManager(this))
 {
+    // Made at start-up: the requests never wait for the full list of system roots.
+    TlsTrust::acceptExtraCa(m_net);
     if (m_base.isEmpty())
         m_base = QUrl(Environment::Instance()->GetProductFlavors().m_UrlApi);
     LoadRecord();
@@ -136,7 +138,7 @@ void SandboxStore::Post(const QString &path, const QJsonObject &body, Done done)
     url.setPath(path);
     url.setQuery(QString());
     QNetworkRequest req(url);
-    req.setSslConfiguration(TlsTrust::configuration());
+    req.setSslConfiguration(TlsTrust::requestConfiguration());
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setTransferTimeout(30000);
@@ -156,7 +158,7 @@ void SandboxStore::Get(const QString &path, Done done)
     url.setPath(path);
     url.setQuery(QString());
     QNetworkRequest req(url);
-    req.setSslConfiguration(TlsTrust::configuration());
+    req.setSslConfiguration(TlsTrust::requestConfiguration());
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setTransferTimeout(30000);
     QNetworkReply *reply = m_net->get(req);
