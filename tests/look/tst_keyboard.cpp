@@ -422,6 +422,12 @@ private Q_SLOTS:
         h.stepFor(300);
         shown->forceActiveFocus();
         checkReached(QStringLiteral("crane ") + set, shown, SystemLanguage(language), false);
+        if (const QList<QQuickItem *> buttons = controlsUnder(shown); !buttons.isEmpty()) {
+            buttons.first()->forceActiveFocus(Qt::TabFocusReason);
+            h.settle();
+            QVERIFY(h.window()->grabWindow().save(QDir(TestIsolation::outputFolder())
+                    .filePath(QStringLiteral("focus_crane_%1_%2.png").arg(set).arg(language))));
+        }
         failOnFaults();
     }
 
@@ -504,6 +510,12 @@ private Q_SLOTS:
         }
         QVERIFY(h.stepUntil([&] { return idle() && list()->Routines().runningCount() == 0; }));
         SideMenu *menu = list()->m_SideMenu;
+        if (how == 0) {
+            // A picture of the ring for a person to look at.
+            findIn(list(), QStringLiteral("footerMenu"))->forceActiveFocus(Qt::TabFocusReason);
+            h.settle();
+            QVERIFY(h.window()->grabWindow().save(QDir(TestIsolation::outputFolder()).filePath(QStringLiteral("focus_footer_menu.png"))));
+        }
         trigger(findIn(list(), QStringLiteral("footerMenu")), how);
         QVERIFY(h.stepUntil([&] { return menu->Slide() >= 1.0; }, 3000));
         // Modal: the focus is in the menu, the screen behind takes none.
