@@ -98,6 +98,7 @@ void SideMenu::Show()
     SetAnimatorVisible(true);
     if (m_BackPanelButton)
         m_BackPanelButton->setVisible(true);
+    SetBehindEnabled(false);
     m_IsVisible = true;
     Q_EMIT slideChanged();
 }
@@ -107,6 +108,7 @@ void SideMenu::Hide()
     SetAnimatorVisible(false);
     if (m_BackPanelButton)
         m_BackPanelButton->setVisible(false);
+    SetBehindEnabled(true);
     m_IsVisible = false;
     Q_EMIT slideChanged();
 }
@@ -119,8 +121,23 @@ void SideMenu::Deactivate()
     m_slide = 0;
     if (m_BackPanelButton)
         m_BackPanelButton->setVisible(false);
+    SetBehindEnabled(true);
     setVisible(false);
     Q_EMIT slideChanged();
+}
+
+void SideMenu::SetBehindEnabled(bool enabled)
+{
+    QQuickItem *screen = parentItem();
+    if (!screen)
+        return;
+    for (QQuickItem *sibling : screen->childItems())
+        if (sibling != this)
+            sibling->setEnabled(enabled);
+    if (!enabled && m_CloseButton)
+        m_CloseButton->forceActiveFocus(Qt::OtherFocusReason);
+    else if (enabled && m_IsVisible)
+        screen->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void SideMenu::SetAnimatorVisible(bool visible)

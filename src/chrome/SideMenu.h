@@ -106,6 +106,9 @@ protected:
 
 private:
     void SetAnimatorVisible(bool visible);
+    // While the menu is open it is modal to the keyboard and a screen reader: what is behind it
+    // on the screen takes no focus and no presses, and the focus starts in the menu.
+    void SetBehindEnabled(bool enabled);
     Routine<> Animate();
     void OpenPage(const QString &path);
     void ToggleBgm();

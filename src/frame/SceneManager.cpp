@@ -210,6 +210,8 @@ Routine<> SceneManager::Bring(QPointer<SceneBase> next, bool initialize, double 
         co_return;
     }
     next->DoVisible();
+    // The keys go to the screen shown (its controls take them from there; Tab starts here).
+    next->forceActiveFocus(Qt::OtherFocusReason);
     // A transition to the screen already shown must not hide it or stack it on itself.
     if (current && current != next) {
         current->OnVisibledNextScene();

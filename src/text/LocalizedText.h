@@ -247,6 +247,7 @@ struct LocalizedText {
     Q_PROPERTY(QString assist_dialog_description MEMBER assist_dialog_description)
     Q_PROPERTY(QString assist_dialog_ok MEMBER assist_dialog_ok)
     Q_PROPERTY(QString assist_dialog_cancel MEMBER assist_dialog_cancel)
+    Q_PROPERTY(QString assist_send_button MEMBER assist_send_button)
     Q_PROPERTY(QString dialog_retry_close MEMBER dialog_retry_close)
     Q_PROPERTY(QString dialog_inquiry_close MEMBER dialog_inquiry_close)
     Q_PROPERTY(QString dialog_save_failed_caption MEMBER dialog_save_failed_caption)
@@ -549,6 +550,7 @@ public:
     QString assist_dialog_description;
     QString assist_dialog_ok;
     QString assist_dialog_cancel;
+    QString assist_send_button;
     QString dialog_retry_close;
     QString dialog_inquiry_close;
     QString dialog_save_failed_caption;

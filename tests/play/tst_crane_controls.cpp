@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QRegularExpression>
@@ -97,6 +98,36 @@ class TstCraneControls : public QObject
             rig.move(h.window(), 0, pointFor(w));
         } else if (verb == QLatin1String("up") || verb == QLatin1String("up2")) {
             rig.release(h.window(), verb == QLatin1String("up") ? 0 : 1);
+        } else if (verb == QLatin1String("key") || verb == QLatin1String("unkey") || verb == QLatin1String("repeat")) {
+            // A desktop key, to whatever has the focus (the set's area unless a button was focused).
+            static const QMap<QString, Qt::Key> keys{{QStringLiteral("Left"), Qt::Key_Left},
+                {QStringLiteral("Right"), Qt::Key_Right}, {QStringLiteral("Up"), Qt::Key_Up},
+                {QStringLiteral("Down"), Qt::Key_Down}, {QStringLiteral("Space"), Qt::Key_Space},
+                {QStringLiteral("Enter"), Qt::Key_Return}};
+            QVERIFY2(keys.contains(w[1]), qPrintable(step));
+            if (!h.window()->activeFocusItem() || !h.window()->activeFocusItem()->inherits("CraneButton"))
+                rig.sets()->forceActiveFocus();
+            if (verb == QLatin1String("unkey"))
+                QTest::keyRelease(h.window(), keys[w[1]]);
+            else
+                QTest::keyPress(h.window(), keys[w[1]]);
+            if (verb == QLatin1String("repeat")) {
+                QKeyEvent again(QEvent::KeyPress, keys[w[1]], Qt::NoModifier, QString(), true);
+                QCoreApplication::sendEvent(h.window(), &again);
+            }
+        } else if (verb == QLatin1String("focus")) {
+            button(w[1])->forceActiveFocus(Qt::TabFocusReason);
+        } else if (verb == QLatin1String("reader")) {
+            // reader BUTTON [up|down|left|right]: a screen reader's action on the button.
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(button(w[1]));
+            QVERIFY2(a && a->actionInterface(), qPrintable(step));
+            static const QMap<QString, QString> actions{{QStringLiteral("up"), QAccessibleActionInterface::scrollUpAction()},
+                {QStringLiteral("down"), QAccessibleActionInterface::scrollDownAction()},
+                {QStringLiteral("left"), QAccessibleActionInterface::scrollLeftAction()},
+                {QStringLiteral("right"), QAccessibleActionInterface::scrollRightAction()}};
+            const QString action = w.size() > 2 ? actions.value(w[2]) : QAccessibleActionInterface::pressAction();
+            QVERIFY2(a->actionInterface()->actionNames().contains(action), qPrintable(step));
+            a->actionInterface()->doAction(action);
         } else if (verb == QLatin1String("echo")) {
             // echo EVENT [BUTTON|-] [true|false] [value N]
             QJsonObject o{{QStringLiteral("event"), w[1]}};
@@ -405,6 +436,123 @@ private Q_SLOTS:
             "down 1 => tx=[]",
         });
     }
+    // The desktop's keys and a screen reader hold the buttons like a finger, through the same
+    // path: what goes out, the looks and the sounds are those of the touch rows above.
+    void keysAndReader_data()
+    {
+        table();
+        QTest::newRow("normal: arrows, repeats change nothing") << 1 << QString() << QString() << S({
+            "start => on=1",
+            "key Left => tx=[]",
+            "unkey Left => tx=[]",
+            "key Right => tx=[move 1]",
+            "repeat Right => tx=[]",
+            "echo move 1 true => pr=1 se=[seven_idou] snd=on",
+            "unkey Right => tx=[stop 1]",
+            "echo stop 1 true => on=- pr=- snd=off",
+            "wait 0.62 => on=2",
+            "key Up => tx=[move 2]",
+            "echo move 2 true => pr=2",
+            "unkey Up => tx=[stop 2]",
+            "echo stop 2 true => on=- pr=-",
+        });
+        QTest::newRow("normal, across to the left: the left arrow") << 2 << QStringLiteral("left") << QString() << S({
+            "start => on=1",
+            "key Right => tx=[]",
+            "unkey Right",
+            "key Left => tx=[move 1]",
+            "unkey Left => tx=[]",
+            "echo move 1 true => pr=1 tx=[stop 1]",
+        });
+        QTest::newRow("normal: Space and Enter press the waiting button") << 1 << QString() << QString() << S({
+            "start => on=1",
+            "key Space => tx=[move 1]",
+            "echo move 1 true => pr=1",
+            "unkey Space => tx=[stop 1]",
+            "echo stop 1 true => on=- pr=-",
+            "wait 0.62 => on=2",
+            "key Enter => tx=[move 2]",
+            "unkey Enter => tx=[]",
+            "echo move 2 true => pr=2 tx=[stop 2]",
+        });
+        QTest::newRow("normal: Space presses the focused button") << 1 << QString() << QString() << S({
+            "start => on=1",
+            "focus 2",
+            "key Space => tx=[]",
+            "unkey Space => tx=[]",
+            "focus 1",
+            "key Space => tx=[move 1]",
+            "echo move 1 true => pr=1",
+            // One hold at a time, as with one finger.
+            "key Up => tx=[]",
+            "unkey Up => tx=[]",
+            "unkey Space => tx=[stop 1]",
+        });
+        QTest::newRow("triple: the arrows pick the waiting button") << 3 << QString() << QString() << S({
+            "start => on=1",
+            "key Right => tx=[move 1]",
+            "echo move 1 true => pr=1",
+            "unkey Right => tx=[stop 1]",
+            "echo stop 1 true => on=- pr=-",
+            "wait 0.62 => on=2",
+            "key Left => tx=[move 2]",
+            "echo move 2 true => pr=2",
+            "unkey Left => tx=[stop 2]",
+            "echo stop 2 true => on=- pr=-",
+            "wait 0.6 => on=3",
+            "key Right => tx=[move 3]",
+            "echo move 3 true => pr=3",
+            "unkey Right => tx=[stop 3]",
+        });
+        QTest::newRow("lever: arrows steer, Space lowers the arm") << 4 << QString() << QString() << S({
+            "start => on=L,C",
+            "key Right => pr=L(right) tx=[move 3] se=[triple_idou]",
+            "key Up => pr=L(up) tx=[stop 3, move 1]",
+            "repeat Up => tx=[]",
+            "unkey Up => pr=L(right) tx=[stop 1, move 3]",
+            "unkey Right => pr=- tx=[stop 3] snd=off",
+            "key Down => pr=L(down) tx=[move 5]",
+            "unkey Down => pr=- tx=[stop 5]",
+            "key Space => pr=C tx=[move catch]",
+            "unkey Space => pr=-",
+        });
+        QTest::newRow("sweetland: Space scoops, then drops") << 7 << QString() << QStringLiteral("free") << S({
+            "start => on=1",
+            "key Space => tx=[move 1] pr=1",
+            "unkey Space => on=- pr=-",
+            "echo move 1 true => on=-",
+            "echo stop 1 true => on=2",
+            "key Up => tx=[move 2] pr=2",
+            "unkey Up => on=- pr=-",
+        });
+        QTest::newRow("reader: a press holds, the next lets go") << 1 << QString() << QString() << S({
+            "start => on=1",
+            "reader 1 => tx=[move 1]",
+            "echo move 1 true => pr=1",
+            "reader 1 => tx=[stop 1]",
+            "echo stop 1 true => on=- pr=-",
+        });
+        QTest::newRow("reader: the lever's directions") << 4 << QString() << QString() << S({
+            "start => on=L,C",
+            "reader L right => pr=L(right) tx=[move 3]",
+            "reader L up => pr=L(up) tx=[stop 3, move 1]",
+            "reader L up => pr=- tx=[stop 1]",
+            "reader L => pr=L(up) tx=[move 1]",
+            "reader L => pr=- tx=[stop 1]",
+            "reader C => pr=C tx=[move catch]",
+        });
+    }
+    void keysAndReader()
+    {
+        QFETCH(int, machine);
+        QFETCH(QString, side);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, script);
+        QAccessible::setActive(true);
+        choose(machine, side, mode);
+        run(script);
+    }
+
     void plays()
     {
         QFETCH(int, machine);

@@ -86,8 +86,9 @@ struct Isolation {
             qputenv(name, QFile::encodeName(dir));
         }
         qputenv("CATCHOVA_TEST_PROCESS_FOLDER", templ);
-        // Never the desktop's keychain: a test that needs one runs its own session bus and says so.
-        if (qEnvironmentVariableIsEmpty("CATCHOVA_TEST_KEYRING"))
+        // Never the desktop's keychain: a test that needs one, or a bus of its own (the screen
+        // reader's), runs its own session bus and says so.
+        if (qEnvironmentVariableIsEmpty("CATCHOVA_TEST_KEYRING") && qEnvironmentVariableIsEmpty("CATCHOVA_TEST_OWN_BUS"))
             qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         // Test mode on top: QStandardPaths then uses HOME/.qttest, which is ours as well.
         QStandardPaths::setTestModeEnabled(true);

@@ -91,19 +91,15 @@ BonusTicketsDialog {
                 onClicked: root.onClose()
             }
         }
-        Rectangle {
+        CloseButton {
             id: headerClose
             objectName: "headerCloseButton"
-            width: Theme.closeButtonSize; height: width; radius: width / 2
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brandDeep
-            border.color: "white"; border.width: 6
-            Accessible.role: Accessible.Button
-            Accessible.name: closeButton.text
-            Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
-            MouseArea { anchors.fill: parent; onClicked: root.onClose() }
+            buttonColor: Theme.brand
+            text: closeButton.text
+            onClicked: root.onClose()
         }
     }
 }

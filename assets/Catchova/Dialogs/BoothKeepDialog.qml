@@ -84,17 +84,13 @@ BoothKeepDialog {
                     DialogButton { objectName: "cancelButton"; width: buttons.cell; text: root.cancelText; outlineWidth: 3; onClicked: root.onCancel() }
                 }
             }
-            Rectangle {
+            CloseButton {
                 objectName: "headerCancelButton"
-                width: Theme.closeButtonSize; height: width; radius: width / 2
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: -30
-                color: Theme.brandDeep
-                border.color: Theme.surface; border.width: 6
-                Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: 45; color: Theme.textOnBrand }
-                Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: -45; color: Theme.textOnBrand }
-                MouseArea { anchors.fill: parent; onClicked: root.onCancel() }
+                drawnCross: true
+                onClicked: root.onCancel()
             }
         }
     }

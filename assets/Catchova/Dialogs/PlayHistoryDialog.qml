@@ -61,17 +61,13 @@ PlayHistoryDialog {
                 DialogButton { id: cancelButton; objectName: "cancelButton"; width: card.turned ? (parent.width - parent.spacing) / 2 : parent.width; outlineWidth: 3; onClicked: root.onCancel() }
             }
         }
-        Rectangle {
+        CloseButton {
             id: headerCancel
             objectName: "headerCancelButton"
-            width: Theme.closeButtonSize; height: width; radius: width / 2
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brandDeep
-            border.color: "white"; border.width: 6
-            Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
-            MouseArea { anchors.fill: parent; onClicked: root.onCancel() }
+            onClicked: root.onCancel()
         }
     }
 }

@@ -82,7 +82,7 @@ PlayPaymentDialog {
                 // The box's touch area is larger than the box: the row keeps room for it.
                 height: Math.max(Theme.touchTarget, checkText.implicitHeight)
                 spacing: 30
-                PlayCheckBox { id: checkBox; objectName: "checkBox"; anchors.verticalCenter: parent.verticalCenter }
+                PlayCheckBox { id: checkBox; objectName: "checkBox"; anchors.verticalCenter: parent.verticalCenter; text: UiText.table.check_ticket_text }
                 Text {
                     id: checkText
                     objectName: "checkText"
@@ -138,17 +138,13 @@ PlayPaymentDialog {
                 rowSpacing: 20
             }
         }
-        Rectangle {
+        CloseButton {
             objectName: "cancelButton"
-            width: Theme.closeButtonSize; height: width; radius: width / 2
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brandDeep
-            border.color: Theme.surface; border.width: 6
-            Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: 45; color: Theme.textOnBrand }
-            Rectangle { anchors.centerIn: parent; width: parent.width * 0.5; height: 10; radius: 5; rotation: -45; color: Theme.textOnBrand }
-            MouseArea { anchors.fill: parent; onClicked: root.onCancel() }
+            drawnCross: true
+            onClicked: root.onCancel()
         }
     }
 }

@@ -84,19 +84,13 @@ PrizeDialog {
             }
         }
 
-        Rectangle {
+        CloseButton {
             id: closeButton
             objectName: "closeButton"
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            width: Theme.closeButtonSize; height: Theme.closeButtonSize
-            radius: Theme.closeButtonSize / 2
-            color: Theme.brandDeep
-            border.width: 6
-            border.color: Theme.surface
-            Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
-            MouseArea { anchors.fill: parent; onClicked: root.onCloseButton() }
+            onClicked: root.onCloseButton()
         }
     }
 }

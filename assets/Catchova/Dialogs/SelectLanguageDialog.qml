@@ -85,17 +85,13 @@ SelectLanguageDialog {
                 onClicked: root.setApplicationLanguage()
             }
         }
-        Rectangle {
+        CloseButton {
             id: cross
             objectName: "headerCloseButton"
-            width: Theme.closeButtonSize; height: width; radius: width / 2
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brandDeep
-            border.color: "white"; border.width: 6
-            Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
-            MouseArea { anchors.fill: parent; onClicked: root.onHeaderClose() }
+            onClicked: root.onHeaderClose()
         }
     }
 }

@@ -128,19 +128,15 @@ TutorialDialog {
                 }
             }
         }
-        Rectangle {
+        CloseButton {
             id: headerClose
             objectName: "headerCloseButton"
-            width: Theme.closeButtonSize; height: width; radius: width / 2
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            color: Theme.brandDeep
-            border.color: "white"; border.width: 6
-            Accessible.role: Accessible.Button
-            Accessible.name: UiText.table.dialog_close
-            Text { anchors.centerIn: parent; text: "✕"; color: Theme.textOnBrand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
-            MouseArea { anchors.fill: parent; onClicked: root.onClose() }
+            buttonColor: Theme.brand
+            text: UiText.table.dialog_close
+            onClicked: root.onClose()
         }
     }
 }

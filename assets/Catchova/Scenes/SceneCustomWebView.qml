@@ -14,6 +14,8 @@ SceneCustomWebView {
     m_HeaderObject: header
     m_PrevButton: backButton
     m_WebView: port
+    // The page takes Tab for its own links once it has the focus: the way back comes first.
+    KeyNavigation.tab: backButton
 
     EngineWebView { id: port }
 
@@ -109,19 +111,22 @@ SceneCustomWebView {
             y: safeArea.insetTop
             width: parent.width - safeArea.insetLeft - safeArea.insetRight
             height: 170
-            Rectangle {
+            TapButton {
                 id: backButton
                 objectName: "webBackButton"
                 x: 30
                 y: (headerRow.height - height) / 2
-                width: 132; height: 132; radius: 66
-                color: backArea.pressed ? Theme.headerTabIdle : "transparent"
-                border.width: 4
-                border.color: Theme.headerTabEdge
-                Accessible.role: Accessible.Button
-                Accessible.name: UiText.table.screen_back
-                Text { anchors.fill: parent; anchors.bottomMargin: 16; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; font.pixelSize: Theme.glyphSize; color: Theme.textOnBrand; font.bold: true }
-                MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
+                width: 132
+                height: 132
+                text: UiText.table.screen_back
+                ringRadius: 66
+                background: Rectangle {
+                    radius: 66
+                    color: backButton.pressed ? Theme.headerTabIdle : "transparent"
+                    border.width: 4
+                    border.color: Theme.headerTabEdge
+                    Text { anchors.fill: parent; anchors.bottomMargin: 16; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; font.pixelSize: Theme.glyphSize; color: Theme.textOnBrand; font.bold: true }
+                }
             }
             Text {
                 objectName: "webHeaderTitle"

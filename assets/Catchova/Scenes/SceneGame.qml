@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Catchova
+// The drawn looks name their parts (ids), so their background is built at once, not deferred.
+// qmllint disable deferred-property-id
 
 // One booth: the live video first and large, the play button and controls in thumb reach
 // (bottom third in portrait, the right side in landscape), counts, price and the prize above.
@@ -13,6 +15,8 @@ SceneGame {
     m_Controllers: controls
     m_AssistButton: assist
     m_TicketPopUp: ticketPopUp
+    // Arrows and Space that no control took steer the crane.
+    Keys.forwardTo: [controls]
 
     readonly property bool wide: safe.width > safe.height
     readonly property real videoWidth: wide ? Math.min(safe.width * 0.56, (safe.height - 40) * 4 / 3) : safe.width
@@ -43,18 +47,22 @@ SceneGame {
             id: header
             width: root.wide ? (safe.width - root.videoWidth) / 2 : safe.width
             height: 190
-            Rectangle {
+            TapButton {
                 id: backButton
                 objectName: "gameBackButton"
                 anchors.left: parent.left
                 anchors.leftMargin: 36
                 anchors.verticalCenter: parent.verticalCenter
-                width: 132; height: 132; radius: 66
-                color: backArea.pressed ? Theme.brandPressed : Theme.brand
-                Accessible.role: Accessible.Button
-                Accessible.name: UiText.table.game_back
-                Text { anchors.fill: parent; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; color: Theme.textOnBrand; font.pixelSize: Theme.glyphSize; font.bold: true }
-                MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
+                width: 132
+                height: 132
+                text: UiText.table.game_back
+                ringRadius: 66
+                onClicked: root.onPrevButtonClicked()
+                background: Rectangle {
+                    radius: 66
+                    color: backButton.pressed ? Theme.brandPressed : Theme.brand
+                    Text { anchors.fill: parent; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; color: Theme.textOnBrand; font.pixelSize: Theme.glyphSize; font.bold: true }
+                }
             }
             Column {
                 anchors.left: backButton.right
@@ -237,37 +245,41 @@ SceneGame {
                 width: parent.width
                 height: root.wide ? 150 + 24 + 120 : 150
                 // The prize picture: a tap opens the prize's details.
-                Rectangle {
+                TapButton {
                     id: prizeButton
                     objectName: "prizeButton"
-                    width: 150; height: 150; radius: 36
-                    color: Theme.surface
-                    border.width: 6
-                    border.color: prizeArea.pressed ? Theme.brandPressed : Theme.brand
-                    scale: prizeArea.pressed ? 0.94 : 1.0
+                    width: 150
+                    height: 150
+                    scale: prizeButton.pressed ? 0.94 : 1.0
                     Behavior on scale { NumberAnimation { duration: 80 } }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: UiText.table.game_prize_info
-                    RemotePicture { id: prizePicture; url: root.prizeImage }
-                    Image {
-                        anchors.fill: parent
-                        anchors.margins: 14
-                        source: prizePicture.status === RemotePicture.Ready ? prizePicture.source : ""
-                        fillMode: Image.PreserveAspectFit
-                        asynchronous: true
+                    text: UiText.table.game_prize_info
+                    ringRadius: 36
+                    onClicked: root.onPrizeButton()
+                    background: Rectangle {
+                        radius: 36
+                        color: Theme.surface
+                        border.width: 6
+                        border.color: prizeButton.pressed ? Theme.brandPressed : Theme.brand
+                        RemotePicture { id: prizePicture; url: root.prizeImage }
+                        Image {
+                            anchors.fill: parent
+                            anchors.margins: 14
+                            source: prizePicture.status === RemotePicture.Ready ? prizePicture.source : ""
+                            fillMode: Image.PreserveAspectFit
+                            asynchronous: true
+                        }
+                        Rectangle {
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            // Inside the button, so the whole button is the one target.
+                            anchors.margins: 4
+                            width: 60; height: 60; radius: 30
+                            color: Theme.brandDeep
+                            border.width: 4
+                            border.color: Theme.surface
+                            Text { anchors.centerIn: parent; text: "i"; color: Theme.textOnBrand; font.pixelSize: Theme.detailSize; font.bold: true; font.italic: true }
+                        }
                     }
-                    Rectangle {
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        // Inside the button, so the whole button is the one target.
-                        anchors.margins: 4
-                        width: 60; height: 60; radius: 30
-                        color: Theme.brandDeep
-                        border.width: 4
-                        border.color: Theme.surface
-                        Text { anchors.centerIn: parent; text: "i"; color: Theme.textOnBrand; font.pixelSize: Theme.detailSize; font.bold: true; font.italic: true }
-                    }
-                    MouseArea { id: prizeArea; anchors.fill: parent; onClicked: root.onPrizeButton() }
                 }
                 // Landscape: the button's caption beside it (the title goes full width below).
                 Text {
@@ -380,60 +392,65 @@ SceneGame {
             height: root.wide ? safe.height - footerSlot.height : footerSlot.y - y - 40
 
             // A lost connection: one tap leaves the booth and enters it again.
-            Rectangle {
+            TapButton {
+                id: reenterButton
                 objectName: "reenterButton"
                 // Where the play button stands: it is the way on while the booth is offline.
                 visible: root.session.reenterShown
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 120, 760)
                 height: 230
-                radius: height / 2
-                color: reenterArea.pressed ? Theme.brandPressed : Theme.brand
-                border.width: 6
-                border.color: "white"
-                Accessible.role: Accessible.Button
-                Accessible.name: reenterLabel.text
-                Text {
-                    id: reenterLabel
-                    anchors.centerIn: parent
-                    text: UiText.table.game_reenter_button
-                    color: Theme.textOnBrand
-                    font.pixelSize: Theme.headlineSize
-                    font.bold: true
+                text: reenterLabel.text
+                ringRadius: height / 2
+                onClicked: root.onReenterButton()
+                background: Rectangle {
+                    radius: height / 2
+                    color: reenterButton.pressed ? Theme.brandPressed : Theme.brand
+                    border.width: 6
+                    border.color: "white"
+                    Text {
+                        id: reenterLabel
+                        anchors.centerIn: parent
+                        text: UiText.table.game_reenter_button
+                        color: Theme.textOnBrand
+                        font.pixelSize: Theme.headlineSize
+                        font.bold: true
+                    }
                 }
-                MouseArea { id: reenterArea; anchors.fill: parent; onClicked: root.onReenterButton() }
             }
-            Rectangle {
+            TapButton {
                 id: playButton
                 objectName: "playButton"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 120, 760)
                 height: 230
-                radius: height / 2
                 visible: !root.session.controlsShown && !root.session.reenterShown
                 // A press starts a play only when the visit allows one.
                 readonly property bool ready: root.session.playReady
-                color: !ready ? Theme.playDisabled : (playArea.pressed ? Theme.brandPressed : Theme.brand)
-                border.width: 8
-                border.color: ready ? Theme.brandPale : "transparent"
-                scale: playArea.pressed && ready ? 0.96 : 1.0
+                scale: playButton.pressed && ready ? 0.96 : 1.0
                 Behavior on scale { NumberAnimation { duration: 80 } }
-                Accessible.role: Accessible.Button
-                Accessible.name: playLabel.text
-                Text {
-                    id: playLabel
-                    anchors.centerIn: parent
-                    width: parent.width - 80
-                    horizontalAlignment: Text.AlignHCenter
-                    text: root.session.vipOnly ? UiText.table.game_vip_only
-                                               : (playButton.ready ? UiText.table.game_play_button : UiText.table.game_waiting)
-                    color: Theme.textOnBrand
-                    font.pixelSize: playButton.ready ? Theme.playButtonTextSize : Theme.buttonTextSize
-                    font.bold: true
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 36
+                text: playLabel.text
+                ringRadius: height / 2
+                onClicked: root.onPlayButton()
+                background: Rectangle {
+                    radius: height / 2
+                    color: !playButton.ready ? Theme.playDisabled : (playButton.pressed ? Theme.brandPressed : Theme.brand)
+                    border.width: 8
+                    border.color: playButton.ready ? Theme.brandPale : "transparent"
+                    Text {
+                        id: playLabel
+                        anchors.centerIn: parent
+                        width: parent.width - 80
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.session.vipOnly ? UiText.table.game_vip_only
+                                                   : (playButton.ready ? UiText.table.game_play_button : UiText.table.game_waiting)
+                        color: Theme.textOnBrand
+                        font.pixelSize: playButton.ready ? Theme.playButtonTextSize : Theme.buttonTextSize
+                        font.bold: true
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 36
+                    }
                 }
-                MouseArea { id: playArea; anchors.fill: parent; onClicked: root.onPlayButton() }
             }
             Text {
                 objectName: "nowPlaying"

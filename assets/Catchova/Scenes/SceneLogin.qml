@@ -87,19 +87,22 @@ SceneLogin {
                 id: header
                 width: parent.width
                 height: 170
-                Rectangle {
+                TapButton {
                     id: backButton
                     objectName: "backButton"
                     visible: false
                     anchors.left: parent.left
                     anchors.leftMargin: 40
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 132; height: 132; radius: 66
-                    color: backArea.pressed ? Theme.field : Theme.surface
-                    Accessible.role: Accessible.Button
-                    Accessible.name: UiText.table.screen_back
-                    Text { anchors.fill: parent; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; font.pixelSize: Theme.glyphSize; color: Theme.brand; font.bold: true }
-                    MouseArea { id: backArea; anchors.fill: parent; onClicked: root.onPrevButtonClicked() }
+                    width: 132
+                    height: 132
+                    text: UiText.table.screen_back
+                    ringRadius: 66
+                    background: Rectangle {
+                        radius: 66
+                        color: backButton.pressed ? Theme.field : Theme.surface
+                        Text { anchors.fill: parent; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; fontSizeMode: Text.VerticalFit; text: "‹"; font.pixelSize: Theme.glyphSize; color: Theme.brand; font.bold: true }
+                    }
                 }
                 Text {
                     objectName: "loginTitle"

@@ -325,24 +325,23 @@ ScenePrizeList {
             visible: scrollTop.imageShown
             opacity: scrollTop.imageOpacity
             transform: Translate { y: scrollTop.offset }
-            Rectangle {
-                anchors.fill: parent
-                radius: width / 2
-                color: scrollTopArea.pressed ? Theme.brandPressed : Theme.brand
-                border.width: 6
-                border.color: Theme.surface
-                // An upward arrow: a chevron over a stem.
-                Rectangle { x: 29; y: 56; width: 56; height: 14; radius: 7; rotation: -45; color: Theme.textOnBrand }
-                Rectangle { x: 65; y: 56; width: 56; height: 14; radius: 7; rotation: 45; color: Theme.textOnBrand }
-                Rectangle { x: 68; y: 50; width: 14; height: 62; radius: 7; color: Theme.textOnBrand }
-            }
-            MouseArea {
+            TapButton {
                 id: scrollTopArea
                 anchors.fill: parent
+                text: UiText.table.scroll_top_accessible_text
+                ringRadius: width / 2
                 onClicked: scrollTop.TopScroll()
+                background: Rectangle {
+                    radius: width / 2
+                    color: scrollTopArea.pressed ? Theme.brandPressed : Theme.brand
+                    border.width: 6
+                    border.color: Theme.surface
+                    // An upward arrow: a chevron over a stem.
+                    Rectangle { x: 29; y: 56; width: 56; height: 14; radius: 7; rotation: -45; color: Theme.textOnBrand }
+                    Rectangle { x: 65; y: 56; width: 56; height: 14; radius: 7; rotation: 45; color: Theme.textOnBrand }
+                    Rectangle { x: 68; y: 50; width: 14; height: 62; radius: 7; color: Theme.textOnBrand }
+                }
             }
-            Accessible.role: Accessible.Button
-            Accessible.name: UiText.table.scroll_top_accessible_text
         }
         // Parked tiles live here, hidden.
         Item {

@@ -56,12 +56,17 @@ AssistButton {
             }
         }
     }
-    Item {
+    TapButton {
+        id: sendButton
         objectName: "sendButton"
         anchors.fill: parent
         visible: root.currentState === 4
         opacity: root.highlightAlpha
-        Ring { anchors.fill: parent; tint: Theme.brand }
-        MouseArea { anchors.fill: parent; onClicked: root.onSendClicked() }
+        text: UiText.table.assist_send_button
+        ringRadius: width / 2
+        onClicked: root.onSendClicked()
+        background: Item {
+            Ring { anchors.fill: parent; tint: Theme.brand }
+        }
     }
 }

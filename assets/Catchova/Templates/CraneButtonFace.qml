@@ -15,6 +15,8 @@ CraneButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.accessibleName
     Accessible.pressed: root.isPressed
+    // The reader's press holds the button until the next press, as a finger would.
+    Accessible.onPressAction: root.ToggleHold(Qt.point(0.5, 0.5))
 
     Rectangle {
         id: ring
@@ -40,4 +42,5 @@ CraneButton {
         color: root.isActive || root.shownPressed ? Theme.craneGlyph : Theme.craneGlyphIdle
         scale: face.scale
     }
+    FocusRing { shown: root.activeFocus; cornerRadius: width / 2 }
 }

@@ -17,6 +17,9 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.onPressAction: button.clicked()
+    // Out of a screen reader's reach while it cannot be used (behind a dialog or the open menu):
+    // the reader on the desktop does not hear a disabled state.
+    Accessible.ignored: !button.enabled
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
 

@@ -44,26 +44,25 @@ PrizeCarousel {
             height: pages.height
             source: modelData.source
             eventPath: modelData.link
-            Rectangle {
+            TapButton {
                 anchors.fill: parent
                 anchors.leftMargin: 12 // PrizeCarousel::kPageGap
                 anchors.rightMargin: 12
-                radius: Theme.bannerRadius
-                color: Theme.bannerBack
-                clip: true
-                Image {
-                    anchors.fill: parent
-                    source: banner.source
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: false
+                text: UiText.table.carousel_banner_accessible_text
+                ringRadius: Theme.bannerRadius
+                onClicked: banner.onClicked()
+                background: Rectangle {
+                    radius: Theme.bannerRadius
+                    color: Theme.bannerBack
+                    clip: true
+                    Image {
+                        anchors.fill: parent
+                        source: banner.source
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: false
+                    }
                 }
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: banner.onClicked()
-            }
-            Accessible.role: Accessible.Button
-            Accessible.name: UiText.table.carousel_banner_accessible_text
         }
     }
     Row {

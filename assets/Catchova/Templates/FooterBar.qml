@@ -1,5 +1,7 @@
 import QtQuick
 import Catchova
+// The drawn looks name their parts (ids), so their background is built at once, not deferred.
+// qmllint disable deferred-property-id
 
 // The footer bar: points and tickets in a well, the charge button, and the side menu's button
 // (catalogue) or the contact button (play screen). bottomInset keeps the controls above a home
@@ -142,70 +144,74 @@ Footer {
         }
 
         // Charge.
-        Rectangle {
+        TapButton {
             id: chargeButton
             objectName: "footerCharge"
             x: root.landscape ? content.width - Theme.touchTarget - content.gap - width : well.width + content.gap
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(root.landscape ? 340 : 250, chargeProbe.implicitWidth + 150)
             height: Theme.touchTarget
-            radius: height / 2
-            color: chargeArea.pressed ? Theme.chargeButtonPressed : Theme.chargeButton
-            Accessible.role: Accessible.Button
-            Accessible.name: root.chargeButtonText
-            Rectangle {
-                id: plus
-                x: 26
-                anchors.verticalCenter: parent.verticalCenter
-                width: 64; height: 64; radius: 32
-                color: Theme.surface
-                Rectangle { anchors.centerIn: parent; width: 34; height: 8; radius: 4; color: Theme.chargeButtonText }
-                Rectangle { anchors.centerIn: parent; width: 8; height: 34; radius: 4; color: Theme.chargeButtonText }
+            text: root.chargeButtonText
+            ringRadius: height / 2
+            onClicked: root.onChargeButton()
+            background: Rectangle {
+                radius: height / 2
+                color: chargeButton.pressed ? Theme.chargeButtonPressed : Theme.chargeButton
+                Rectangle {
+                    id: plus
+                    x: 26
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 64; height: 64; radius: 32
+                    color: Theme.surface
+                    Rectangle { anchors.centerIn: parent; width: 34; height: 8; radius: 4; color: Theme.chargeButtonText }
+                    Rectangle { anchors.centerIn: parent; width: 8; height: 34; radius: 4; color: Theme.chargeButtonText }
+                }
+                Text {
+                    id: chargeLabel
+                    anchors.left: plus.right
+                    anchors.leftMargin: 14
+                    anchors.right: parent.right
+                    anchors.rightMargin: 26
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.chargeButtonText
+                    color: Theme.chargeButtonText
+                    font.pixelSize: root.landscape ? Theme.bodySize : Theme.fieldSize
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+                Text {
+                    id: chargeProbe
+                    visible: false
+                    text: chargeLabel.text
+                    font: chargeLabel.font
+                }
             }
-            Text {
-                id: chargeLabel
-                anchors.left: plus.right
-                anchors.leftMargin: 14
-                anchors.right: parent.right
-                anchors.rightMargin: 26
-                anchors.verticalCenter: parent.verticalCenter
-                horizontalAlignment: Text.AlignHCenter
-                text: root.chargeButtonText
-                color: Theme.chargeButtonText
-                font.pixelSize: root.landscape ? Theme.bodySize : Theme.fieldSize
-                font.bold: true
-                elide: Text.ElideRight
-            }
-            Text {
-                id: chargeProbe
-                visible: false
-                text: chargeLabel.text
-                font: chargeLabel.font
-            }
-            MouseArea { id: chargeArea; anchors.fill: parent; onClicked: root.onChargeButton() }
         }
 
         // The side menu.
-        Rectangle {
+        TapButton {
             id: menuButton
             objectName: "footerMenu"
             x: content.width - width
             anchors.verticalCenter: parent.verticalCenter
             width: Theme.touchTarget
             height: Theme.touchTarget
-            radius: width / 2
-            color: menuArea.pressed ? Theme.brandPressed : Theme.brand
-            Accessible.role: Accessible.Button
-            Accessible.name: UiText.table.navigation_drawer_open
-            Column {
-                anchors.centerIn: parent
-                spacing: 11
-                Repeater {
-                    model: 3
-                    Rectangle { width: 58; height: 9; radius: 4; color: Theme.textOnBrand }
+            text: UiText.table.navigation_drawer_open
+            ringRadius: width / 2
+            onClicked: root.onMenuButton()
+            background: Rectangle {
+                radius: width / 2
+                color: menuButton.pressed ? Theme.brandPressed : Theme.brand
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 11
+                    Repeater {
+                        model: 3
+                        Rectangle { width: 58; height: 9; radius: 4; color: Theme.textOnBrand }
+                    }
                 }
             }
-            MouseArea { id: menuArea; anchors.fill: parent; onClicked: root.onMenuButton() }
         }
 
         // The inquiry page of this booth.

@@ -35,6 +35,13 @@ LeverController {
         Accessible.role: Accessible.Button
         Accessible.name: UiText.table.crane_lever
         Accessible.pressed: isPressed
+        // A reader pushes the lever with the scroll actions (each holds until the next); its
+        // press pushes it forward.
+        Accessible.onPressAction: ToggleHold(Qt.point(0.5, 0.1))
+        Accessible.onScrollUpAction: ToggleHold(Qt.point(0.5, 0.1))
+        Accessible.onScrollDownAction: ToggleHold(Qt.point(0.5, 0.9))
+        Accessible.onScrollLeftAction: ToggleHold(Qt.point(0.1, 0.5))
+        Accessible.onScrollRightAction: ToggleHold(Qt.point(0.9, 0.5))
 
         Rectangle {
             anchors.fill: parent
@@ -55,6 +62,7 @@ LeverController {
             border.color: lever.isPressed ? Theme.craneGlyph : Theme.craneRing
             border.width: Theme.craneRingWidth
         }
+        FocusRing { shown: lever.activeFocus; cornerRadius: width / 2 }
         Repeater {
             // Direction marks around the base, over the knob; the one the lever sends is lit.
             model: [["up", 0.5, 0.13], ["right", 0.87, 0.5], ["down", 0.5, 0.87], ["left", 0.13, 0.5]]

@@ -1,5 +1,7 @@
 import QtQuick
 import Catchova
+// The drawn looks name their parts (ids), so their background is built at once, not deferred.
+// qmllint disable deferred-property-id
 
 // The mail panel of the login screen: address and password, the login button, new
 // registration and the forgotten-password link.
@@ -27,6 +29,8 @@ LoginUseMail {
         property alias echoMode: field.echoMode
         property alias inputMethodHints: field.inputMethodHints
         property bool inputEnabled: true
+        // What a screen reader calls the field: its caption.
+        property string fieldName
         signal returnPressed()
         height: 140
         radius: Theme.fieldRadius
@@ -44,6 +48,10 @@ LoginUseMail {
             color: Theme.textStrong
             selectionColor: Theme.brandPale
             font.pixelSize: Theme.emphasisSize
+            activeFocusOnTab: true
+            Accessible.role: Accessible.EditableText
+            Accessible.name: box.fieldName
+            Accessible.passwordEdit: echoMode === TextInput.Password
             onAccepted: box.returnPressed()
         }
         MouseArea {
@@ -76,8 +84,7 @@ LoginUseMail {
             onReturnPressed: panel.onFieldReturn(addressBox.input)
             inputName: "mailAddressField"
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-            Accessible.role: Accessible.EditableText
-            Accessible.name: addressCaption.text
+            fieldName: addressCaption.text
         }
         Text {
             id: passwordCaption
@@ -98,9 +105,7 @@ LoginUseMail {
             // What is typed stays hidden.
             echoMode: TextInput.Password
             inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-            Accessible.role: Accessible.EditableText
-            Accessible.name: passwordCaption.text
-            Accessible.passwordEdit: true
+            fieldName: passwordCaption.text
         }
         Item { width: 1; height: 20 }
         LoginButton {
@@ -119,25 +124,27 @@ LoginUseMail {
             outlined: true; textColor: Theme.textStrong
             onClicked: panel.onSignUpButton()
         }
-        Item {
+        TapButton {
             id: remindLink
             objectName: "mailRemindLink"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(panel.fieldWidth, remindText.implicitWidth + 40)
             height: 132
             Accessible.role: Accessible.Link
-            Accessible.name: remindText.text
-            Text {
-                id: remindText
-                anchors.centerIn: parent
-                width: Math.min(implicitWidth, panel.fieldWidth)
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
-                color: Theme.brand
-                font.pixelSize: Theme.fieldSize
-                font.underline: true
+            text: remindText.text
+            onClicked: panel.onRemindLink()
+            background: Item {
+                Text {
+                    id: remindText
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, panel.fieldWidth)
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    color: Theme.brand
+                    font.pixelSize: Theme.fieldSize
+                    font.underline: true
+                }
             }
-            MouseArea { anchors.fill: parent; onClicked: panel.onRemindLink() }
         }
     }
 

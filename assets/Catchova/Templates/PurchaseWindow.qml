@@ -28,15 +28,22 @@ PurchaseWindow {
             font.bold: true
             color: Theme.textOnBrand
         }
-        Rectangle {
+        TapButton {
+            id: closeWindow
             objectName: "closeWindow"
             anchors.right: parent.right
             anchors.rightMargin: 40
             anchors.verticalCenter: parent.verticalCenter
-            width: Theme.closeButtonSize; height: width; radius: width / 2
-            color: "white"
-            Text { anchors.centerIn: parent; text: "✕"; color: Theme.brand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
-            MouseArea { anchors.fill: parent; onClicked: root.onClose() }
+            width: Theme.closeButtonSize
+            height: width
+            text: UiText.table.dialog_close
+            ringRadius: width / 2
+            onClicked: root.onClose()
+            background: Rectangle {
+                radius: width / 2
+                color: "white"
+                Text { anchors.centerIn: parent; text: "✕"; color: Theme.brand; font.pixelSize: Theme.closeGlyphSize; font.bold: true }
+            }
         }
     }
 
@@ -80,16 +87,22 @@ PurchaseWindow {
                 font.pixelSize: Theme.labelSize
                 color: Theme.textMuted
             }
-            Text {
+            TapButton {
+                id: footerLink
                 objectName: "footerLink"
                 visible: root.legalLinkShown
                 width: parent.width
-                horizontalAlignment: Text.AlignRight
+                height: implicitBackgroundHeight
+                Accessible.role: Accessible.Link
                 text: root.footerLink
-                font.pixelSize: Theme.labelSize
-                font.underline: true
-                color: Theme.brand
-                MouseArea { anchors.fill: parent; onClicked: root.onLegalNotice() }
+                onClicked: root.onLegalNotice()
+                background: Text {
+                    horizontalAlignment: Text.AlignRight
+                    text: root.footerLink
+                    font.pixelSize: Theme.labelSize
+                    font.underline: true
+                    color: Theme.brand
+                }
             }
         }
     }

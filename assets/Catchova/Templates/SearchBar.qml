@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Catchova
+// The drawn looks name their parts (ids), so their background is built at once, not deferred.
+// qmllint disable deferred-property-id
 
 // The catalogue's search bar: the icon (or cancel) button, the keyword field, the search
 // button; under it the top tags, or what was searched and how many prizes it found. The search
@@ -37,50 +39,48 @@ PrizesTextSearch {
         width: search.fieldRowWidth - 80
         height: Theme.searchBarHeight
 
-        Rectangle {
+        TapButton {
             id: leading
             objectName: search.cancelShown ? "searchCancelButton" : "searchIconButton"
             width: Theme.searchBarHeight
             height: Theme.searchBarHeight
-            radius: width / 2
-            color: leadingArea.pressed ? Theme.brandTint : Theme.searchFieldBack
-            border.width: 4
-            border.color: Theme.searchFieldEdge
-            // A magnifier, or a cross while the panel is open.
-            Item {
-                anchors.centerIn: parent
-                width: 60
-                height: 60
-                visible: !search.cancelShown
-                Rectangle {
-                    x: 4; y: 4; width: 40; height: 40; radius: 20
-                    color: "transparent"
-                    border.width: 9
-                    border.color: Theme.brand
-                }
-                Rectangle {
-                    x: 38; y: 34; width: 10; height: 28; radius: 5
-                    rotation: -45
-                    color: Theme.brand
-                }
-            }
-            Repeater {
-                model: search.cancelShown ? [45, -45] : []
-                delegate: Rectangle {
-                    required property int modelData
+            text: search.cancelShown ? UiText.table.dialog_close : UiText.table.all
+            ringRadius: width / 2
+            onClicked: search.cancelShown ? search.onCancelButton() : search.onIconButton()
+            background: Rectangle {
+                radius: width / 2
+                color: leading.pressed ? Theme.brandTint : Theme.searchFieldBack
+                border.width: 4
+                border.color: Theme.searchFieldEdge
+                // A magnifier, or a cross while the panel is open.
+                Item {
                     anchors.centerIn: parent
-                    width: 60; height: 10; radius: 5
-                    rotation: modelData
-                    color: Theme.brand
+                    width: 60
+                    height: 60
+                    visible: !search.cancelShown
+                    Rectangle {
+                        x: 4; y: 4; width: 40; height: 40; radius: 20
+                        color: "transparent"
+                        border.width: 9
+                        border.color: Theme.brand
+                    }
+                    Rectangle {
+                        x: 38; y: 34; width: 10; height: 28; radius: 5
+                        rotation: -45
+                        color: Theme.brand
+                    }
+                }
+                Repeater {
+                    model: search.cancelShown ? [45, -45] : []
+                    delegate: Rectangle {
+                        required property int modelData
+                        anchors.centerIn: parent
+                        width: 60; height: 10; radius: 5
+                        rotation: modelData
+                        color: Theme.brand
+                    }
                 }
             }
-            MouseArea {
-                id: leadingArea
-                anchors.fill: parent
-                onClicked: search.cancelShown ? search.onCancelButton() : search.onIconButton()
-            }
-            Accessible.role: Accessible.Button
-            Accessible.name: search.cancelShown ? UiText.table.dialog_close : UiText.table.all
         }
 
         Rectangle {
@@ -121,6 +121,7 @@ PrizesTextSearch {
                 color: Theme.textStrong
                 font.pixelSize: Theme.searchTextSize
                 selectByMouse: true
+                activeFocusOnTab: true
                 onTextEdited: search.onFieldTextEdited(text)
                 onAccepted: search.onFieldAccepted()
                 onActiveFocusChanged: search.onFieldFocusChanged(activeFocus)
@@ -148,29 +149,27 @@ PrizesTextSearch {
             }
         }
 
-        Rectangle {
+        TapButton {
             id: searchButton
             objectName: "searchButton"
             anchors.right: parent.right
             width: Math.max(200, searchLabel.implicitWidth + 80)
             height: Theme.searchBarHeight
-            radius: height / 2
-            color: searchArea.pressed ? Theme.brandPressed : Theme.brandDeep
-            Text {
-                id: searchLabel
-                anchors.centerIn: parent
-                text: UiText.table.search_tag_search_button_text
-                color: Theme.textOnBrand
-                font.pixelSize: Theme.emphasisSize
-                font.bold: true
+            text: searchLabel.text
+            ringRadius: height / 2
+            onClicked: search.onSearchButton()
+            background: Rectangle {
+                radius: height / 2
+                color: searchButton.pressed ? Theme.brandPressed : Theme.brandDeep
+                Text {
+                    id: searchLabel
+                    anchors.centerIn: parent
+                    text: UiText.table.search_tag_search_button_text
+                    color: Theme.textOnBrand
+                    font.pixelSize: Theme.emphasisSize
+                    font.bold: true
+                }
             }
-            MouseArea {
-                id: searchArea
-                anchors.fill: parent
-                onClicked: search.onSearchButton()
-            }
-            Accessible.role: Accessible.Button
-            Accessible.name: searchLabel.text
         }
     }
 

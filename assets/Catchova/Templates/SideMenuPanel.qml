@@ -70,20 +70,22 @@ SideMenu {
                 font.letterSpacing: 4
                 elide: Text.ElideRight
             }
-            Rectangle {
+            TapButton {
                 id: closeButton
                 objectName: "sideMenuClose"
                 x: parent.width - width - 36 - root.insetRight
                 y: root.insetTop + (header.height - root.insetTop - height) / 2
                 width: Theme.touchTarget
                 height: Theme.touchTarget
-                radius: width / 2
-                color: closeArea.pressed ? Theme.brandPressed : Theme.headerTabIdle
-                Accessible.role: Accessible.Button
-                Accessible.name: UiText.table.navigation_drawer_close
-                Rectangle { anchors.centerIn: parent; width: 60; height: 9; radius: 4; rotation: 45; color: Theme.textOnBrand }
-                Rectangle { anchors.centerIn: parent; width: 60; height: 9; radius: 4; rotation: -45; color: Theme.textOnBrand }
-                MouseArea { id: closeArea; anchors.fill: parent; onClicked: root.onClose() }
+                ringRadius: width / 2
+                text: UiText.table.navigation_drawer_close
+                onClicked: root.onClose()
+                background: Rectangle {
+                    radius: width / 2
+                    color: closeButton.pressed ? Theme.brandPressed : Theme.headerTabIdle
+                    Rectangle { anchors.centerIn: parent; width: 60; height: 9; radius: 4; rotation: 45; color: Theme.textOnBrand }
+                    Rectangle { anchors.centerIn: parent; width: 60; height: 9; radius: 4; rotation: -45; color: Theme.textOnBrand }
+                }
             }
         }
 
@@ -115,6 +117,9 @@ SideMenu {
                     objectName: "menuBgm"
                     compact: root.landscape
                     showChevron: false
+                    isSwitch: true
+                    switchOn: !root.bgmMuted
+                    Accessible.role: Accessible.CheckBox
                     onClicked: root.onEntry(SideMenu.Bgm)
                     // The music switch: on shows the knob right on green.
                     trailing: Rectangle {
@@ -135,6 +140,9 @@ SideMenu {
                     objectName: "menuLatency"
                     compact: root.landscape
                     showChevron: false
+                    isSwitch: true
+                    switchOn: LatencyOverlay.enabled
+                    Accessible.role: Accessible.CheckBox
                     text: UiText.table.side_menu_latency
                     onClicked: LatencyOverlay.toggle()
                     // The play screen's connection figures over the video.

@@ -64,6 +64,7 @@ CraneButton::CraneButton(QQuickItem *parent) : QQuickItem(parent)
 {
     setAcceptTouchEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton);
+    setActiveFocusOnTab(true);
     setFlag(ItemHasContents, false);
 }
 
@@ -159,6 +160,24 @@ void CraneButton::ClearMarks()
     IsSendRelease = false;
 }
 
+void CraneButton::ToggleHold(QPointF at)
+{
+    const QPointF point(at.x() * width(), at.y() * height());
+    if (m_readerHold && m_Touching && at != m_readerAt) {
+        m_readerAt = at;
+        TouchMove({0, point});
+        return;
+    }
+    if (m_readerHold && m_Touching) {
+        m_readerHold = false;
+        TouchUp({0, point});
+        return;
+    }
+    m_readerHold = !m_Touching;
+    m_readerAt = at;
+    TouchDown({0, point});
+}
+
 void CraneButton::TouchDown(const CraneTouch &touch)
 {
     if (touch.pointerId > 0 || m_Touching)
@@ -182,6 +201,7 @@ void CraneButton::TouchUp(const CraneTouch &touch)
     if (touch.pointerId > 0 || !m_Touching)
         return;
     setTouch(false, touch.position);
+    m_readerHold = false;
     if (m_IsActive && OnReleased)
         OnReleased(touch);
 }

@@ -57,6 +57,9 @@ public:
     void Release(bool leverType = false);
     // Clears the per-play marks.
     void ClearMarks();
+    // A screen reader's action: the first holds the button at `at` (fractions of its size) as a
+    // finger would, the next lets go; a held button moved to another point is steered there.
+    Q_INVOKABLE void ToggleHold(QPointF at = QPointF(0.5, 0.5));
 
     // Touch entry points (the event handlers call them; tests may too).
     void TouchDown(const CraneTouch &touch);
@@ -128,6 +131,8 @@ private:
     QString m_Sprite;
     bool m_Touching = false;
     QPointF m_TouchPosition;
+    bool m_readerHold = false;
+    QPointF m_readerAt;
     int m_frameCallback = 0;
     RoutineOwner m_delays;
 };

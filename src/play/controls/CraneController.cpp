@@ -4,6 +4,9 @@
 #include "frame/UiText.h"
 #include "sound/SoundManager.h"
 
+#include <QKeyEvent>
+#include <QQuickWindow>
+
 namespace {
 Routine<> later(double seconds, std::function<void()> action)
 {
@@ -44,6 +47,118 @@ void CraneController::ResetButtons()
     }
     if (m_CountdownOnlyInPlay)
         clearCountdown();
+    m_keysDown.clear();
+    m_keyButton = nullptr;
+}
+
+CraneButton *CraneController::FocusedButton() const
+{
+    QQuickItem *focused = window() ? window()->activeFocusItem() : nullptr;
+    for (const QPointer<CraneButton> &b : m_CraneButtons)
+        if (b && b == focused)
+            return b;
+    return nullptr;
+}
+
+std::optional<CraneController::KeyPoint> CraneController::KeyTarget(int key) const
+{
+    QStringList glyphs;
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        if (CraneButton *b = FocusedButton())
+            return KeyPoint{b};
+        CraneButton *first = nullptr;
+        for (const QPointer<CraneButton> &b : m_CraneButtons) {
+            if (b && b->isActive())
+                return KeyPoint{b};
+            if (b && !first)
+                first = b;
+        }
+        if (first)
+            return KeyPoint{first};
+        return std::nullopt;
+    }
+    case Qt::Key_Left: glyphs = {QStringLiteral("left"), QStringLiteral("armLeft")}; break;
+    case Qt::Key_Right: glyphs = {QStringLiteral("right"), QStringLiteral("armRight")}; break;
+    case Qt::Key_Up: glyphs = {QStringLiteral("up"), QStringLiteral("drop")}; break;
+    case Qt::Key_Down: glyphs = {QStringLiteral("down"), QStringLiteral("scoop")}; break;
+    default: return std::nullopt;
+    }
+    // Of the buttons pointing that way, the one that waits for a press.
+    CraneButton *match = nullptr;
+    for (const QPointer<CraneButton> &b : m_CraneButtons) {
+        if (!b || !glyphs.contains(b->sprite().section(QLatin1Char(':'), 0, 0)))
+            continue;
+        if (b->isActive())
+            return KeyPoint{b};
+        if (!match)
+            match = b;
+    }
+    if (match)
+        return KeyPoint{match};
+    return std::nullopt;
+}
+
+QPointF CraneController::pointOn(const KeyPoint &p) const
+{
+    return {p.at.x() * p.button->width(), p.at.y() * p.button->height()};
+}
+
+bool CraneController::KeyDown(int key, bool autoRepeat)
+{
+    const std::optional<KeyPoint> target = KeyTarget(key);
+    if (!target || !isVisible() || !isEnabled())
+        return false;
+    if (autoRepeat || m_keysDown.contains(key))
+        return true;
+    if (m_keyButton) {
+        // One hold at a time, as with one finger; a second key on the same button steers it.
+        if (target->button == m_keyButton) {
+            m_keysDown.append(key);
+            m_keyButton->TouchMove({0, pointOn(*target)});
+        }
+        return true;
+    }
+    m_keyButton = target->button;
+    m_keysDown = {key};
+    m_keyButton->TouchDown({0, pointOn(*target)});
+    return true;
+}
+
+bool CraneController::KeyUp(int key, bool autoRepeat)
+{
+    if (!m_keysDown.contains(key))
+        return KeyTarget(key).has_value() && isVisible();
+    if (autoRepeat)
+        return true;
+    std::optional<KeyPoint> last = KeyTarget(key);
+    m_keysDown.removeOne(key);
+    QPointer<CraneButton> held = m_keyButton;
+    if (!held) {
+        m_keysDown.clear();
+        return true;
+    }
+    if (!m_keysDown.isEmpty()) {
+        // Another key still holds the button: steer back to it.
+        if (const std::optional<KeyPoint> still = KeyTarget(m_keysDown.last()); still && still->button == held)
+            held->TouchMove({0, pointOn(*still)});
+        return true;
+    }
+    m_keyButton = nullptr;
+    held->TouchUp({0, last && last->button == held ? pointOn(*last) : QPointF(held->width() / 2, held->height() / 2)});
+    return true;
+}
+
+void CraneController::keyPressEvent(QKeyEvent *event)
+{
+    event->setAccepted(KeyDown(event->key(), event->isAutoRepeat()));
+}
+
+void CraneController::keyReleaseEvent(QKeyEvent *event)
+{
+    event->setAccepted(KeyUp(event->key(), event->isAutoRepeat()));
 }
 
 void CraneController::SetControlActive(bool active)

@@ -16,6 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 class CraneController : public QQuickItem
 {
@@ -42,6 +43,13 @@ public:
     virtual void ReceiveEventData(const QJsonObject &json) { Q_UNUSED(json); }
     // Every button released (sounds keep playing), disabled and its marks cleared.
     void ResetButtons();
+
+    // The desktop's keys hold the crane like a finger: a key going down is a touch down at the
+    // key's point on its button, going up the touch up, through the same touch path. Arrows steer
+    // (the button whose symbol points that way), Space and Enter press the focused button or else
+    // the one that waits for a press. Auto-repeats change nothing. True when the key is the set's.
+    bool KeyDown(int key, bool autoRepeat);
+    bool KeyUp(int key, bool autoRepeat);
     void SetGameType(CraneGameType type) { GameType = type; }
 
     int CurrentPressedButtonIndex = -1;
@@ -67,6 +75,17 @@ Q_SIGNALS:
     void countdownTextChanged();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    // Where a key holds: the button and the point on it, in fractions of its size.
+    struct KeyPoint {
+        CraneButton *button = nullptr;
+        QPointF at{0.5, 0.5};
+    };
+    virtual std::optional<KeyPoint> KeyTarget(int key) const;
+    // The button that has the keyboard focus, if it is one of this set's.
+    CraneButton *FocusedButton() const;
+
     void SetCurrentIndex(int index);
     void SendMove(const QJsonValue &button);
     void SendStop(const QJsonValue &button);
@@ -104,6 +123,10 @@ protected:
     bool m_CountdownOnlyInPlay = false;
 
 private:
+    QPointF pointOn(const KeyPoint &p) const;
     bool m_controlActive = true;
+    // The keys down, in order, and the button they hold.
+    QList<int> m_keysDown;
+    QPointer<CraneButton> m_keyButton;
     QString m_CountdownText;
 };

@@ -2,12 +2,24 @@
 
 #include "play/GameSocket.h"
 
+#include <QKeyEvent>
+
 void CraneControllers::setSet(QPointer<CraneController> &slot, CraneController *c)
 {
     if (slot == c)
         return;
     slot = c;
     Q_EMIT controllersChanged();
+}
+
+void CraneControllers::keyPressEvent(QKeyEvent *event)
+{
+    event->setAccepted(m_current && m_current->KeyDown(event->key(), event->isAutoRepeat()));
+}
+
+void CraneControllers::keyReleaseEvent(QKeyEvent *event)
+{
+    event->setAccepted(m_current && m_current->KeyUp(event->key(), event->isAutoRepeat()));
 }
 
 QList<CraneController *> CraneControllers::All() const

@@ -46,6 +46,11 @@ Q_SIGNALS:
     void controllersChanged();
     void currentChanged();
 
+protected:
+    // Keys sent here (the play screen forwards what nothing else took) go to the chosen set.
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
 private:
     void setSet(QPointer<CraneController> &slot, CraneController *c);
 

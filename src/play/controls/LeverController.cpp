@@ -64,6 +64,20 @@ void LeverController::GameStart()
         m_ArmDown->SetButtonActive(true);
 }
 
+std::optional<CraneController::KeyPoint> LeverController::KeyTarget(int key) const
+{
+    switch (key) {
+    case Qt::Key_Up: return m_ArmMove ? std::optional(KeyPoint{m_ArmMove, {0.5, 0.1}}) : std::nullopt;
+    case Qt::Key_Down: return m_ArmMove ? std::optional(KeyPoint{m_ArmMove, {0.5, 0.9}}) : std::nullopt;
+    case Qt::Key_Left: return m_ArmMove ? std::optional(KeyPoint{m_ArmMove, {0.1, 0.5}}) : std::nullopt;
+    case Qt::Key_Right: return m_ArmMove ? std::optional(KeyPoint{m_ArmMove, {0.9, 0.5}}) : std::nullopt;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return m_ArmDown ? std::optional(KeyPoint{m_ArmDown}) : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
 int LeverController::DirectionOf(QPointF p)
 {
     if (std::abs(p.x()) < std::abs(p.y()))

@@ -30,6 +30,12 @@ public:
     // 7 left; on a diagonal right or left.
     static int DirectionOf(QPointF fromPivot);
 
+protected:
+    // Arrows push the lever that way; Space and Enter lower the arm.
+    std::optional<KeyPoint> KeyTarget(int key) const override;
+
+public:
+
     CraneButton *armMove() const { return m_ArmMove; }
     CraneButton *armDown() const { return m_ArmDown; }
     void setArmMove(CraneButton *b);
