@@ -300,9 +300,6 @@ private Q_SLOTS:
             failOnFaults();
             return;
         }
-        // The prize dialog's only control, its close button, is still drawn by hand.
-        if (dialog == QStringLiteral("prize"))
-            QSKIP("the prize dialog's close button is not a button yet");
         QVERIFY(DevFlags::ShowDialog(dialog));
         QVERIFY(h.stepUntil([] { return DialogManager::Instance()->VisibleDialog() != nullptr; }, 3000));
         h.stepFor(600);
