@@ -15,6 +15,10 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <memory>
 
 SceneManager::SceneManager()
@@ -139,8 +143,13 @@ void SceneManager::ClearHistroy()
         // a second later, so the frame that shows the new screen is not held up.
         QPointer<SceneManager> self(this);
         DelayAction([self] {
-            if (self)
-                self->FreeUnused();
+            if (!self)
+                return;
+            self->FreeUnused();
+#ifdef __GLIBC__
+            // The freed screens' pages go back to the system, not only to the heap.
+            malloc_trim(0);
+#endif
         }, 1.0);
     }
 }
