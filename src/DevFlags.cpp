@@ -21,6 +21,7 @@
 #include "play/payment/ContinueKeepDialogs.h"
 #include "play/payment/PlayPaymentDialog.h"
 #include "startup/SceneLogin.h"
+#include "MemoryReport.h"
 #include "startup/BonusTicketsDialog.h"
 #include "startup/TutorialDialog.h"
 #include "catalogue/PrizeDialog.h"
@@ -268,6 +269,8 @@ void DevFlags::AddOptions(QCommandLineParser &parser)
         {opt("show-controls"), QStringLiteral("Development: show a crane control set (%1).").arg(DevControls::Names().join(QStringLiteral(", "))), QStringLiteral("NAME")},
         {opt("safe-area"), QStringLiteral("Development: safe-area insets of the device held upright, in window pixels (e.g. 47,0,34,0 for a notch)."), QStringLiteral("TOP,RIGHT,BOTTOM,LEFT")},
         {opt("wait-limit"), QStringLiteral("Development: seconds --screenshot-screen and --booth wait before giving up (default 90)."), QStringLiteral("S"), QStringLiteral("90")},
+        {opt("memory-report"), QStringLiteral("Development: once --memory-screen has been shown this many seconds, print where resident memory sits, then quit."), QStringLiteral("S")},
+        {opt("memory-screen"), QStringLiteral("Development: the screen --memory-report waits for (default ScenePrizeList)."), QStringLiteral("NAME"), QStringLiteral("ScenePrizeList")},
     });
 }
 
@@ -379,6 +382,36 @@ void DevFlags::ApplyAfterLoad(const QCommandLineParser &parser, QGuiApplication 
                 app.exit(ok ? 0 : 2);
             }
         }, 1000);
+    }
+    if (parser.isSet(opt("memory-report"))) {
+        const double settle = std::max(0.0, parser.value(opt("memory-report")).toDouble());
+        const QString wanted = parser.value(opt("memory-screen"));
+        auto since = std::make_shared<QElapsedTimer>();
+        auto shown = std::make_shared<QElapsedTimer>();
+        auto done = std::make_shared<bool>(false);
+        since->start();
+        driver.addFrameCallback([=, &app] {
+            if (*done)
+                return;
+            SceneManager *sm = SceneManager::Instance();
+            const bool up = sm->CurrentScene() && sm->CurrentScene()->Name() == wanted && !sm->IsTransition();
+            if (!up) {
+                shown->invalidate();
+                if (since->elapsed() > waitSeconds * 1000) {
+                    std::fprintf(stderr, "--memory-report: %s was not shown within %.0f s\n", qPrintable(wanted), waitSeconds);
+                    *done = true;
+                    app.exit(3);
+                }
+                return;
+            }
+            if (!shown->isValid())
+                shown->start();
+            if (shown->elapsed() < settle * 1000)
+                return;
+            *done = true;
+            MemoryReport::Print(qPrintable(wanted), MemoryReport::Take(), 30);
+            app.exit(0);
+        }, 997);
     }
     if (parser.isSet(opt("trace-first-frames")) && window) {
         // The start-up benchmark's clock: the first frame shown with each screen current.

@@ -41,14 +41,17 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&app] {
+    // --hold: stay up after the first frame, so a benchmark can read the process's memory map.
+    const bool hold = app.arguments().contains(QStringLiteral("--hold"));
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&app, hold] {
         static bool done = false;
         if (done)
             return;
         done = true;
         std::printf("first-frame Window %lld %ld\n", QDateTime::currentMSecsSinceEpoch(), rssKib());
         std::fflush(stdout);
-        app.exit(0);
+        if (!hold)
+            app.exit(0);
     });
     return app.exec();
 }

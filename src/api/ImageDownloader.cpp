@@ -286,6 +286,19 @@ void ImageDownloader::onFinished(Job *job)
     pump();
 }
 
+namespace {
+bool isOpaque(const QImage &premultiplied)
+{
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        for (int x = 0; x < premultiplied.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+}
+
 std::shared_ptr<ImageDownloader::Decoded> ImageDownloader::decode(const QByteArray &bytes, int maxSide)
 {
     auto d = std::make_shared<Decoded>();
@@ -302,8 +315,19 @@ std::shared_ptr<ImageDownloader::Decoded> ImageDownloader::decode(const QByteArr
     QImage image = reader.read();
     if (image.width() > maxSide || image.height() > maxSide)
         return d;
-    if (!IsBogus(image))
-        d->image = std::move(image);
+    if (IsBogus(image))
+        return d;
+    // Stored in the format the screen draws from, so a picture on screen shares its pixels
+    // with the cached one instead of holding a converted copy beside it.
+    // An alpha channel with every pixel opaque is drawn as opaque, so it is stored so too.
+    if (image.hasAlphaChannel()) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        if (isOpaque(image))
+            image.convertTo(QImage::Format_RGB32);
+    } else if (image.format() != QImage::Format_RGB32) {
+        image.convertTo(QImage::Format_RGB32);
+    }
+    d->image = std::move(image);
     return d;
 }
 

@@ -45,6 +45,10 @@ public:
     virtual void OnOrientationChanged(DeviceOrientation orientation);
     virtual void OnPrevButtonClicked(bool isCalledByAndroidBackButton);
 
+    // A screen that no path leads back to once the history is cleared (the start-up screens):
+    // the scene manager then frees it, and loads it again should it ever be asked for.
+    virtual bool IsReleasedOutOfReach() const { return false; }
+
     // Routines owned by this screen; stopped with it.
     RoutineOwner &Routines() { return m_routines; }
 

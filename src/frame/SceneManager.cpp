@@ -15,6 +15,10 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <memory>
 
 SceneManager::SceneManager()
@@ -122,6 +126,34 @@ void SceneManager::FreeUnused()
     }
 }
 
+void SceneManager::ClearHistroy()
+{
+    m_SceneHistory.clear();
+    bool released = false;
+    for (SceneBase *scene : std::as_const(m_Scenes)) {
+        if (!scene || scene == m_CurrentScene || scene == m_NextScene || !scene->IsReleasedOutOfReach())
+            continue;
+        // Hidden, unreachable: its items, pictures and scene-graph nodes go with it.
+        scene->setVisible(false);
+        scene->deleteLater();
+        released = true;
+    }
+    if (released) {
+        // Once the deferred deletes ran, the engine can drop the screens' compiled QML too;
+        // a second later, so the frame that shows the new screen is not held up.
+        QPointer<SceneManager> self(this);
+        DelayAction([self] {
+            if (!self)
+                return;
+            self->FreeUnused();
+#ifdef __GLIBC__
+            // The freed screens' pages go back to the system, not only to the heap.
+            malloc_trim(0);
+#endif
+        }, 1.0);
+    }
+}
+
 void SceneManager::CreateBootScene(const QString &sceneName)
 {
     SetIsTransition(true);
@@ -129,7 +161,7 @@ void SceneManager::CreateBootScene(const QString &sceneName)
         m_CurrentScene->OnVisibledNextScene();
     if (!m_UiParent && m_CurrentScene)
         SetUiParent(m_CurrentScene->parentItem());
-    if (!m_IsSplash) {
+    if (!m_IsSplash || !m_Scenes.value(sceneName)) {
         if (SceneBase *scene = ComponentLoader::create<SceneBase>(SceneAssetPath(sceneName), m_UiParent))
             m_CurrentScene = scene;
         m_IsSplash = true;

@@ -51,7 +51,8 @@ public:
     SceneBase *NextScene() const { return m_NextScene; }
     SceneBase *PrevScene() const;
     int HistoryCount() const { return int(m_SceneHistory.size()); }
-    void ClearHistroy() { m_SceneHistory.clear(); }
+    // Also frees the screens no path leads back to (SceneBase::IsReleasedOutOfReach).
+    void ClearHistroy();
 
     bool IsTransition() const { return m_IsTransition; }
     // Also taken by a token check that runs before a transition.

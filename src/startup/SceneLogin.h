@@ -32,6 +32,8 @@ class SceneLogin : public SceneBase
     Q_PROPERTY(bool mailPanelShown READ MailPanelShown NOTIFY viewChanged)
     Q_PROPERTY(bool appleShown READ AppleShown CONSTANT)
 public:
+    // Start-up screens: never shown again once the catalogue has cleared the history.
+    bool IsReleasedOutOfReach() const override { return true; }
     explicit SceneLogin(QQuickItem *parent = nullptr);
     ~SceneLogin() override;
 

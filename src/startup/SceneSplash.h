@@ -23,6 +23,8 @@ class SceneSplash : public SceneBase
     Q_PROPERTY(SplashLoadingImage *m_LoadingImage MEMBER m_LoadingImage)
     Q_PROPERTY(QQuickItem *m_IconAnimator MEMBER m_IconAnimator)
 public:
+    // Start-up screens: never shown again once the catalogue has cleared the history.
+    bool IsReleasedOutOfReach() const override { return true; }
     using VersionUpState = SplashFlow::VersionUpState;
 
     explicit SceneSplash(QQuickItem *parent = nullptr);

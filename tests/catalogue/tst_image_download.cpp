@@ -43,6 +43,15 @@ QByteArray pngBytes(int w, int h, QColor colour = Qt::red)
     return out;
 }
 
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+}
+
 quint32 crc32(const QByteArray &data)
 {
     quint32 c = 0xffffffffu;
@@ -308,6 +317,45 @@ private Q_SLOTS:
         QCOMPARE(a->calls, 1);
         QCOMPARE(b->calls, 1);
         QVERIFY(!b->picture.image.isNull());
+    }
+
+    // Pictures are kept in the format the screen draws from (so the drawn copy can share the
+    // pixels), with their colours unchanged.
+    void picturesAreKeptInTheFormatTheyAreDrawnIn_data()
+    {
+        QTest::addColumn<QImage>("sent");
+        QTest::addColumn<int>("format");
+        QImage opaque(12, 10, QImage::Format_RGB32);
+        opaque.fill(QColor(10, 200, 30));
+        QImage alphaButOpaque(12, 10, QImage::Format_ARGB32);
+        alphaButOpaque.fill(QColor(200, 20, 40, 255));
+        QImage translucent(12, 10, QImage::Format_ARGB32);
+        translucent.fill(QColor(200, 100, 50, 128));
+        translucent.setPixel(0, 0, qRgba(0, 0, 0, 0));
+        QImage grey(12, 10, QImage::Format_Grayscale8);
+        grey.fill(90);
+        QTest::newRow("opaque") << opaque << int(QImage::Format_RGB32);
+        QTest::newRow("alpha channel, every pixel opaque") << alphaButOpaque << int(QImage::Format_RGB32);
+        QTest::newRow("translucent") << translucent << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("grey") << grey << int(QImage::Format_RGB32);
+    }
+    void picturesAreKeptInTheFormatTheyAreDrawnIn()
+    {
+        QFETCH(QImage, sent);
+        QFETCH(int, format);
+        server->setDefault(picture(pngOf(sent)));
+        ResultPtr r = get(at(QStringLiteral("/format.png")));
+        QVERIFY(waitDone({r}));
+        const QImage got = r->picture.image;
+        QCOMPARE(int(got.format()), format);
+        QCOMPARE(got.size(), sent.size());
+        for (const QPoint p : {QPoint(0, 0), QPoint(5, 5), QPoint(11, 9)}) {
+            const QRgb want = sent.pixelColor(p).rgba(), have = got.pixelColor(p).rgba();
+            // Premultiplying rounds a channel by at most one step.
+            QVERIFY2(qAbs(qAlpha(want) - qAlpha(have)) <= 1 && (qAlpha(want) == 0 || (qAbs(qRed(want) - qRed(have)) <= 2
+                     && qAbs(qGreen(want) - qGreen(have)) <= 2 && qAbs(qBlue(want) - qBlue(have)) <= 2)),
+                     qPrintable(QStringLiteral("%1 vs %2").arg(want, 8, 16).arg(have, 8, 16)));
+        }
     }
 
     void failuresGiveThePlaceholder_data()

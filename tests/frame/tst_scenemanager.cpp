@@ -181,6 +181,39 @@ private Q_SLOTS:
         QVERIFY(!log().contains(QStringLiteral("TestSceneB.created")));
     }
 
+    // Screens no path leads back to are freed once the history is cleared; the shown screen and
+    // the others stay, and a freed screen asked for again is loaded anew.
+    void unreachableScreensAreFreedWhenTheHistoryIsCleared()
+    {
+        QPointer<TestScene> a = startAt(QStringLiteral("TestSceneA"));
+        a->releasedOutOfReach = true;
+        sm()->Transition(QStringLiteral("TestSceneB"));
+        h.stepUntil([&] { return !sm()->IsTransition(); });
+        QPointer<TestScene> b = qobject_cast<TestScene *>(sm()->CurrentScene());
+        sm()->Transition(QStringLiteral("TestSceneC"));
+        h.stepUntil([&] { return !sm()->IsTransition(); });
+        QPointer<TestScene> c = qobject_cast<TestScene *>(sm()->CurrentScene());
+        QVERIFY(b && c);
+        c->releasedOutOfReach = true;
+        QCOMPARE(sm()->HistoryCount(), 2);
+
+        sm()->ClearHistroy();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!a);
+        QVERIFY(b);
+        QVERIFY(c);
+        QCOMPARE(sm()->CurrentScene(), c.data());
+        QVERIFY(c->isVisible());
+        QCOMPARE(sm()->FindScene(QStringLiteral("TestSceneA")), nullptr);
+        h.stepFor(1500); // the engine's clean-up after the release runs without harm
+
+        log().clear();
+        sm()->Transition(QStringLiteral("TestSceneA"));
+        h.stepUntil([&] { return !sm()->IsTransition(); });
+        QCOMPARE(sm()->CurrentScene()->Name(), QStringLiteral("TestSceneA"));
+        QVERIFY(log().contains(QStringLiteral("TestSceneA.created")));
+    }
+
     void transitionToTheShownScreenKeepsItVisible()
     {
         TestScene *a = startAt(QStringLiteral("TestSceneA"));

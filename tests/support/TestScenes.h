@@ -21,6 +21,9 @@ public:
     int initFrames = 0; // frames OnInitializeAsync waits
     int prevClicks = 0;
     int prevClicksByBackKey = 0;
+    bool releasedOutOfReach = false; // as the start-up screens are
+
+    bool IsReleasedOutOfReach() const override { return releasedOutOfReach; }
 
     Routine<> OnInitializeAsync() override
     {

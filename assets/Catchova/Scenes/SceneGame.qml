@@ -265,6 +265,8 @@ SceneGame {
                             anchors.fill: parent
                             anchors.margins: 14
                             source: prizePicture.status === RemotePicture.Ready ? prizePicture.source : ""
+                            // The downloader keeps the picture; no second copy in Qt's picture cache.
+                            cache: false
                             fillMode: Image.PreserveAspectFit
                             asynchronous: true
                         }

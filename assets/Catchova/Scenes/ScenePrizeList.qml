@@ -268,6 +268,8 @@ ScenePrizeList {
                 width: Math.min(flick.width - 120, 900)
                 height: sourceSize.width > 0 ? width * sourceSize.height / sourceSize.width : 0
                 source: root.maintenanceSource
+                // The downloader keeps the picture; no second copy in Qt's picture cache.
+                cache: false
                 fillMode: Image.PreserveAspectFit
             }
         }

@@ -80,6 +80,8 @@ SceneSplash {
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
             source: tutorial.image
+            // The downloader keeps the picture; no second copy in Qt's picture cache.
+            cache: false
             opacity: animation.iconFade
             visible: String(tutorial.image) !== ""
         }

@@ -58,6 +58,8 @@ PrizeCarousel {
                     Image {
                         anchors.fill: parent
                         source: banner.source
+                        // The downloader keeps the picture; no second copy in Qt's picture cache.
+                        cache: false
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: false
                     }

@@ -115,6 +115,8 @@ PrizeElement {
                         anchors.fill: parent
                         visible: !root.badgeAnimated
                         source: root.badgeAnimated ? "" : root.badgeSource
+                        // The downloader keeps the picture; no second copy in Qt's picture cache.
+                        cache: false
                         fillMode: Image.PreserveAspectFit
                     }
                 }
