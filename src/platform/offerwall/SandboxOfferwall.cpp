@@ -87,7 +87,10 @@ void SandboxOfferwall::RequestContent(const QString &placement)
 {
     m_placement = placement;
     m_available = false;
-    Post(QStringLiteral("/sandbox/offerwall/content"), {{QStringLiteral("user"), m_userId}, {QStringLiteral("placement"), placement}},
+    // The offers are worded in the app's language.
+    Post(QStringLiteral("/sandbox/offerwall/content"),
+         {{QStringLiteral("user"), m_userId}, {QStringLiteral("placement"), placement},
+          {QStringLiteral("lang"), Environment::Instance()->GetLanguageCode()}},
          [this, placement](int status, const QJsonObject &a) {
              if (status != 200 || !a.value(QStringLiteral("result")).toBool()) {
                  fire(m_events.onPlacementRequestFailure, placement, a.value(QStringLiteral("error")).toString());
@@ -107,17 +110,26 @@ void SandboxOfferwall::ShowContent(const QString &placement)
         return;
     m_shown = true;
     fire(m_events.onPlacementContentShow, placement);
+    if (s_OpenPage)
+        s_OpenPage(this);
 }
 
-void SandboxOfferwall::CompleteOffer(const QString &offerId)
+void SandboxOfferwall::CompleteOffer(const QString &offerId, std::function<void(bool, int)> done)
 {
-    if (!m_shown)
+    if (!m_shown) {
+        if (done)
+            done(false, 0);
         return;
+    }
     Post(QStringLiteral("/sandbox/offerwall/complete"),
          {{QStringLiteral("user"), m_userId}, {QStringLiteral("placement"), m_placement}, {QStringLiteral("offer"), offerId}},
-         [this](int status, const QJsonObject &a) {
-             if (status == 200 && a.value(QStringLiteral("result")).toBool())
-                 fire(m_events.onEarnedCurrency, a.value(QStringLiteral("currency")).toString(), a.value(QStringLiteral("earned")).toInt());
+         [this, done = std::move(done)](int status, const QJsonObject &a) {
+             const bool credited = status == 200 && a.value(QStringLiteral("result")).toBool();
+             const int earned = credited ? a.value(QStringLiteral("earned")).toInt() : 0;
+             if (credited)
+                 fire(m_events.onEarnedCurrency, a.value(QStringLiteral("currency")).toString(), earned);
+             if (done)
+                 done(credited, earned);
          });
 }
 

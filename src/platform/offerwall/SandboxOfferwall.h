@@ -26,9 +26,12 @@ public:
     bool IsContentReady(const QString &placement) const override { return IsContentAvailable(placement); }
     void ShowContent(const QString &placement) override;
 
-    // The page's own taps: an offer done, the page closed.
-    void CompleteOffer(const QString &offerId);
+    // The page's own taps: an offer done (`done` hears whether the arcade credited it and how
+    // much), the page closed.
+    void CompleteOffer(const QString &offerId, std::function<void(bool credited, int earned)> done = {});
     void Dismiss();
+    // Opens the offerwall's page when content is shown (the purchase layer plugs it in).
+    static inline std::function<void(SandboxOfferwall *)> s_OpenPage;
     bool IsShown() const { return m_shown; }
     QJsonArray Offers() const { return m_offers; }
     bool IsIdle() const { return m_inFlight == 0; }
