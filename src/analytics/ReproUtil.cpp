@@ -210,7 +210,8 @@ void ReproUtil::Initialzie()
     SetStringProfile(QStringLiteral("OS種別"), QStringLiteral("Android"));
     const bool enabled = GetIsEnableNotification();
     repro.EnablePushNotification();
-    SetStringProfile(QStringLiteral("version"), OsVersion(QSysInfo::prettyProductName() + QLatin1Char(' ') + QSysInfo::productVersion()));
+    // The desktop's OS description: "debian 12", "windows 11", "macos 14.2".
+    SetStringProfile(QStringLiteral("version"), OsVersion(QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion()));
     SetStringProfile(QStringLiteral("端末側のプッシュ通知許諾状態"), enabled ? QStringLiteral("on") : QStringLiteral("off"));
 }
 

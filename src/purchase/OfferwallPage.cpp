@@ -5,6 +5,7 @@
 #include "frame/UiText.h"
 #include "platform/offerwall/SandboxOfferwall.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QVariantMap>
 
@@ -24,7 +25,8 @@ void OfferwallPage::Open(SandboxOfferwall *wall)
     Q_EMIT textsChanged();
     m_offers.clear();
     m_pending.clear();
-    for (const QJsonValue &v : wall->Offers()) {
+    const QJsonArray offers = wall->Offers();
+    for (const QJsonValue v : offers) {
         const QJsonObject o = v.toObject();
         const QString id = o.value(QStringLiteral("id")).toString();
         if (id.isEmpty())

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -162,6 +163,8 @@ private Q_SLOTS:
         QVERIFY(QStringList({u"0"_s, u"1"_s}).contains(value(u"firebase"_s, u"user_property"_s, u"効果測定フラグ_ABテスト"_s)));
         QVERIFY(QStringList({u"0"_s, u"1"_s}).contains(value(u"repro"_s, u"profile"_s, u"効果測定フラグ(A/Bテスト)"_s)));
         QCOMPARE(value(u"repro"_s, u"profile"_s, u"OS種別"_s), u"Android"_s);
+        if (QSysInfo::productVersion().front().isDigit())
+            QCOMPARE(value(u"repro"_s, u"profile"_s, u"version"_s), QSysInfo::productVersion());
         QCOMPARE(value(u"repro"_s, u"profile"_s, u"SMS認証ステータス"_s), u"未"_s);
         QCOMPARE(value(u"repro"_s, u"profile"_s, u"一万円以上課金"_s), u"未"_s);
         // The user id the services know is the offerwall's (the account's hash).

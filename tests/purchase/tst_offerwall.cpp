@@ -95,24 +95,27 @@ private Q_SLOTS:
         QCOMPARE(page->Offers().at(0).toMap().value(QStringLiteral("title")).toString(),
                  wall()->Offers().at(0).toObject().value(QStringLiteral("title")).toString());
         const int points = wall()->Offers().at(0).toObject().value(QStringLiteral("points")).toInt();
-        const QList<QQuickItem *> takes = itemsNamed(page, QStringLiteral("takeOffer"));
-        QCOMPARE(takes.size(), page->Offers().size());
-        rig.h.click(takes.at(0));
+        // The list is drawn again at each change: its buttons are looked up each time.
+        const auto take = [page](int i) { return itemsNamed(page, QStringLiteral("takeOffer")).value(i); };
+        QCOMPARE(itemsNamed(page, QStringLiteral("takeOffer")).size(), page->Offers().size());
+        rig.h.click(take(0));
         QVERIFY(page->Busy());
-        rig.h.click(takes.at(1)); // one offer at a time
+        rig.h.click(take(1)); // one offer at a time
         QVERIFY(rig.h.stepUntil([page] { return !page->Busy(); }, 30000));
         QCOMPARE(rig.points(1004), points);
         QCOMPARE(page->Message(), UiText::Get(QStringLiteral("offerwall_earned")).replace(QStringLiteral("{0}"), QString::number(points)));
         QVERIFY(page->Offers().at(0).toMap().value(QStringLiteral("done")).toBool());
         // A done offer is not taken again.
-        rig.h.click(takes.at(0));
+        rig.h.click(take(0));
         QVERIFY(!page->Busy());
+        const int requests = rig.arcade.requestsTo(QStringLiteral("/sandbox/offerwall/content"));
         rig.h.click(page->findChild<QQuickItem *>(QStringLiteral("closeButton")));
-        QVERIFY(rig.h.stepUntil([page] { return !page->IsActive(); }, 10000));
         QVERIFY(!wall()->IsShown());
         // The next showing is prepared at once.
         QVERIFY(TapjoyUtil::Instance()->isContentRequest);
+        QVERIFY(rig.h.stepUntil([page] { return !page->IsActive(); }, 10000));
         QVERIFY(ready());
+        QCOMPARE(rig.arcade.requestsTo(QStringLiteral("/sandbox/offerwall/content")), requests + 1);
         QVERIFY(TapjoyUtil::Instance()->isRequestContentAvailable);
     }
 

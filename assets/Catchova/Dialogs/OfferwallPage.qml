@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Catchova
 
@@ -47,6 +48,7 @@ OfferwallPage {
             Repeater {
                 model: root.offers
                 delegate: Rectangle {
+                    id: offer
                     objectName: "offer_" + modelData.id
                     required property var modelData
                     required property int index
@@ -66,14 +68,14 @@ OfferwallPage {
                         Text {
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: modelData.title
+                            text: offer.modelData.title
                             font.pixelSize: Theme.bodySize
                             font.bold: true
                             color: Theme.textStrong
                         }
                         Text {
                             width: parent.width
-                            text: modelData.pointsText
+                            text: offer.modelData.pointsText
                             font.pixelSize: Theme.bodySize
                             color: Theme.panelCaption
                         }
@@ -86,11 +88,11 @@ OfferwallPage {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 300
                         height: 140
-                        enabled: !modelData.done && !root.busy
-                        text: modelData.buttonText
-                        buttonColor: modelData.done ? "#dddddd" : Theme.pointButton
-                        textColor: modelData.done ? Theme.textSoft : Theme.textOnBrand
-                        onClicked: root.onOffer(index)
+                        enabled: !offer.modelData.done && !root.busy
+                        text: offer.modelData.buttonText
+                        buttonColor: offer.modelData.done ? "#dddddd" : Theme.pointButton
+                        textColor: offer.modelData.done ? Theme.textSoft : Theme.textOnBrand
+                        onClicked: root.onOffer(offer.index)
                     }
                 }
             }

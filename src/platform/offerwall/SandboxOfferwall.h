@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QUrl>
 
-class QNetworkAccessManager;
+class SandboxHttp;
 
 class SandboxOfferwall : public QObject, public IOfferwall
 {
@@ -34,13 +34,10 @@ public:
     static inline std::function<void(SandboxOfferwall *)> s_OpenPage;
     bool IsShown() const { return m_shown; }
     QJsonArray Offers() const { return m_offers; }
-    bool IsIdle() const { return m_inFlight == 0; }
+    bool IsIdle() const;
 
 private:
-    void Post(const QString &path, const QJsonObject &body, std::function<void(int, const QJsonObject &)> done);
-
-    QUrl m_base;
-    QNetworkAccessManager *m_net;
+    SandboxHttp *m_http;
     Events m_events;
     QString m_userId;
     QString m_placement;
@@ -48,5 +45,4 @@ private:
     bool m_connected = false;
     bool m_available = false;
     bool m_shown = false;
-    int m_inFlight = 0;
 };
