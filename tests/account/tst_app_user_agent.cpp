@@ -45,7 +45,7 @@ private Q_SLOTS:
     {
         for (const QString &k : kTouched)
             Preferences::DeleteKey(k);
-        Secrets::SetApiToken(QString());
+        Secrets::ForgetApiToken();
         Analytics::ClearRecorded();
         FrameDriver::instance().resetForTests();
     }
