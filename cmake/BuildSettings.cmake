@@ -13,7 +13,7 @@ set(CATCHOVA_PROD_SESSION_KEY "" CACHE STRING "Production web-session cookie nam
 # Outside services' credentials.
 set(CATCHOVA_ADJUST_ANDROID_TOKEN "" CACHE STRING "Attribution service Android app token")
 set(CATCHOVA_ADJUST_IOS_TOKEN "" CACHE STRING "Attribution service iOS app token")
-set(CATCHOVA_ADJUST_SIGNATURE "0,0,0,0,0" CACHE STRING "Attribution SDK signature, five integers")
+set(CATCHOVA_ADJUST_SIGNATURE "0,0,0,0,0" CACHE STRING "Attribution SDK app secret: secret id and four info numbers (signed 64-bit)")
 set(CATCHOVA_REPRO_APP_TOKEN "" CACHE STRING "Marketing SDK app token")
 set(CATCHOVA_ADJUST_EVENT_TOKENS "" CACHE STRING "Attribution event tokens, Name=token;Name=token (guest variants end in Guest)")
 

@@ -448,6 +448,7 @@ private:
     Routine<bool> ConnectionDropped();
     Routine<bool> TicketPlay();
     Routine<bool> TimeLeft();
+    Routine<bool> FreePoints();
 
     QPointer<QQuickWindow> m_window;
     Autoplay::Options m_options;
@@ -480,6 +481,7 @@ const QList<Player::Entry> &Player::Table()
         {"connection-dropped", "the booth connection drops; one tap enters the booth again", &Player::ConnectionDropped},
         {"ticket-play", "the connection figures switched on; a play paid with a ticket, lost, continue refused", &Player::TicketPlay},
         {"time-left", "the time left of a play shows on two-step controls", &Player::TimeLeft},
+        {"free-points", "the charge dialog's free points: an offer on the offerwall's page credited, the footer shows it", &Player::FreePoints},
     };
     return table;
 }
@@ -862,6 +864,51 @@ Routine<bool> Player::BoothWon()
     co_await waitRealtime(1.0);
     shot(QStringLiteral("won"));
     const bool outcome = co_await leaveBooth();
+    co_return outcome;
+}
+
+Routine<bool> Player::FreePoints()
+{
+    begin(QStringLiteral("the arcade is set up"));
+    if (const bool happened = co_await setPoints(100); !happened)
+        co_return false;
+    // The footer still shows the balance it last asked for: only the refresh after the offer
+    // makes it 130.
+    begin(QStringLiteral("the charge dialog"));
+    if (const bool happened = co_await tap(QStringLiteral("footerCharge")); !happened)
+        co_return false;
+    begin(QStringLiteral("free points"));
+    if (const bool happened = co_await tap(QStringLiteral("freePointButton"), 20); !happened)
+        co_return false;
+    begin(QStringLiteral("the offerwall's page"));
+    if (const bool happened = co_await visible(QStringLiteral("offer_survey"), 30); !happened)
+        co_return false;
+    if (const bool happened = co_await tap(QStringLiteral("takeOffer")); !happened)
+        co_return false;
+    begin(QStringLiteral("credited"));
+    const std::function<bool()> credited = [this] {
+        QQuickItem *m = find(QStringLiteral("message"));
+        return m && !m->property("text").toString().isEmpty();
+    };
+    if (const bool happened = co_await until(credited, 30); !happened)
+        co_return fail(QStringLiteral("the offer was not credited"));
+    checked(QStringLiteral("told: %1").arg(find(QStringLiteral("message"))->property("text").toString()));
+    begin(QStringLiteral("the footer shows the points"));
+    const std::function<bool()> shows = [this] {
+        const QList<QQuickItem *> all = findAll(QStringLiteral("footerPoint"));
+        for (QQuickItem *p : all)
+            if (p->property("text").toString() == QStringLiteral("130"))
+                return true;
+        return false;
+    };
+    if (const bool happened = co_await until(shows, 30); !happened)
+        co_return fail(QStringLiteral("the footer did not show 130 MP"));
+    checked(QStringLiteral("footer: 130 MP"));
+    shot(QStringLiteral("credited"));
+    begin(QStringLiteral("the page closed"));
+    if (const bool happened = co_await tap(QStringLiteral("closeButton")); !happened)
+        co_return false;
+    const bool outcome = co_await closeDialogs(1.0);
     co_return outcome;
 }
 

@@ -15,7 +15,10 @@
 #include "platform/tls/TlsTrust.h"
 #include "purchase/PurchaseServices.h"
 #include "purchase/TapjoyUtil.h"
+#include "analytics/AdjustSettingsUtil.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
 #include "startup/LoginBonus.h"
+#include "startup/LoginCompletion.h"
 #include "startup/SceneSplash.h"
 #include "platform/webview/WebEngineSetup.h"
 #include "startup/SignInServices.h"
@@ -100,6 +103,10 @@ int main(int argc, char *argv[])
     // The offerwall connects at start; each login hands it the user's id (InitTapjoySDK).
     TapjoyUtil::Instance();
     AuthUserIdHash::Install();
+    LoginCompletion::InstallServices();
+    // Analytics: screens reported as they are shown; the attribution SDK starts with the app.
+    FirebaseAnalyticsUtil::Install();
+    AdjustSettingsUtil::Start();
     // Desktop: the sign-in services are the sandbox identity pages, shown in the system browser.
     SignInServices::InstallSandbox(&app);
     SceneSplash::s_WebViewUserAgent = [] { return WebViewUserAgent::Desktop(); };

@@ -78,6 +78,8 @@ const ACCOUNT_FIELDS = {
   subscription: (v) => typeof v === 'boolean',
   first_delivery: (v) => typeof v === 'boolean',
   ticket_auto_use: (v) => typeof v === 'boolean',
+  // Yen spent before the arcade's own purchase records (the lifetime purchase amount).
+  earlier_spent_yen: (v) => Number.isInteger(v) && v >= 0 && v <= 100000000,
 };
 
 function applyFields(target, body, fields) {

@@ -9,6 +9,17 @@ const OFFERS = [
   { id: 'survey', title: 'Answer a short survey', points: 30 },
   { id: 'install', title: 'Try a partner game', points: 120 },
 ];
+// The offers' titles in the app's languages (English for any other).
+const TITLES = {
+  ja: { survey: 'かんたんなアンケートに答える', install: '提携ゲームを遊んでみる' },
+  zh: { survey: '回答一份简短问卷', install: '试玩合作游戏' },
+  'zh-TW': { survey: '回答一份簡短問卷', install: '試玩合作遊戲' },
+};
+
+function offersIn(lang) {
+  const titles = Object.prototype.hasOwnProperty.call(TITLES, lang) ? TITLES[lang] : null;
+  return OFFERS.map((o) => ({ ...o, title: titles ? titles[o.id] : o.title }));
+}
 
 function settings(state) {
   if (!state.offerwall) state.offerwall = { connect: true, available: true, refuseUsers: 0 };
@@ -64,7 +75,7 @@ function handleOfferwall(state, ctx) {
     case '/sandbox/offerwall/content': {
       placementOf(body);
       if (!accountOf(state, body.user)) return { result: false, error: 'unknown user' };
-      return { result: true, available: s.available, offers: s.available ? OFFERS : [] };
+      return { result: true, available: s.available, offers: s.available ? offersIn(body.lang) : [] };
     }
     case '/sandbox/offerwall/complete': {
       placementOf(body);

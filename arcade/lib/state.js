@@ -309,7 +309,7 @@ class ArcadeState {
   }
 
   spentTotal(account) {
-    return account.purchases.reduce((s, p) => s + p.yen, 0);
+    return account.purchases.reduce((s, p) => s + p.yen, account.earlier_spent_yen || 0);
   }
 
   // --- catalogue ----------------------------------------------------------

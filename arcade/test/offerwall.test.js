@@ -28,6 +28,15 @@ test('sandbox offerwall', async (t) => {
     assert.equal((await arcade.get('/1.0/points/tapjoyHistory/?token=tok-dave')).json.pointHistory, '');
   });
 
+  await t.test('offers are worded in the language asked for, English otherwise', async () => {
+    const user = await hashOf('tok-dave');
+    const titles = async (lang) => (await call('content', { user, placement: 'AtcTest', lang })).json.offers.map((o) => o.title);
+    assert.deepEqual(await titles('ja'), ['かんたんなアンケートに答える', '提携ゲームを遊んでみる']);
+    assert.deepEqual(await titles('zh-TW'), ['回答一份簡短問卷', '試玩合作遊戲']);
+    assert.deepEqual(await titles('en'), ['Answer a short survey', 'Try a partner game']);
+    assert.deepEqual(await titles('__proto__'), ['Answer a short survey', 'Try a partner game']);
+  });
+
   await t.test('unknown users, placements and offers are refused; no content credits nothing', async () => {
     const user = await hashOf('tok-dave');
     assert.equal((await call('user', { user: 'f'.repeat(64) })).json.result, false);

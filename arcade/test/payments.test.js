@@ -51,6 +51,12 @@ test('payments', async (t) => {
     assert.equal((await arcade.get('/1.0/payments/checkPaymentAmount/?token=tok-alice')).json.paymentAmount, 1320);
   });
 
+  await t.test('yen spent before the records count in the purchase amount', async () => {
+    await arcade.control('POST', '/accounts/1001', { earlier_spent_yen: 9999 });
+    assert.equal((await arcade.get('/1.0/payments/checkPaymentAmount/?token=tok-alice')).json.paymentAmount, 9999);
+    await assert.rejects(arcade.control('POST', '/accounts/1001', { earlier_spent_yen: -1 }), /400/);
+  });
+
   await t.test('an apple receipt is credited once', async () => {
     const productId = 'jp.co.tinderloft.catchova_500';
     const { purchase } = await openAndBuy('tok-alice', productId, 'apple');

@@ -1,7 +1,8 @@
 #include "account/AppUserAgent.h"
 #include "storage/SharedPreferencesUtil.h"
 
-#include "analytics/Analytics.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
+#include "analytics/ReproUtil.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "storage/Preferences.h"
@@ -52,15 +53,13 @@ void AppUserAgent::SetIsLogin(bool value)
     m_IsLogin = value;
     if (!value)
         return;
-    Analytics::SetUserProperty(kRegistered, kRegisteredValue);
-    if (OnMarketingUserProfile)
-        OnMarketingUserProfile(kRegistered, kRegisteredValue);
+    FirebaseAnalyticsUtil::setUserProperty(kRegistered, kRegisteredValue);
+    ReproUtil::SetStringProfile(kRegistered, kRegisteredValue);
     if (!Preferences::GetString(DF::PREFS_KEY_FIRST_LOGIN_DATE).isEmpty())
         return;
     const QDateTime now = m_Now ? m_Now() : QDateTime::currentDateTime();
-    Analytics::SetUserProperty(kFirstPlayDate, now.toString(QStringLiteral("yyyyMMdd")));
-    if (OnMarketingUserProfile)
-        OnMarketingUserProfile(kFirstPlayDate, now);
+    FirebaseAnalyticsUtil::setUserProperty(kFirstPlayDate, now.toString(QStringLiteral("yyyyMMdd")));
+    ReproUtil::SetDateProfile(kFirstPlayDate, now.date());
     Preferences::SetString(DF::PREFS_KEY_FIRST_LOGIN_DATE, now.toString(Qt::ISODate));
     Preferences::SaveSoon();
 }

@@ -32,8 +32,6 @@ public:
     // Setting true records the sign-in profile; the first time per install also the start date.
     void SetIsLogin(bool value);
 
-    // The marketing SDK's user profile (name, value: a QString or a QDateTime); invoked only when set.
-    std::function<void(const QString &name, const QVariant &value)> OnMarketingUserProfile;
     // Clock for the first-login date.
     std::function<QDateTime()> m_Now = [] { return QDateTime::currentDateTime(); };
 

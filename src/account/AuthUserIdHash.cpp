@@ -1,7 +1,8 @@
 #include "account/AuthUserIdHash.h"
 
 #include "account/AppUserAgent.h"
-#include "analytics/ReproEvent.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
+#include "analytics/ReproUtil.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
@@ -34,9 +35,17 @@ void AuthUserIdHash::StartFetch()
 
 void AuthUserIdHash::Install()
 {
-    ReproUtil::BeforeEvent = [] {
-        if (AppUserAgent::Instance()->IsLogin() && Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID).isEmpty())
-            AuthUserIdHash::Instance()->StartFetch();
+    ReproUtil::BeforeEvent = []() -> Routine<> {
+        if (!AppUserAgent::Instance()->IsLogin() || !Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID).isEmpty())
+            co_return;
+        AuthUserIdHash *a = AuthUserIdHash::Instance();
+        if (!a->IsFetching()) {
+            co_await a->GetUserIdHash();
+            co_return;
+        }
+        // One fetch at a time: wait for the one that runs (the pipeline gives up on its own).
+        const auto fetched = [a] { return !a->IsFetching(); };
+        co_await waitUntil(fetched, 60.0);
     };
 }
 
@@ -50,8 +59,6 @@ void AuthUserIdHash::Apply(const UserIdHashResult &answer)
     Preferences::SaveSoon();
     if (OnOfferwallUserId)
         OnOfferwallUserId(hash);
-    if (OnAnalyticsUserId)
-        OnAnalyticsUserId(hash);
-    if (OnMarketingUserId)
-        OnMarketingUserId(Environment::Instance()->GetIsDebugBuild() ? QStringLiteral("debugUser") : hash);
+    FirebaseAnalyticsUtil::setUser(hash);
+    ReproUtil::SetUserId(Environment::Instance()->GetIsDebugBuild() ? QStringLiteral("debugUser") : hash);
 }

@@ -36,8 +36,6 @@ public:
     Fetch m_Fetch;
     // Services told about the id; each invoked only when set.
     std::function<void(const QString &)> OnOfferwallUserId;
-    std::function<void(const QString &)> OnAnalyticsUserId;
-    std::function<void(const QString &)> OnMarketingUserId;
 
 private:
     bool m_isFetching = false;

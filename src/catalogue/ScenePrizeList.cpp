@@ -1,7 +1,7 @@
 #include "catalogue/ScenePrizeList.h"
 
-#include "analytics/Analytics.h"
-#include "analytics/ReproEvent.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
+#include "analytics/ReproUtil.h"
 #include "api/ImageDownloader.h"
 #include "api/ImageProvider.h"
 #include "api/NetworkManager.h"
@@ -42,20 +42,14 @@ void sendRepro(ReproUtil::Repro_Event event)
     ReproUtil::SendEvent(event);
 }
 
-// The standard select-content event of a tag search: "Event" and "Event_12".
 void logTagSearchEvent(const QString &tagType, int id)
 {
-    QJsonObject params;
-    params.insert(QStringLiteral("content_type"), tagType);
-    params.insert(QStringLiteral("item_id"), QString(tagType + QLatin1Char('_') + QString::number(id)));
-    Analytics::LogEvent(QStringLiteral("select_content"), params);
+    FirebaseAnalyticsUtil::logTagSearchEvent(tagType, id);
 }
 
 void logTextSearchEvent(const QString &keyword)
 {
-    QJsonObject params;
-    params.insert(QStringLiteral("search_term"), keyword);
-    Analytics::LogEvent(QStringLiteral("search"), params);
+    FirebaseAnalyticsUtil::logTextSearchEvent(keyword);
 }
 }
 

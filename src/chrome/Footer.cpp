@@ -54,6 +54,24 @@ Routine<> Footer::DoInitialize()
     co_await DoUpdateTicketCount();
 }
 
+Routine<> Footer::DoUpdatePointCount()
+{
+    QPointer<Footer> self(this);
+    const ApiReply<PointIndexResult> reply = co_await NetworkManager::Instance()->Run(ApiCalls::PointsIndex());
+    if (self && reply.record && reply.record->Result())
+        UpdatePoint(reply.record->UserPoint());
+}
+
+void Footer::RefreshShownPoints()
+{
+    QQuickItem *root = SceneManager::Instance()->UiParent();
+    if (!root)
+        return;
+    for (Footer *f : root->findChildren<Footer *>())
+        if (f->isVisible())
+            f->UpdatePointCount();
+}
+
 Routine<> Footer::DoUpdateTicketCount()
 {
     QPointer<Footer> self(this);

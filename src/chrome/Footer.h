@@ -36,6 +36,10 @@ public:
     Routine<> DoUpdateTicketCount();
     void UpdateTicketCount() { m_tickets.start(DoUpdateTicketCount()); }
     void UpdatePoint(int point);
+    // Asks the server for the point balance again.
+    void UpdatePointCount() { m_points.start(DoUpdatePointCount()); }
+    // Every footer on screen does so (after points were granted outside the app's own flows).
+    static void RefreshShownPoints();
     void UpdateTicket(int ticket);
     void CloseChargeDialog();
 
@@ -81,6 +85,7 @@ Q_SIGNALS:
 private:
     Routine<> DoInitialize();
     Routine<> DoCharge();
+    Routine<> DoUpdatePointCount();
     static QString CountText(int count);
 
     QString m_pointCaption;
@@ -94,5 +99,6 @@ private:
     bool m_contactShown = false;
     RoutineOwner m_counts;
     RoutineOwner m_tickets;
+    RoutineOwner m_points;
     RoutineOwner m_charge;
 };

@@ -12,7 +12,7 @@ QColor DF::GetColorFromRgbString(const QString &rgb)
 
 QString DF::AdjustAppTokenAndroid() { return QString::fromUtf8(BuildSettings::AdjustAndroidToken); }
 QString DF::AdjustAppTokenIOS() { return QString::fromUtf8(BuildSettings::AdjustIosToken); }
-const int *DF::AdjustSdkSignature() { return BuildSettings::AdjustSignature; }
+const long long *DF::AdjustSdkSignature() { return BuildSettings::AdjustSignature; }
 QString DF::ReproAppToken() { return QString::fromUtf8(BuildSettings::ReproAppToken); }
 
 const QStringList &DF::AdjustEventTokenNames()

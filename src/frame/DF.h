@@ -54,7 +54,7 @@ struct DF {
     // Outside services' credentials: build settings (cmake/BuildSettings.cmake).
     static QString AdjustAppTokenAndroid();
     static QString AdjustAppTokenIOS();
-    static const int *AdjustSdkSignature(); // secret id and four info numbers
+    static const long long *AdjustSdkSignature(); // secret id and four info numbers
     static QString ReproAppToken();
     // The attribution service's token of one tracked event, by its property name (guest
     // variants end in "Guest"); "" when the build sets none.

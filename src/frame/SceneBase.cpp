@@ -1,6 +1,5 @@
 #include "frame/SceneBase.h"
 
-#include "analytics/Analytics.h"
 #include "frame/SceneManager.h"
 
 SceneBase::SceneBase(QQuickItem *parent) : QQuickItem(parent)
@@ -74,7 +73,8 @@ void SceneBase::OnVisibledNextScene()
 
 void SceneBase::OnTransitionCompleted()
 {
-    Analytics::SetCurrentScreen(Name(), Name() + QStringLiteral("Class"));
+    if (s_OnScreenShown)
+        s_OnScreenShown(Name());
 }
 
 void SceneBase::OnOrientationChanged(DeviceOrientation orientation)

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 #include <QQuickItem>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 class SceneBase : public QQuickItem
@@ -25,6 +27,8 @@ class SceneBase : public QQuickItem
     Q_PROPERTY(bool isVisibleMargine READ IsVisibleMargine WRITE SetIsVisibleMargine)
     Q_PROPERTY(QString name READ Name CONSTANT)
 public:
+    // The analytics screen report (a later layer plugs it in): the screen's name once shown.
+    static inline std::function<void(const QString &name)> s_OnScreenShown;
     explicit SceneBase(QQuickItem *parent = nullptr);
     ~SceneBase() override;
 

@@ -1,6 +1,7 @@
 #include "i18n/ApplicationLanguageUtil.h"
 
-#include "analytics/Analytics.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
+#include "analytics/ReproUtil.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "dialogs/StoreSave.h"
@@ -56,8 +57,8 @@ void ApplicationLanguageUtil::setApplicationLanguage(SystemLanguage language)
 void ApplicationLanguageUtil::setReproUserProfile(SystemLanguage language)
 {
     const QString name = LanguageProfileNames(language);
-    Analytics::SetMarketingProfile(QStringLiteral("言語"), name);
-    Analytics::SetUserProperty(QStringLiteral("言語"), name);
+    ReproUtil::SetStringProfile(QStringLiteral("言語"), name);
+    FirebaseAnalyticsUtil::setUserProperty(QStringLiteral("言語"), name);
 }
 
 void ApplicationLanguageUtil::setReproUserProfile()

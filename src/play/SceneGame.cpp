@@ -1,7 +1,7 @@
 #include "play/SceneGame.h"
 
-#include "analytics/Analytics.h"
-#include "analytics/ReproEvent.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
+#include "analytics/ReproUtil.h"
 #include "api/ApiCalls.h"
 #include "api/ImageProvider.h"
 #include "api/NetworkManager.h"
@@ -296,7 +296,7 @@ void SceneGame::OnStoreWindowVisible()
 void SceneGame::OnStoreWindowClosed()
 {
     m_Payment->OnStoreWindowClosed();
-    Analytics::SetCurrentScreen(Name(), Name() + QStringLiteral("Class"));
+    FirebaseAnalyticsUtil::setScreen(Name(), Name() + QStringLiteral("Class"));
     if (OnlyWatching())
         RestartIdleTimer();
 }

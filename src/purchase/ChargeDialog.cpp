@@ -1,6 +1,6 @@
 #include "purchase/ChargeDialog.h"
 
-#include "analytics/ReproEvent.h"
+#include "analytics/ReproUtil.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"

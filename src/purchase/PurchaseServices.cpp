@@ -2,7 +2,9 @@
 
 #include "chrome/Footer.h"
 #include "dialogs/DialogManager.h"
+#include "platform/offerwall/SandboxOfferwall.h"
 #include "purchase/ChargeDialog.h"
+#include "purchase/OfferwallPage.h"
 #include "purchase/TapjoyUtil.h"
 
 void PurchaseServices::Install()
@@ -10,6 +12,10 @@ void PurchaseServices::Install()
     Footer::s_ShowChargeDialog = [] { ShowChargeDialog(); };
     Footer::s_CloseChargeDialog = [] { CloseChargeDialog(); };
     ChargeDialog::s_ShowOfferwall = [] { TapjoyUtil::Instance()->ShowTapjoyContent(); };
+    SandboxOfferwall::s_OpenPage = [](SandboxOfferwall *wall) {
+        if (auto *page = DialogManager::Instance()->GetOrCreateDialog<OfferwallPage>())
+            page->Open(wall);
+    };
 }
 
 void PurchaseServices::ShowChargeDialog(bool isBoothKeepTransition, std::function<void(bool)> closed)

@@ -1,6 +1,6 @@
 #include "purchase/PurchaseWindow.h"
 
-#include "analytics/Analytics.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "frame/ComponentLoader.h"
@@ -67,7 +67,7 @@ void PurchaseWindow::ShowStorePurchase(const QString &platform, int boothId)
     m_footerLink = UiText::Get(QStringLiteral("purchase_footer_link"));
     m_legalLink = Environment::Instance()->GetLanguageCode() == QStringLiteral("ja");
     Q_EMIT textsChanged();
-    Analytics::SetCurrentScreen(QStringLiteral("PurchaseWindow"), QStringLiteral("PurchaseWindowClass"));
+    FirebaseAnalyticsUtil::setScreen(QStringLiteral("PurchaseWindow"), QStringLiteral("PurchaseWindowClass"));
     OnOrientationChanged();
     m_page.stopAll();
     m_page.start(ShowPage(platform, boothId));

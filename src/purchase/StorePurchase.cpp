@@ -1,8 +1,9 @@
 #include "purchase/StorePurchase.h"
 
 #include "account/LoginTypes.h"
-#include "analytics/Analytics.h"
-#include "analytics/ReproEvent.h"
+#include "analytics/AdjustSettingsUtil.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
+#include "analytics/ReproUtil.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "dialogs/DialogManager.h"
@@ -28,14 +29,7 @@ QString text(const char *key)
 
 void attribution(const QString &tokenName, double revenue, const QString &currency)
 {
-    Analytics::LogEvent(QStringLiteral("attribution_event"),
-                        {{QStringLiteral("token"), tokenName}, {QStringLiteral("revenue"), revenue}, {QStringLiteral("currency"), currency}});
-}
-
-void logPurchase(const QString &name, double revenue, const QString &currency)
-{
-    Analytics::LogEvent(name, {{QStringLiteral("currency"), currency}, {QStringLiteral("value"), revenue},
-                               {QStringLiteral("affiliation"), QStringLiteral("android")}});
+    AdjustSettingsUtil::TrackRevenue(tokenName, revenue, currency);
 }
 }
 
@@ -353,10 +347,10 @@ void StorePurchase::ReportGranted(const QString &productId)
         QJsonDocument(QJsonObject{{QStringLiteral("課金額"), product.localizedPriceString}}).toJson(QJsonDocument::Compact));
     ReproUtil::SendEvent(ReproUtil::Repro_Event::CHARGE_COMPLETE_STORE, property);
     attribution(QStringLiteral("AdjustPurchase"), product.localizedPrice, product.isoCurrencyCode);
-    logPurchase(QStringLiteral("purchase"), product.localizedPrice, product.isoCurrencyCode);
+    FirebaseAnalyticsUtil::logPurchaseEvent(product.localizedPrice, product.isoCurrencyCode, FirebaseAnalyticsUtil::PARAMETER_AFFILIATION_ANDROID);
     if (Preferences::GetInt(DF::PREFS_KEY_LOGIN_TYPE, int(LoginTypes::NONE)) == int(LoginTypes::GUEST)) {
         attribution(QStringLiteral("AdjustPurchaseGuest"), product.localizedPrice, product.isoCurrencyCode);
-        logPurchase(QStringLiteral("purchase_guest"), product.localizedPrice, product.isoCurrencyCode);
+        FirebaseAnalyticsUtil::logGuestPurchaseEvent(product.localizedPrice, product.isoCurrencyCode, FirebaseAnalyticsUtil::PARAMETER_AFFILIATION_ANDROID);
     }
 }
 

@@ -1,9 +1,8 @@
 #include "purchase/TapjoyUtil.h"
 
 #include "account/AuthUserIdHash.h"
-#include "analytics/Analytics.h"
-#include "api/ApiCalls.h"
-#include "api/NetworkManager.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
+#include "chrome/Footer.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
 #include "frame/DF.h"
@@ -83,23 +82,18 @@ void TapjoyUtil::Handlers()
     e.onPlacementRequestFailure = [this](const QString &, const QString &) { isContentRequest = false; };
     e.onPlacementContentDismiss = [this](const QString &) {
         if (SceneBase *scene = SceneManager::Instance()->CurrentScene())
-            Analytics::SetCurrentScreen(scene->Name(), scene->Name() + QStringLiteral("Class"));
+            FirebaseAnalyticsUtil::setScreen(scene->Name(), scene->Name() + QStringLiteral("Class"));
         RequestTapjoyContent();
     };
+    // The server granted the points: every footer shown asks for the new balance.
+    e.onEarnedCurrency = [](const QString &, int) { Footer::RefreshShownPoints(); };
     m_offerwall->SetEvents(std::move(e));
 }
 
+// The id reaches the offerwall through setUserId once fetched (one fetch at a time).
 void TapjoyUtil::InitTapjoySDK()
 {
-    m_userId.stopAll();
-    m_userId.start(FetchUserId());
-}
-
-Routine<> TapjoyUtil::FetchUserId()
-{
-    const ApiReply<UserIdHashResult> reply = co_await NetworkManager::Instance()->Run(ApiCalls::AuthUserIdHash());
-    if (reply.record)
-        AuthUserIdHash::Instance()->Apply(*reply.record);
+    AuthUserIdHash::Instance()->StartFetch();
 }
 
 void TapjoyUtil::setUserId(const QString &hash)
@@ -153,7 +147,7 @@ Routine<> TapjoyUtil::DoShowTapjoyContent()
         co_await waitUntil(ready, 30.0);
         if (!self)
             co_return;
-        Analytics::SetCurrentScreen(QStringLiteral("TapjoyWindow"), QStringLiteral("TapjoyWindowClass"));
+        FirebaseAnalyticsUtil::setScreen(QStringLiteral("TapjoyWindow"), QStringLiteral("TapjoyWindowClass"));
         m_offerwall->ShowContent(tjPlacement);
         if (IBusyIndicator *i = SceneManager::Instance()->Indicator())
             i->Hide();

@@ -43,10 +43,8 @@ private:
     TapjoyUtil();
     void Handlers();
     Routine<> DoShowTapjoyContent();
-    Routine<> FetchUserId();
 
     std::unique_ptr<IOfferwall> m_offerwall;
     QString tjPlacement;
     RoutineOwner m_show;
-    RoutineOwner m_userId;
 };

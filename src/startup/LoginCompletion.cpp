@@ -3,11 +3,12 @@
 #include "account/AppUserAgent.h"
 #include "account/AuthUserIdHash.h"
 #include "account/LoginTypes.h"
-#include "analytics/ReproEvent.h"
+#include "analytics/ReproUtil.h"
 #include "dialogs/StoreSave.h"
 #include "frame/DF.h"
 #include "frame/SceneManager.h"
 #include "platform/secrets/SecretStore.h"
+#include "purchase/TapjoyUtil.h"
 #include "startup/HighlightCurrentLoginMethod.h"
 #include "storage/Preferences.h"
 
@@ -16,9 +17,10 @@ void LoginCompletion::Complete(bool setIsLogin, NotGuestEvent notGuest)
     if (setIsLogin)
         AppUserAgent::Instance()->SetIsLogin(true);
     // The offerwall starts by fetching the hashed user id, which the play screen also needs.
-    AuthUserIdHash::Instance()->StartFetch();
     if (OnInitOfferwall)
         OnInitOfferwall();
+    else
+        AuthUserIdHash::Instance()->StartFetch();
     if (OnUploadUserProfile)
         OnUploadUserProfile();
     ReproUtil::SendEvent(ReproUtil::Repro_Event::LOGIN_COMPLETE);
@@ -28,6 +30,12 @@ void LoginCompletion::Complete(bool setIsLogin, NotGuestEvent notGuest)
     if (notGuestEvent)
         ReproUtil::SendEvent(ReproUtil::Repro_Event::NOT_GUEST_LOGIN_COMPLETE);
     SceneManager::Instance()->Transition(QStringLiteral("ScenePrizeList"), true);
+}
+
+void LoginCompletion::InstallServices()
+{
+    OnInitOfferwall = [] { TapjoyUtil::Instance()->InitTapjoySDK(); };
+    OnUploadUserProfile = [] { ReproUtil::GetAndSendUserProfileSettings(); };
 }
 
 void LoginCompletion::FirstInstallStep()

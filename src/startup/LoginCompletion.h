@@ -19,7 +19,10 @@ Routine<bool> KeepToken(QString token);
 // The last step: the first completed login of an install is reported once.
 void FirstInstallStep();
 
-// Services that are bound elsewhere; each runs only when set.
+// Services that are bound elsewhere; each runs only when set (without an offerwall the
+// user id is still fetched: the play screen needs it).
 inline std::function<void()> OnInitOfferwall;
 inline std::function<void()> OnUploadUserProfile;
+// Binds both to the app's own: the offerwall's InitTapjoySDK and the marketing profile upload.
+void InstallServices();
 }

@@ -1,7 +1,7 @@
 #include "startup/SceneLogin.h"
 
 #include "account/AppUserAgent.h"
-#include "analytics/ReproEvent.h"
+#include "analytics/ReproUtil.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
 #include "dialogs/StoreSave.h"

@@ -2,7 +2,8 @@
 
 #include "account/AppUserAgent.h"
 #include "account/LoginTypes.h"
-#include "analytics/Analytics.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
+#include "analytics/ReproUtil.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "dialogs/DialogManager.h"
@@ -64,8 +65,8 @@ void SceneSplash::OnCreated()
     // 2. The A/B flag is drawn once, on the first start.
     if (!AppUserAgent::isCreatedUserAgent()) {
         const int flag = int(QRandomGenerator::global()->bounded(2));
-        Analytics::SetMarketingProfile(QStringLiteral("効果測定フラグ(A/Bテスト)"), QString::number(flag));
-        Analytics::SetUserProperty(QStringLiteral("効果測定フラグ_ABテスト"), QString::number(flag));
+        ReproUtil::SetIntProfile(QStringLiteral("効果測定フラグ(A/Bテスト)"), flag);
+        FirebaseAnalyticsUtil::setUserProperty(QStringLiteral("効果測定フラグ_ABテスト"), QString::number(flag));
     }
     // 3. The user agent is rebuilt at every start.
     Preferences::SetString(DF::PREFS_KEY_USER_AGENT, QString());
@@ -130,7 +131,8 @@ void SceneSplash::OnInitialize()
         return;
     m_started = true;
     // On desktop the analytics dependencies are there at once.
-    Analytics::SetCurrentScreen(Name(), Name() + QStringLiteral("Class"));
+    ReproUtil::Initialzie();
+    FirebaseAnalyticsUtil::setScreen(Name(), Name() + QStringLiteral("Class"));
     if (m_SplashAnimation)
         m_SplashAnimation->StartAnimation();
 }

@@ -319,6 +319,13 @@ struct LocalizedText {
     Q_PROPERTY(QString scroll_top_accessible_text MEMBER scroll_top_accessible_text)
     Q_PROPERTY(QString carousel_banner_accessible_text MEMBER carousel_banner_accessible_text)
     Q_PROPERTY(QString screen_back MEMBER screen_back)
+    Q_PROPERTY(QString offerwall_title MEMBER offerwall_title)
+    Q_PROPERTY(QString offerwall_description MEMBER offerwall_description)
+    Q_PROPERTY(QString offerwall_offer_get MEMBER offerwall_offer_get)
+    Q_PROPERTY(QString offerwall_offer_done MEMBER offerwall_offer_done)
+    Q_PROPERTY(QString offerwall_earned MEMBER offerwall_earned)
+    Q_PROPERTY(QString offerwall_failed MEMBER offerwall_failed)
+    Q_PROPERTY(QString offerwall_empty MEMBER offerwall_empty)
 public:
     LocalizedText(); // generated
 
@@ -622,6 +629,13 @@ public:
     QString scroll_top_accessible_text;
     QString carousel_banner_accessible_text;
     QString screen_back;
+    QString offerwall_title;
+    QString offerwall_description;
+    QString offerwall_offer_get;
+    QString offerwall_offer_done;
+    QString offerwall_earned;
+    QString offerwall_failed;
+    QString offerwall_empty;
 
     // The text of a string key; a null string for an unknown key or for tutorial_description.
     Q_INVOKABLE QString Text(const QString &key) const;

@@ -2,8 +2,9 @@
 
 #include "account/LoginTypes.h"
 #include "account/TokenCheck.h"
-#include "analytics/Analytics.h"
-#include "analytics/ReproEvent.h"
+#include "analytics/AdjustSettingsUtil.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
+#include "analytics/ReproUtil.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
@@ -44,15 +45,7 @@ bool HasArgument(const QString &message, const QString &keyword)
 // The attribution service's revenue event, recorded under the event's token property name.
 void SendAttributionRevenue(const QString &tokenName, qint64 amount, const QString &currency)
 {
-    Analytics::LogEvent(QStringLiteral("attribution_event"),
-                        {{QStringLiteral("token"), tokenName}, {QStringLiteral("revenue"), double(amount)},
-                         {QStringLiteral("currency"), currency}});
-}
-
-void LogPurchase(const QString &name, qint64 amount, const QString &currency, const QString &affiliation)
-{
-    Analytics::LogEvent(name, {{QStringLiteral("currency"), currency}, {QStringLiteral("value"), double(amount)},
-                               {QStringLiteral("affiliation"), affiliation}});
+    AdjustSettingsUtil::TrackRevenue(tokenName, double(amount), currency);
 }
 
 bool IsGameScene(const SceneBase *scene)
@@ -181,7 +174,9 @@ void SceneCustomWebView::SetTitle(const QString &title)
 void SceneCustomWebView::OnPageLoaded(const QUrl &url)
 {
     SetTitle(QString());
-    Analytics::SetCurrentScreen(Name() + QStringLiteral(":") + url.toString(), Name() + QStringLiteral("Class"));
+    // The page's path only: a query or a user name in the address is nobody's business.
+    const QString page = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+    FirebaseAnalyticsUtil::setScreen(Name() + QStringLiteral(":") + page, Name() + QStringLiteral("Class"));
 }
 
 void SceneCustomWebView::OnHooked(const QUrl &url)
@@ -251,10 +246,10 @@ void SceneCustomWebView::OnChargeCompleteCredit(const QString &message)
     ReproUtil::SendEvent(ReproUtil::Repro_Event::CHARGE_COMPLETE_CREDIT, property);
     const QString currency = QStringLiteral("JPY");
     SendAttributionRevenue(QStringLiteral("AdjustPurchase"), amount, currency);
-    LogPurchase(QStringLiteral("purchase"), amount, currency, QStringLiteral("sbps"));
+    FirebaseAnalyticsUtil::logPurchaseEvent(double(amount), currency, FirebaseAnalyticsUtil::PARAMETER_AFFILIATION_SBPS);
     if (Preferences::GetInt(DF::PREFS_KEY_LOGIN_TYPE, int(LoginTypes::NONE)) == int(LoginTypes::GUEST)) {
         SendAttributionRevenue(QStringLiteral("AdjustPurchaseGuest"), amount, currency);
-        LogPurchase(QStringLiteral("purchase_guest"), amount, currency, QStringLiteral("sbps"));
+        FirebaseAnalyticsUtil::logGuestPurchaseEvent(double(amount), currency, FirebaseAnalyticsUtil::PARAMETER_AFFILIATION_SBPS);
     }
 }
 
@@ -273,13 +268,5 @@ void SceneCustomWebView::RunIfNotGranted(const QString &message, const QString &
 
 Routine<> SceneCustomWebView::RefreshUserProfile()
 {
-    const ApiReply<GetUserProfilesResult> reply = co_await NetworkManager::Instance()->Run(ApiCalls::GetUserProfiles());
-    if (!reply.record || !reply.record->Result())
-        co_return;
-    const GetUserProfilesResult &p = *reply.record;
-    Preferences::SetInt(DF::PREFS_KEY_SMS_CHECK, p.IsSmsCheck() ? 1 : 0);
-    Preferences::Save();
-    Analytics::SetMarketingProfile(QStringLiteral("is_sms_check"), p.IsSmsCheck() ? QStringLiteral("1") : QStringLiteral("0"));
-    Analytics::SetMarketingProfile(QStringLiteral("subscription_user"), p.SubscriptionUser() ? QStringLiteral("1") : QStringLiteral("0"));
-    Analytics::SetMarketingProfile(QStringLiteral("is_first_delivery"), p.IsFirstDelivery() ? QStringLiteral("1") : QStringLiteral("0"));
+    co_await ReproUtil::DoGetAndSendUserProfileSettings();
 }

@@ -4,7 +4,7 @@
 #include "platform/secrets/SecretStore.h"
 #include "account/AppUserAgent.h"
 #include "account/AuthUserIdHash.h"
-#include "analytics/ReproEvent.h"
+#include "analytics/ReproUtil.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
@@ -20,13 +20,19 @@ namespace {
 const QStringList kTouched = {DF::PREFS_KEY_UUID, DF::PREFS_KEY_USER_AGENT, DF::PREFS_KEY_APP_VERSION,
                               DF::PREFS_KEY_FIRST_LOGIN_DATE, DF::PREFS_KEY_TAPJOY_USER_ID, DF::PREFS_KEY_API_TOKEN};
 
-QList<std::pair<QString, QString>> userProperties()
+// The records of one service and type as (name, value).
+QList<std::pair<QString, QString>> recorded(const QString &service, const QString &type)
 {
     QList<std::pair<QString, QString>> out;
     for (const Analytics::Event &e : Analytics::RecordedEvents())
-        if (e.name == QLatin1String("user_property"))
-            out.append({e.params.value(QStringLiteral("name")).toString(), e.params.value(QStringLiteral("value")).toString()});
+        if (e.service == service && e.type == type)
+            out.append({e.name, e.params.value(QStringLiteral("value")).toVariant().toString()});
     return out;
+}
+
+QList<std::pair<QString, QString>> userProperties()
+{
+    return recorded(QStringLiteral("firebase"), QStringLiteral("user_property"));
 }
 }
 
@@ -97,8 +103,6 @@ private Q_SLOTS:
     void signInRecordsTheProfile()
     {
         AppUserAgent *ua = AppUserAgent::Instance();
-        QList<std::pair<QString, QVariant>> marketing;
-        ua->OnMarketingUserProfile = [&](const QString &n, const QVariant &v) { marketing.append({n, v}); };
         const QDateTime when(QDate(2024, 3, 9), QTime(21, 5, 7));
         ua->m_Now = [when] { return when; };
 
@@ -108,10 +112,10 @@ private Q_SLOTS:
         const QList<std::pair<QString, QString>> expected = {{QStringLiteral("登録完了"), QStringLiteral("済")},
                                                               {QStringLiteral("ゲーム開始日"), QStringLiteral("20240309")}};
         QCOMPARE(userProperties(), expected);
-        QCOMPARE(marketing.size(), 2);
-        QCOMPARE(marketing[0].second.toString(), QStringLiteral("済"));
-        QCOMPARE(marketing[1].first, QStringLiteral("ゲーム開始日"));
-        QCOMPARE(marketing[1].second.toDateTime(), when);
+        // The marketing profile has the start as a date.
+        const QList<std::pair<QString, QString>> profile = {{QStringLiteral("登録完了"), QStringLiteral("済")},
+                                                             {QStringLiteral("ゲーム開始日"), QStringLiteral("2024-03-09")}};
+        QCOMPARE(recorded(QStringLiteral("repro"), QStringLiteral("profile")), profile);
         QCOMPARE(QDateTime::fromString(Preferences::GetString(DF::PREFS_KEY_FIRST_LOGIN_DATE), Qt::ISODate), when);
 
         // Every later sign-in records the registration again, never a new start date.
@@ -141,15 +145,20 @@ private Q_SLOTS:
         QFETCH(QString, marketingId);
         Environment::Instance()->m_isDebugBuild = debugBuild;
         AuthUserIdHash *a = AuthUserIdHash::Instance();
-        QStringList offerwall, analytics, marketing;
+        QStringList offerwall;
         a->OnOfferwallUserId = [&](const QString &id) { offerwall << id; };
-        a->OnAnalyticsUserId = [&](const QString &id) { analytics << id; };
-        a->OnMarketingUserId = [&](const QString &id) { marketing << id; };
+        Analytics::ClearRecorded();
+        const auto ids = [](const QString &service) {
+            QStringList out;
+            for (const auto &[name, value] : recorded(service, QStringLiteral("user_id")))
+                out << value;
+            return out;
+        };
 
         UserIdHashResult refused;
         refused.data = QStringLiteral("ignored");
         a->Apply(refused);
-        QVERIFY(offerwall.isEmpty() && analytics.isEmpty() && marketing.isEmpty());
+        QVERIFY(offerwall.isEmpty() && Analytics::RecordedEvents().isEmpty());
         QVERIFY(Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID).isEmpty());
 
         UserIdHashResult ok;
@@ -158,8 +167,8 @@ private Q_SLOTS:
         a->Apply(ok);
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_TAPJOY_USER_ID), QStringLiteral("h-42"));
         QCOMPARE(offerwall, QStringList{QStringLiteral("h-42")});
-        QCOMPARE(analytics, QStringList{QStringLiteral("h-42")});
-        QCOMPARE(marketing, QStringList{marketingId});
+        QCOMPARE(ids(QStringLiteral("firebase")), QStringList{QStringLiteral("h-42")});
+        QCOMPARE(ids(QStringLiteral("repro")), QStringList{marketingId});
     }
 
     // The routine sends the user-id hash call, waits for the pipeline across frames, and

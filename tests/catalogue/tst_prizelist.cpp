@@ -8,6 +8,7 @@
 #include "TestIsolation.h"
 #include "account/TokenCheck.h"
 #include "analytics/Analytics.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
 #include "api/ImageDownloader.h"
 #include "api/NetworkManager.h"
 #include "catalogue/PrizeDialog.h"
@@ -118,6 +119,8 @@ class TstPrizeList : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The staging arcade: the analytics SDK logs only when told to.
+        FirebaseAnalyticsUtil::SetEnableLogEventOverride(true);
         QString error;
         QVERIFY2(arcade.start(&error), qPrintable(error));
         SceneSplash::s_DeviceLocale = [] { return QLocale(QLocale::Japanese, QLocale::Japan); };
@@ -170,12 +173,9 @@ private Q_SLOTS:
         QVERIFY(SoundManager::Instance()->IsBGMPlaying()); // the catalogue's music
         // Alice's offerwall earnings (30 and 0) are reported once, without the zero.
         int tapjoy = 0;
-        for (const Analytics::Event &e : Analytics::RecordedEvents()) {
-            if (e.params.value(QStringLiteral("event")).toString() != QStringLiteral("CHARGE_COMPLETE_TAPJOY"))
-                continue;
+        for (const Analytics::Event &e : Analytics::ReproRecords(QStringLiteral("CHARGE_COMPLETE_TAPJOY"))) {
             ++tapjoy;
-            QCOMPARE(QJsonDocument::fromJson(e.params.value(QStringLiteral("property")).toString().toUtf8()).object(),
-                     (QJsonObject{{QStringLiteral("無料ポイント"), QStringLiteral("30")}}));
+            QCOMPARE(e.params, (QJsonObject{{QStringLiteral("無料ポイント"), QStringLiteral("30")}}));
         }
         QCOMPARE(tapjoy, 1);
     }

@@ -8,6 +8,7 @@
 #include "TestIsolation.h"
 #include "account/TokenCheck.h"
 #include "analytics/Analytics.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
 #include "api/NetworkManager.h"
 #include "catalogue/EventImage.h"
 #include "catalogue/PrizeCarousel.h"
@@ -169,6 +170,8 @@ class TstSearch : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The staging arcade: the analytics SDK logs only when told to.
+        FirebaseAnalyticsUtil::SetEnableLogEventOverride(true);
         QString error;
         QVERIFY2(arcade.start(&error), qPrintable(error));
         SceneSplash::s_DeviceLocale = [] { return QLocale(QLocale::Japanese, QLocale::Japan); };

@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(calls[0].body, QStringLiteral("code=%1").arg(code).toUtf8());
         bool profiled = false;
         for (const auto &e : Analytics::RecordedEvents())
-            profiled = profiled || (e.name == QStringLiteral("user_property") && e.params.value(QStringLiteral("name")).toString() == QStringLiteral("言語"));
+            profiled = profiled || (e.type == QStringLiteral("user_property") && e.name == QStringLiteral("言語"));
         QVERIFY(profiled);
     }
 

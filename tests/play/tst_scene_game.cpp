@@ -3,6 +3,7 @@
 // time-out and the way back. Each case checks the screen and what the arcade saw.
 #include "AppHarness.h"
 #include "analytics/Analytics.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
 #include "ArcadeControl.h"
 #include "api/NetworkManager.h"
 #include "catalogue/PrizeDialog.h"
@@ -101,7 +102,7 @@ class TstSceneGame : public QObject
     bool screenReported(const QString &name)
     {
         for (const Analytics::Event &e : Analytics::RecordedEvents())
-            if (e.name == QStringLiteral("screen_view") && e.params.value(QStringLiteral("screen_name")).toString() == name
+            if (e.service == QStringLiteral("firebase") && e.name == QStringLiteral("screen_view") && e.params.value(QStringLiteral("screen_name")).toString() == name
                 && e.params.value(QStringLiteral("screen_class")).toString() == name + QStringLiteral("Class"))
                 return true;
         return false;
@@ -118,6 +119,8 @@ class TstSceneGame : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The staging arcade: the analytics SDK logs only when told to.
+        FirebaseAnalyticsUtil::SetEnableLogEventOverride(true);
         QString error;
         QVERIFY2(arcade.start(&error), qPrintable(error));
     }

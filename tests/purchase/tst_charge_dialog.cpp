@@ -4,7 +4,7 @@
 // charge, age and limit dialogs and the purchase window for a person to look at.
 #include "PurchaseRig.h"
 
-#include "analytics/ReproEvent.h"
+#include "analytics/ReproUtil.h"
 #include "chrome/Footer.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"

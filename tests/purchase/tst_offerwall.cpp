@@ -5,17 +5,33 @@
 #include "PurchaseRig.h"
 
 #include "analytics/Analytics.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
 #include "frame/DF.h"
 #include "frame/UiText.h"
 #include "platform/offerwall/SandboxOfferwall.h"
 #include "purchase/ChargeDialog.h"
+#include "purchase/OfferwallPage.h"
 #include "purchase/PurchaseServices.h"
 #include "purchase/TapjoyUtil.h"
 #include "storage/Preferences.h"
 
 #include <QTest>
+
+namespace {
+// The visual tree under `root` in its order (the page's offers as a person sees them).
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            out.append(child);
+        out.append(itemsNamed(child, name));
+    }
+    return out;
+}
+}
 
 class TstOfferwall : public QObject
 {
@@ -40,7 +56,12 @@ class TstOfferwall : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(rig.startArcade()); }
+    void initTestCase()
+    {
+        // The staging arcade: the analytics SDK logs only when told to.
+        FirebaseAnalyticsUtil::SetEnableLogEventOverride(true);
+        QVERIFY(rig.startArcade());
+    }
     void cleanupTestCase() { rig.stopArcade(); }
     void init()
     {
@@ -67,17 +88,34 @@ private Q_SLOTS:
         for (const Analytics::Event &e : Analytics::RecordedEvents())
             screen = screen || e.params.value(QStringLiteral("screen_name")).toString() == QStringLiteral("TapjoyWindow");
         QVERIFY(screen);
-        int earned = 0;
-        const QString offer = wall()->Offers().at(0).toObject().value(QStringLiteral("id")).toString();
+        // The offerwall's page over the charge dialog: the arcade's offers.
+        OfferwallPage *page = DialogManager::Instance()->GetOrCreateDialog<OfferwallPage>();
+        QVERIFY(rig.h.stepUntil([page] { return page->IsActive() && page->IsEndAnimation(); }, 10000));
+        QCOMPARE(page->Offers().size(), wall()->Offers().size());
+        QCOMPARE(page->Offers().at(0).toMap().value(QStringLiteral("title")).toString(),
+                 wall()->Offers().at(0).toObject().value(QStringLiteral("title")).toString());
         const int points = wall()->Offers().at(0).toObject().value(QStringLiteral("points")).toInt();
-        wall()->CompleteOffer(offer);
-        QVERIFY(rig.h.stepUntil([&] { return rig.points(1004) == points; }, 30000));
-        earned = rig.points(1004);
-        QCOMPARE(earned, points);
-        wall()->Dismiss();
+        // The list is drawn again at each change: its buttons are looked up each time.
+        const auto take = [page](int i) { return itemsNamed(page, QStringLiteral("takeOffer")).value(i); };
+        QCOMPARE(itemsNamed(page, QStringLiteral("takeOffer")).size(), page->Offers().size());
+        rig.h.click(take(0));
+        QVERIFY(page->Busy());
+        rig.h.click(take(1)); // one offer at a time
+        QVERIFY(rig.h.stepUntil([page] { return !page->Busy(); }, 30000));
+        QCOMPARE(rig.points(1004), points);
+        QCOMPARE(page->Message(), UiText::Get(QStringLiteral("offerwall_earned")).replace(QStringLiteral("{0}"), QString::number(points)));
+        QVERIFY(page->Offers().at(0).toMap().value(QStringLiteral("done")).toBool());
+        // A done offer is not taken again.
+        rig.h.click(take(0));
+        QVERIFY(!page->Busy());
+        const int requests = rig.arcade.requestsTo(QStringLiteral("/sandbox/offerwall/content"));
+        rig.h.click(page->findChild<QQuickItem *>(QStringLiteral("closeButton")));
+        QVERIFY(!wall()->IsShown());
         // The next showing is prepared at once.
         QVERIFY(TapjoyUtil::Instance()->isContentRequest);
+        QVERIFY(rig.h.stepUntil([page] { return !page->IsActive(); }, 10000));
         QVERIFY(ready());
+        QCOMPARE(rig.arcade.requestsTo(QStringLiteral("/sandbox/offerwall/content")), requests + 1);
         QVERIFY(TapjoyUtil::Instance()->isRequestContentAvailable);
     }
 

@@ -4,6 +4,7 @@
 #include "PurchaseRig.h"
 
 #include "analytics/Analytics.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
@@ -54,7 +55,12 @@ class TstStorePurchase : public QObject
     QJsonObject ledgerEntry(int i) { return rig.ledger().at(i).toObject(); }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(rig.startArcade()); }
+    void initTestCase()
+    {
+        // The staging arcade: the analytics SDK logs only when told to.
+        FirebaseAnalyticsUtil::SetEnableLogEventOverride(true);
+        QVERIFY(rig.startArcade());
+    }
     void cleanupTestCase() { rig.stopArcade(); }
     void init() { rig.setUp(QStringLiteral("tok-dave")); }
     void cleanup() { rig.tearDown(); }
@@ -77,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(rig.h.stepUntil([&] { return ledgerEntry(0).value(QStringLiteral("confirmed")).toBool(); }, 10000));
         bool revenue = false;
         for (const Analytics::Event &e : Analytics::RecordedEvents())
-            revenue = revenue || (e.name == QStringLiteral("attribution_event") && e.params.value(QStringLiteral("revenue")).toDouble() == 1200.0);
+            revenue = revenue || (e.service == QStringLiteral("adjust") && e.type == QStringLiteral("revenue") && e.params.value(QStringLiteral("revenue")).toDouble() == 1200.0);
         QVERIFY(revenue);
         rig.closeDialog(d);
         QVERIFY(!window->IsShowWindow);

@@ -85,10 +85,7 @@ class TstBonus : public QObject
     }
     int reproCount(const QString &name) const
     {
-        const auto &events = Analytics::RecordedEvents();
-        return int(std::count_if(events.begin(), events.end(), [&](const Analytics::Event &e) {
-            return e.name == QStringLiteral("repro_event") && e.params.value(QStringLiteral("event")).toString() == name;
-        }));
+        return int(Analytics::ReproRecords(name).size());
     }
     // Closes each login-bonus dialog once it has opened, until `count` were seen and none is
     // open; notes how many dialogs were ever open at once. `shots`: a screenshot of each.

@@ -159,10 +159,7 @@ private Q_SLOTS:
         QVERIFY(!Secrets::ApiToken().isEmpty());
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_LINE_LOGIN), 0);
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_FACEBOOK_LOGIN), 0);
-        const auto &events = Analytics::RecordedEvents();
-        QVERIFY(std::any_of(events.begin(), events.end(), [](const Analytics::Event &e) {
-            return e.params.value(QStringLiteral("event")).toString() == QStringLiteral("NOT_GUEST_LOGIN_COMPLETE");
-        }));
+        QVERIFY(!Analytics::ReproRecords(QStringLiteral("NOT_GUEST_LOGIN_COMPLETE")).isEmpty());
 
         // After a logout (the token is gone) the panel opens prefilled, from the secret store.
         Secrets::ForgetApiToken();

@@ -6,6 +6,7 @@
 #include "TestIsolation.h"
 #include "account/TokenCheck.h"
 #include "analytics/Analytics.h"
+#include "analytics/FirebaseAnalyticsUtil.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
@@ -32,17 +33,19 @@
 namespace {
 const QString kAliceUuid = QStringLiteral("11111111-1111-4111-8111-111111111111");
 
+// A marketing event by its member's name, with these properties when given; else any record named so.
 bool hasEvent(const QString &name, const QString &event = {}, const QString &property = {})
 {
-    for (const Analytics::Event &e : Analytics::RecordedEvents()) {
-        if (e.name != name)
-            continue;
-        if (!event.isEmpty() && e.params.value(QStringLiteral("event")).toString() != event)
-            continue;
-        if (!property.isEmpty() && e.params.value(QStringLiteral("property")).toString() != property)
-            continue;
-        return true;
+    if (name == QStringLiteral("repro_event")) {
+        const QJsonObject props = QJsonDocument::fromJson(property.toUtf8()).object();
+        for (const Analytics::Event &e : Analytics::ReproRecords(event))
+            if (property.isEmpty() || e.params == props)
+                return true;
+        return false;
     }
+    for (const Analytics::Event &e : Analytics::RecordedEvents())
+        if (e.name == name)
+            return true;
     return false;
 }
 
@@ -124,6 +127,8 @@ class TstWebView : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The staging arcade: the analytics SDK logs only when told to.
+        FirebaseAnalyticsUtil::SetEnableLogEventOverride(true);
         QString error;
         QVERIFY2(arcade.start(&error), qPrintable(error));
     }

@@ -1,13 +1,8 @@
 #include "platform/offerwall/SandboxOfferwall.h"
 
 #include "frame/Environment.h"
-#include "platform/tls/TlsTrust.h"
+#include "platform/sandbox/SandboxHttp.h"
 
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 
 namespace {
 IOfferwall::Factory &factory()
@@ -37,37 +32,13 @@ void IOfferwall::SetFactory(Factory f)
 }
 
 SandboxOfferwall::SandboxOfferwall(QUrl base, QObject *parent)
-    : QObject(parent), m_base(std::move(base)), m_net(new QNetworkAccessManager(this))
+    : QObject(parent), m_http(new SandboxHttp(std::move(base), this))
 {
-    // Made at start-up: the requests never wait for the full list of system roots.
-    TlsTrust::acceptExtraCa(m_net);
-    if (m_base.isEmpty())
-        m_base = QUrl(Environment::Instance()->GetProductFlavors().m_UrlApi);
-}
-
-void SandboxOfferwall::Post(const QString &path, const QJsonObject &body, std::function<void(int, const QJsonObject &)> done)
-{
-    QUrl url = m_base;
-    url.setPath(path);
-    url.setQuery(QString());
-    QNetworkRequest req(url);
-    req.setSslConfiguration(TlsTrust::requestConfiguration());
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setTransferTimeout(30000);
-    QNetworkReply *reply = m_net->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    ++m_inFlight;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
-        --m_inFlight;
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        done(status, QJsonDocument::fromJson(reply->readAll()).object());
-    });
 }
 
 void SandboxOfferwall::Connect()
 {
-    Post(QStringLiteral("/sandbox/offerwall/connect"), {}, [this](int status, const QJsonObject &a) {
+    m_http->Post(QStringLiteral("/sandbox/offerwall/connect"), {}, [this](int status, const QJsonObject &a) {
         m_connected = status == 200 && a.value(QStringLiteral("result")).toBool();
         fire(m_connected ? m_events.onConnectSuccess : m_events.onConnectFailure);
     });
@@ -75,7 +46,7 @@ void SandboxOfferwall::Connect()
 
 void SandboxOfferwall::SetUserId(const QString &userId)
 {
-    Post(QStringLiteral("/sandbox/offerwall/user"), {{QStringLiteral("user"), userId}}, [this, userId](int status, const QJsonObject &a) {
+    m_http->Post(QStringLiteral("/sandbox/offerwall/user"), {{QStringLiteral("user"), userId}}, [this, userId](int status, const QJsonObject &a) {
         if (status == 200 && a.value(QStringLiteral("result")).toBool()) {
             m_userId = userId;
             fire(m_events.onSetUserIdSuccess);
@@ -89,7 +60,10 @@ void SandboxOfferwall::RequestContent(const QString &placement)
 {
     m_placement = placement;
     m_available = false;
-    Post(QStringLiteral("/sandbox/offerwall/content"), {{QStringLiteral("user"), m_userId}, {QStringLiteral("placement"), placement}},
+    // The offers are worded in the app's language.
+    m_http->Post(QStringLiteral("/sandbox/offerwall/content"),
+         {{QStringLiteral("user"), m_userId}, {QStringLiteral("placement"), placement},
+          {QStringLiteral("lang"), Environment::Instance()->GetLanguageCode()}},
          [this, placement](int status, const QJsonObject &a) {
              if (status != 200 || !a.value(QStringLiteral("result")).toBool()) {
                  fire(m_events.onPlacementRequestFailure, placement, a.value(QStringLiteral("error")).toString());
@@ -109,17 +83,26 @@ void SandboxOfferwall::ShowContent(const QString &placement)
         return;
     m_shown = true;
     fire(m_events.onPlacementContentShow, placement);
+    if (s_OpenPage)
+        s_OpenPage(this);
 }
 
-void SandboxOfferwall::CompleteOffer(const QString &offerId)
+void SandboxOfferwall::CompleteOffer(const QString &offerId, std::function<void(bool, int)> done)
 {
-    if (!m_shown)
+    if (!m_shown) {
+        if (done)
+            done(false, 0);
         return;
-    Post(QStringLiteral("/sandbox/offerwall/complete"),
+    }
+    m_http->Post(QStringLiteral("/sandbox/offerwall/complete"),
          {{QStringLiteral("user"), m_userId}, {QStringLiteral("placement"), m_placement}, {QStringLiteral("offer"), offerId}},
-         [this](int status, const QJsonObject &a) {
-             if (status == 200 && a.value(QStringLiteral("result")).toBool())
-                 fire(m_events.onEarnedCurrency, a.value(QStringLiteral("currency")).toString(), a.value(QStringLiteral("earned")).toInt());
+         [this, done = std::move(done)](int status, const QJsonObject &a) {
+             const bool credited = status == 200 && a.value(QStringLiteral("result")).toBool();
+             const int earned = credited ? a.value(QStringLiteral("earned")).toInt() : 0;
+             if (credited)
+                 fire(m_events.onEarnedCurrency, a.value(QStringLiteral("currency")).toString(), earned);
+             if (done)
+                 done(credited, earned);
          });
 }
 
@@ -131,4 +114,9 @@ void SandboxOfferwall::Dismiss()
     // Shown content is used up; the next showing needs a new request.
     m_available = false;
     fire(m_events.onPlacementContentDismiss, m_placement);
+}
+
+bool SandboxOfferwall::IsIdle() const
+{
+    return m_http->IsIdle();
 }

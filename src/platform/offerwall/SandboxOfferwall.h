@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QUrl>
 
-class QNetworkAccessManager;
+class SandboxHttp;
 
 class SandboxOfferwall : public QObject, public IOfferwall
 {
@@ -26,18 +26,18 @@ public:
     bool IsContentReady(const QString &placement) const override { return IsContentAvailable(placement); }
     void ShowContent(const QString &placement) override;
 
-    // The page's own taps: an offer done, the page closed.
-    void CompleteOffer(const QString &offerId);
+    // The page's own taps: an offer done (`done` hears whether the arcade credited it and how
+    // much), the page closed.
+    void CompleteOffer(const QString &offerId, std::function<void(bool credited, int earned)> done = {});
     void Dismiss();
+    // Opens the offerwall's page when content is shown (the purchase layer plugs it in).
+    static inline std::function<void(SandboxOfferwall *)> s_OpenPage;
     bool IsShown() const { return m_shown; }
     QJsonArray Offers() const { return m_offers; }
-    bool IsIdle() const { return m_inFlight == 0; }
+    bool IsIdle() const;
 
 private:
-    void Post(const QString &path, const QJsonObject &body, std::function<void(int, const QJsonObject &)> done);
-
-    QUrl m_base;
-    QNetworkAccessManager *m_net;
+    SandboxHttp *m_http;
     Events m_events;
     QString m_userId;
     QString m_placement;
@@ -45,5 +45,4 @@ private:
     bool m_connected = false;
     bool m_available = false;
     bool m_shown = false;
-    int m_inFlight = 0;
 };

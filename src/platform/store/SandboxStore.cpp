@@ -1,7 +1,7 @@
 #include "platform/store/SandboxStore.h"
 
 #include "frame/Environment.h"
-#include "platform/tls/TlsTrust.h"
+#include "platform/sandbox/SandboxHttp.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -49,12 +46,8 @@ void IInAppStore::SetFactory(Factory f)
 }
 
 SandboxStore::SandboxStore(QUrl base, QObject *parent)
-    : QObject(parent), m_base(std::move(base)), m_net(new QNetworkAccessManager(this))
+    : QObject(parent), m_http(new SandboxHttp(std::move(base), this))
 {
-    // Made at start-up: the requests never wait for the full list of system roots.
-    TlsTrust::acceptExtraCa(m_net);
-    if (m_base.isEmpty())
-        m_base = QUrl(Environment::Instance()->GetProductFlavors().m_UrlApi);
     LoadRecord();
 }
 
@@ -132,45 +125,6 @@ StoreTransaction SandboxStore::TransactionOf(const QJsonObject &o)
     return t;
 }
 
-void SandboxStore::Post(const QString &path, const QJsonObject &body, Done done)
-{
-    QUrl url = m_base;
-    url.setPath(path);
-    url.setQuery(QString());
-    QNetworkRequest req(url);
-    req.setSslConfiguration(TlsTrust::requestConfiguration());
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setTransferTimeout(30000);
-    QNetworkReply *reply = m_net->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    ++m_inFlight;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
-        --m_inFlight;
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        done(status, QJsonDocument::fromJson(reply->readAll()).object());
-    });
-}
-
-void SandboxStore::Get(const QString &path, Done done)
-{
-    QUrl url = m_base;
-    url.setPath(path);
-    url.setQuery(QString());
-    QNetworkRequest req(url);
-    req.setSslConfiguration(TlsTrust::requestConfiguration());
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setTransferTimeout(30000);
-    QNetworkReply *reply = m_net->get(req);
-    ++m_inFlight;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
-        --m_inFlight;
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        done(status, QJsonDocument::fromJson(reply->readAll()).object());
-    });
-}
-
 void SandboxStore::Initialize(IStoreListener *listener, const QString &platform, const QList<StoreProductDefinition> &catalogue)
 {
     m_listener = listener;
@@ -181,7 +135,7 @@ void SandboxStore::Initialize(IStoreListener *listener, const QString &platform,
     m_purchasing = false;
     const int generation = ++m_generation;
     const QPointer<SandboxStore> self(this);
-    Get(QStringLiteral("/sandbox/store/products"), [self, generation](int status, const QJsonObject &answer) {
+    m_http->Get(QStringLiteral("/sandbox/store/products"), [self, generation](int status, const QJsonObject &answer) {
         if (!self || generation != self->m_generation || !self->m_listener)
             return;
         if (status != 200) {
@@ -221,7 +175,7 @@ void SandboxStore::FinishInitialize(const QJsonObject &products)
     }
     const int generation = m_generation;
     const QPointer<SandboxStore> self(this);
-    Post(QStringLiteral("/sandbox/store/pending"), {{kPlatform, m_platform}, {kStoreUser, m_storeUser}, {QStringLiteral("tokens"), tokens}},
+    m_http->Post(QStringLiteral("/sandbox/store/pending"), {{kPlatform, m_platform}, {kStoreUser, m_storeUser}, {QStringLiteral("tokens"), tokens}},
          [self, generation](int status, const QJsonObject &answer) {
              if (!self || generation != self->m_generation || !self->m_listener)
                  return;
@@ -344,7 +298,7 @@ void SandboxStore::InitiatePurchase(const QString &productId)
     m_purchasing = true;
     const int generation = m_generation;
     const QPointer<SandboxStore> self(this);
-    Post(QStringLiteral("/sandbox/store/purchase"),
+    m_http->Post(QStringLiteral("/sandbox/store/purchase"),
          {{kPlatform, m_platform}, {QStringLiteral("productId"), product.storeSpecificId}, {kStoreUser, m_storeUser}},
          [self, generation, product](int status, const QJsonObject &answer) {
              if (!self || generation != self->m_generation || !self->m_listener)
@@ -386,7 +340,7 @@ void SandboxStore::SendConfirm(const QString &token)
 {
     Step(QStringLiteral("store-confirm-sent"));
     const QPointer<SandboxStore> self(this);
-    Post(QStringLiteral("/sandbox/store/confirm"), {{kStoreUser, m_storeUser}, {kToken, token}},
+    m_http->Post(QStringLiteral("/sandbox/store/confirm"), {{kStoreUser, m_storeUser}, {kToken, token}},
          [self, token](int status, const QJsonObject &) {
              if (!self || (status != 200 && status != 404))
                  return; // told again at the next start
@@ -397,4 +351,9 @@ void SandboxStore::SendConfirm(const QString &token)
              self->SaveRecord();
              Step(QStringLiteral("store-confirmed"));
          });
+}
+
+bool SandboxStore::IsIdle() const
+{
+    return m_http->IsIdle();
 }

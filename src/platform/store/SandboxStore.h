@@ -13,7 +13,7 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
+class SandboxHttp;
 
 class SandboxStore : public QObject, public IInAppStore
 {
@@ -35,7 +35,7 @@ public:
     // Unconfirmed purchases the record holds.
     int RecordedCount() const;
     // No request to the store on its way.
-    bool IsIdle() const { return m_inFlight == 0; }
+    bool IsIdle() const;
 
     // Told at each step a purchase passes in the binding ("store-charged", "store-confirm-sent",
     // "store-confirmed"); a crash test stops the process there.
@@ -46,9 +46,6 @@ private:
         StoreTransaction transaction;
         bool confirming = false;
     };
-    using Done = std::function<void(int status, const QJsonObject &answer)>;
-    void Post(const QString &path, const QJsonObject &body, Done done);
-    void Get(const QString &path, Done done);
     void LoadRecord();
     bool SaveRecord();
     void FinishInitialize(const QJsonObject &products);
@@ -60,8 +57,7 @@ private:
     static StoreTransaction TransactionOf(const QJsonObject &entry);
     const StoreProduct *Find(const QString &productId) const;
 
-    QUrl m_base;
-    QNetworkAccessManager *m_net;
+    SandboxHttp *m_http;
     IStoreListener *m_listener = nullptr;
     QString m_platform;
     QString m_storeUser;
@@ -72,5 +68,4 @@ private:
     bool m_purchasing = false;
     // Bumped by every Initialize: answers to an earlier start are dropped.
     int m_generation = 0;
-    int m_inFlight = 0;
 };
