@@ -1,6 +1,6 @@
 #include "web/UrlSchemeUtil.h"
 
-#include "analytics/ReproEvent.h"
+#include "analytics/ReproUtil.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "catalogue/ScenePrizeList.h"
