@@ -180,7 +180,6 @@ private Q_SLOTS:
         rig.releaseAll(h.window());
         rig.destroy();
         delete sound;
-        delete NetworkManager::Instance();
         h.tearDown();
     }
 

@@ -51,9 +51,9 @@ void AppHarness::setUp(QSize windowSize)
     // Tests see the app in Japanese, its default language, unless they choose another.
     Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, 0);
     Preferences::Save();
-    if (Environment::HasInstance())
-        Environment::Instance()->GetLocalizedText(true);
-    FrameDriver::instance().resetForTests();
+    m_app.reset(); // a setUp without its tearDown
+    m_app = std::make_unique<App>();
+    Environment::Instance()->GetLocalizedText(true);
     m_window = new QQuickWindow;
     m_window->resize(windowSize);
     m_canvas = new CanvasScaler; // parented after construction so it follows the window's size
@@ -101,10 +101,9 @@ void AppHarness::setUp(QSize windowSize)
 
 void AppHarness::tearDown()
 {
-    if (DialogManager::HasInstance())
-        delete DialogManager::Instance();
-    if (SceneManager::HasInstance())
-        delete SceneManager::Instance();
+    // The dialogs go with their manager, before the window they are drawn in; the frame
+    // driver goes last, with every routine and queued action of this app.
+    m_app.reset();
     // Pictures that QML images no longer show stay in Qt's picture cache with textures of this
     // window; they are let go, and the scene graph frees those textures with a frame of its own.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -114,7 +113,6 @@ void AppHarness::tearDown()
     }
     delete m_window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FrameDriver::instance().resetForTests();
 }
 
 void AppHarness::tearDownApp(const QStringList &screens)
@@ -125,7 +123,6 @@ void AppHarness::tearDownApp(const QStringList &screens)
     if (DialogManager::HasInstance())
         delete DialogManager::Instance();
     settle();
-    delete NetworkManager::Instance();
     Environment::SetSettingsOverride({});
     tearDown();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
