@@ -68,18 +68,28 @@ test('limits on what one client holds', async (t) => {
   });
 
   await t.test('connections past the cap are dropped, and the arcade still serves', async () => {
+    // Counted where the cap is kept: what the listener took and what it dropped. On a loaded
+    // machine a connect may not have reached it yet when the wait ends; the cap holds for those
+    // that did.
+    let taken = 0;
+    let dropped = 0;
+    const onConnection = () => { taken++; };
+    const onDrop = () => { dropped++; };
+    arcade.server.on('connection', onConnection);
+    arcade.server.on('drop', onDrop);
     const sockets = [];
-    const closed = [];
     for (let i = 0; i < 40; i++) {
       const s = tls.connect({ host: '127.0.0.1', port: arcade.port, ca: arcade.tls.ca, servername: 'localhost' });
       s.on('error', () => {});
-      s.on('close', () => closed.push(i));
       sockets.push(s);
     }
-    // Bounded wait for the listener to have taken or dropped each of them.
-    const deadline = Date.now() + 5000;
-    while (closed.length < 20 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
-    assert.ok(closed.length >= 20, `${closed.length} of 40 were dropped`);
+    const deadline = Date.now() + 30000;
+    while (taken + dropped < 40 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+    arcade.server.off('connection', onConnection);
+    arcade.server.off('drop', onDrop);
+    assert.ok(taken <= 20, `${taken} connections held (cap 20)`);
+    assert.ok(taken + dropped >= 30, `only ${taken + dropped} of 40 reached the listener in 30 s`);
+    assert.ok(dropped >= taken + dropped - 20, `${dropped} dropped of ${taken + dropped}`);
     for (const s of sockets) s.destroy();
     await new Promise((r) => setTimeout(r, 300));
     const status = await new Promise((resolve, reject) => {

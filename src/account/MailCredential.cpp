@@ -1,7 +1,7 @@
 #include "account/MailCredential.h"
 
 #include "frame/DF.h"
-#include "platform/crypto/AesCrypto.h"
+#include "platform/secrets/SecretStore.h"
 #include "storage/Preferences.h"
 
 QString MailCredential::StoredId()
@@ -11,26 +11,25 @@ QString MailCredential::StoredId()
 
 QString MailCredential::StoredPassword()
 {
-    const QString stored = Preferences::GetString(DF::PREFS_KEY_USER_PW);
-    if (stored.isEmpty())
-        return {};
-    return AesCrypto::Decrypt(stored, AesCrypto::DefaultIv(), AesCrypto::DefaultKey());
+    return Secrets::MailPassword();
 }
 
 bool MailCredential::HasStoredPassword()
 {
-    return !Preferences::GetString(DF::PREFS_KEY_USER_PW).isEmpty();
+    return !Secrets::MailPassword().isEmpty();
 }
 
-void MailCredential::Store(const QString &mailAddress, const QString &password)
+Routine<bool> MailCredential::Store(QString mailAddress, QString password)
 {
     Preferences::SetString(DF::PREFS_KEY_USER_ID, mailAddress);
-    Preferences::SetString(DF::PREFS_KEY_USER_PW, AesCrypto::Encrypt(password, AesCrypto::DefaultIv(), AesCrypto::DefaultKey()));
     Preferences::Save();
+    co_return co_await Secrets::SetMailPassword(password);
 }
 
 void MailCredential::Clear()
 {
     Preferences::SetString(DF::PREFS_KEY_USER_ID, QString());
+    // An older version's copy too, so it cannot come back.
     Preferences::SetString(DF::PREFS_KEY_USER_PW, QString());
+    Secrets::ForgetMailPassword();
 }

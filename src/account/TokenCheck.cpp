@@ -6,6 +6,7 @@
 #include "frame/DF.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
+#include "platform/secrets/SecretStore.h"
 #include "storage/Preferences.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
@@ -67,6 +68,7 @@ void TokenCheck::DeleteStoredAccountOnQuit()
     for (const QString &key : {DF::PREFS_KEY_APPLE_USER_ID, DF::PREFS_KEY_SHOW_NOTFORCE_VERSION, DF::PREFS_KEY_LOGIN_TYPE})
         Preferences::DeleteKey(key);
     Preferences::Save();
+    Secrets::ForgetMailPassword();
 }
 
 Routine<TokenVerdict> TokenCheck::Check()

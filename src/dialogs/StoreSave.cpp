@@ -8,11 +8,25 @@
 
 #include <QPointer>
 
+namespace {
+Routine<bool> now(std::function<bool()> save)
+{
+    co_return save();
+}
+}
+
 Routine<bool> StoreSave::SaveOrAsk(std::function<bool()> save)
 {
     if (!save)
         save = [] { return Preferences::Save(); };
-    while (!save()) {
+    // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
+    const std::function<Routine<bool>()> attempt = [save] { return now(save); };
+    co_return co_await SaveOrAskAwaiting(attempt);
+}
+
+Routine<bool> StoreSave::SaveOrAskAwaiting(std::function<Routine<bool>()> save)
+{
+    while (!(co_await save())) {
         QPointer<MultiButtonDialog> dialog = DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("StoreSaveDialog"));
         if (!dialog)
             co_return false;

@@ -11,6 +11,8 @@ namespace StoreSave {
 // to retry; closing it goes on with the values kept for this session only. Yields whether the
 // save went through.
 Routine<bool> SaveOrAsk(std::function<bool()> save = {});
+// The same for a save that waits for its answer (a keychain's).
+Routine<bool> SaveOrAskAwaiting(std::function<Routine<bool>()> save);
 // The same for callers that are not routines: the scene manager owns the retries.
 void SaveOrAskLater(std::function<bool()> save = {});
 // Says once that the sign-in is kept in a private file because no keychain runs.

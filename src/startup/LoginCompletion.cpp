@@ -4,8 +4,10 @@
 #include "account/AuthUserIdHash.h"
 #include "account/LoginTypes.h"
 #include "analytics/ReproEvent.h"
+#include "dialogs/StoreSave.h"
 #include "frame/DF.h"
 #include "frame/SceneManager.h"
+#include "platform/secrets/SecretStore.h"
 #include "startup/HighlightCurrentLoginMethod.h"
 #include "storage/Preferences.h"
 
@@ -35,4 +37,19 @@ void LoginCompletion::FirstInstallStep()
     ReproUtil::SendEvent(ReproUtil::Repro_Event::TUTORIAL_COMPLETE_REGIST);
     Preferences::SetString(DF::PREFS_KEY_FIRST_INSTALL, QStringLiteral("Install Copmlete"));
     Preferences::Save();
+}
+
+namespace {
+Routine<bool> keepToken(QString token)
+{
+    const bool kept = co_await Secrets::SetApiToken(token);
+    co_return kept && Preferences::Save();
+}
+}
+
+Routine<bool> LoginCompletion::KeepToken(QString token)
+{
+    // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
+    const std::function<Routine<bool>()> attempt = [token] { return keepToken(token); };
+    co_return co_await StoreSave::SaveOrAskAwaiting(attempt);
 }

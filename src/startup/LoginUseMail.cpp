@@ -1,7 +1,6 @@
 #include "startup/LoginUseMail.h"
 
 #include "dialogs/StoreSave.h"
-#include "platform/secrets/SecretStore.h"
 
 #include "account/AppUserAgent.h"
 #include "account/LoginRequests.h"
@@ -234,7 +233,7 @@ Routine<> LoginUseMail::DoLogin()
 
 Routine<> LoginUseMail::Finish(QString address, QString password, QString appKey)
 {
-    MailCredential::Store(address, password);
+    co_await MailCredential::Store(address, password);
     Preferences::SetString(DF::PREFS_KEY_APP_LOGIN_KEY, appKey);
     Preferences::Save();
     AuthLogin login;
@@ -251,8 +250,8 @@ Routine<> LoginUseMail::Finish(QString address, QString password, QString appKey
     Preferences::SetInt(DF::PREFS_KEY_LINE_LOGIN, 0);
     Preferences::SetInt(DF::PREFS_KEY_FACEBOOK_LOGIN, 0);
     // The token matters across a restart: a refused save asks the user, not silence.
-    const std::function<bool()> saveToken = [token = login.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
-    co_await StoreSave::SaveOrAsk(saveToken);
+    const QString token = login.Result->Token();
+    co_await LoginCompletion::KeepToken(token);
     AppUserAgent::Instance()->SetIsLogin(true);
     HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes::MAIL);
     LoginCompletion::Complete(false, LoginCompletion::NotGuestEvent::Always);

@@ -9,7 +9,6 @@
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
-#include "platform/secrets/SecretStore.h"
 #include "startup/LoginCompletion.h"
 #include "storage/Preferences.h"
 
@@ -203,9 +202,8 @@ Routine<> SceneLogin::DoSNSLogin(QString provider, QString access_token, QString
     const bool line = provider == QStringLiteral("line");
     const QString flag = line ? DF::PREFS_KEY_LINE_LOGIN : DF::PREFS_KEY_FACEBOOK_LOGIN;
     if (request.Result && request.Result->Result()) {
-        // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
-        const std::function<bool()> saveToken = [token = request.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
-        co_await StoreSave::SaveOrAsk(saveToken);
+        const QString token = request.Result->Token();
+        co_await LoginCompletion::KeepToken(token);
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::Always);
         storeSocialFlags(line ? 1 : 0, line ? 0 : 1);
         Preferences::Save();
@@ -288,9 +286,8 @@ Routine<> SceneLogin::DoUsersAddLogin()
     }
     ShowIndicator();
     storeSocialFlags(0, 0);
-    // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
-    const std::function<bool()> saveToken = [token = login.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
-    co_await StoreSave::SaveOrAsk(saveToken);
+    const QString token = login.Result->Token();
+    co_await LoginCompletion::KeepToken(token);
     AppUserAgent::Instance()->SetIsLogin(true);
     HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes::GUEST);
     LoginCompletion::Complete(false, LoginCompletion::NotGuestEvent::Never);
@@ -390,9 +387,8 @@ Routine<> SceneLogin::DoAppleLogin(QString authorization_code)
     AuthAppleLogin request(authorization_code);
     co_await request.DoAppleLogin();
     if (request.Result && request.Result->Result()) {
-        // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
-        const std::function<bool()> saveToken = [token = request.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
-        co_await StoreSave::SaveOrAsk(saveToken);
+        const QString token = request.Result->Token();
+        co_await LoginCompletion::KeepToken(token);
         HighlightCurrentLoginMethod::SaveCurrentLoginType(LoginTypes::APPLE);
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::Always);
         storeSocialFlags(0, 0);

@@ -136,6 +136,8 @@ void SceneSplash::OnInitialize()
 
 Routine<> SceneSplash::DoCreateUserAgent()
 {
+    // The first requests carry the token: the keychain answers first (a few milliseconds).
+    co_await Secrets::Load();
     QString agent;
     for (int i = 0; i < kWebViewTries && agent.isEmpty(); ++i) {
         if (s_WebViewUserAgent)
@@ -152,6 +154,7 @@ Routine<> SceneSplash::DoCreateUserAgent()
 
 Routine<> SceneSplash::GetToken()
 {
+    co_await Secrets::Load();
     const ApiReply<IsValidTokenResult> reply = co_await NetworkManager::Instance()->Run(ApiCalls::AuthIsValidToken());
     // A transport failure counts as an invalid token.
     Dispatch(Event::Of(Kind::TokenChecked, reply.succeeded() && reply.record && reply.record->Result()));
@@ -159,7 +162,7 @@ Routine<> SceneSplash::GetToken()
 
 void SceneSplash::InvalidateTokenAndRecheck(const QString &flagKey)
 {
-    Secrets::SetApiToken(QString());
+    Secrets::ForgetApiToken();
     Preferences::SetInt(flagKey, 0);
     Preferences::Save();
     Dispatch(Event::Of(Kind::TokenRecheck));
@@ -207,9 +210,8 @@ Routine<> SceneSplash::DoSNSLogin(QString provider, QString access_token, QStrin
         Dispatch(Event::Of(Kind::FacebookReady));
     const QString flag = provider == QStringLiteral("line") ? DF::PREFS_KEY_LINE_LOGIN : DF::PREFS_KEY_FACEBOOK_LOGIN;
     if (request.Result && request.Result->Result()) {
-        // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
-        const std::function<bool()> saveToken = [token = request.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
-        co_await StoreSave::SaveOrAsk(saveToken);
+        const QString token = request.Result->Token();
+        co_await LoginCompletion::KeepToken(token);
     } else if (request.Result) {
         InvalidateTokenAndRecheck(flag);
     } else {
@@ -224,9 +226,8 @@ Routine<> SceneSplash::DoRetryLogin()
     if (m_authLogin.Result && m_authLogin.Result->Result()) {
         Preferences::SetInt(DF::PREFS_KEY_LINE_LOGIN, 0);
         Preferences::SetInt(DF::PREFS_KEY_FACEBOOK_LOGIN, 0);
-        // Named, not a lambda temporary inside the co_await: GCC 12 corrupted the heap with that.
-        const std::function<bool()> saveToken = [token = m_authLogin.Result->Token()] { return Secrets::SetApiToken(token) && Preferences::Save(); };
-        co_await StoreSave::SaveOrAsk(saveToken);
+        const QString token = m_authLogin.Result->Token();
+        co_await LoginCompletion::KeepToken(token);
         LoginCompletion::Complete(true, LoginCompletion::NotGuestEvent::ByStoredLoginType);
         Dispatch(Event::Of(Kind::RetrySucceeded));
         co_return;

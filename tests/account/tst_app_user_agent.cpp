@@ -40,7 +40,7 @@ private Q_SLOTS:
     {
         for (const QString &k : kTouched)
             Preferences::DeleteKey(k);
-        Secrets::SetApiToken(QString());
+        Secrets::ForgetApiToken();
         Analytics::ClearRecorded();
         app = std::make_unique<App>();
     }

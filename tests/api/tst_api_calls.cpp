@@ -435,7 +435,7 @@ private Q_SLOTS:
 
         for (const QString &k : {DF::PREFS_KEY_API_TOKEN, DF::PREFS_KEY_USER_AGENT, DF::PREFS_KEY_UUID, DF::PREFS_KEY_APP_LOGIN_KEY, DF::PREFS_KEY_APP_LANGUAGE})
             Preferences::DeleteKey(k);
-        Secrets::SetApiToken(QString());
+        Secrets::ForgetApiToken();
         delete env;
     }
 };

@@ -152,7 +152,7 @@ private Q_SLOTS:
         TokenCheck::Install();
         NetworkManager::Instance()->m_OpenBrowser = [](const QUrl &) {};
         Preferences::DeleteKey(DF::PREFS_KEY_API_TOKEN);
-        Secrets::SetApiToken(QString());
+        Secrets::ForgetApiToken();
         Preferences::DeleteKey(DF::PREFS_IS_BGM_MUTED);
         Preferences::SetInt(DF::PREFS_KEY_SMS_CHECK, 0);
         Preferences::Save();

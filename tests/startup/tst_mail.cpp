@@ -96,6 +96,8 @@ class TstMail : public QObject
     void restart()
     {
         cleanup();
+        // A new start reads its secrets from the store again.
+        Secrets::UseStore(nullptr);
         h.setUp();
         arcade.applyToApp();
     }
@@ -117,6 +119,8 @@ private Q_SLOTS:
                                    DF::PREFS_KEY_LOGIN_TYPE, DF::PREFS_KEY_USER_ID, DF::PREFS_KEY_USER_PW, DF::PREFS_KEY_FIRST_INSTALL})
             Preferences::DeleteKey(key);
         Preferences::Save();
+        Secrets::ForgetApiToken();
+        Secrets::ForgetMailPassword();
         Analytics::ClearRecorded();
     }
     void cleanup()
@@ -136,7 +140,7 @@ private Q_SLOTS:
     }
 
     // The right password signs in (the "&", "=", "+" and "%" reach the server intact); the
-    // address and the encrypted password are kept for the next visit.
+    // address and the password are kept for the next visit, the password as a secret.
     void handoverWithTheRightPassword()
     {
         openMailPanel();
@@ -147,10 +151,8 @@ private Q_SLOTS:
         QCOMPARE(arcade.requestsTo(QStringLiteral("/auth/login")), 1);
         QCOMPARE(Preferences::GetInt(DF::PREFS_KEY_LOGIN_TYPE), 3);
         QCOMPARE(Preferences::GetString(DF::PREFS_KEY_USER_ID), kBobMail);
-        const QString stored = Preferences::GetString(DF::PREFS_KEY_USER_PW);
-        QVERIFY(!stored.isEmpty());
-        QVERIFY(!stored.contains(QStringLiteral("pass")));
-        QCOMPARE(AesCrypto::Decrypt(stored, AesCrypto::DefaultIv(), AesCrypto::DefaultKey()), kBobPassword);
+        QVERIFY(!Preferences::HasKey(DF::PREFS_KEY_USER_PW));
+        QCOMPARE(Secrets::MailPassword(), kBobPassword);
         QVERIFY(!Preferences::GetString(DF::PREFS_KEY_APP_LOGIN_KEY).isEmpty());
         QVERIFY(Preferences::GetString(DF::PREFS_KEY_APP_LOGIN_KEY) != QStringLiteral("bobkey0002")); // a new key for this device
         QVERIFY(!Secrets::ApiToken().isEmpty());
@@ -161,8 +163,8 @@ private Q_SLOTS:
             return e.params.value(QStringLiteral("event")).toString() == QStringLiteral("NOT_GUEST_LOGIN_COMPLETE");
         }));
 
-        // After a logout (the token is gone) the panel opens prefilled.
-        Secrets::SetApiToken(QString());
+        // After a logout (the token is gone) the panel opens prefilled, from the secret store.
+        Secrets::ForgetApiToken();
         Preferences::SetString(DF::PREFS_KEY_APP_LOGIN_KEY, QString());
         Preferences::Save();
         restart();
@@ -190,6 +192,7 @@ private Q_SLOTS:
         QCOMPARE(arcade.requestsTo(QStringLiteral("/auth/login")), 0);
         QVERIFY(Preferences::GetString(DF::PREFS_KEY_USER_ID).isEmpty());
         QVERIFY(Preferences::GetString(DF::PREFS_KEY_USER_PW).isEmpty());
+        QVERIFY(Secrets::MailPassword().isEmpty());
         QVERIFY(Preferences::GetString(DF::PREFS_KEY_APP_LOGIN_KEY).isEmpty());
     }
 
@@ -222,24 +225,40 @@ private Q_SLOTS:
         QCOMPARE(arcade.requestsTo(QStringLiteral("/users/old_app_handover")), 0);
     }
 
-    // The prefill with only an address stored, and with a stored password that does not decrypt.
+    // The prefill with only an address stored, with the password an older version kept in the
+    // preferences under its cipher (it moves into the secret store), and with one that does not
+    // decrypt (left where it is, the field empty).
     void prefill_data()
     {
-        QTest::addColumn<QString>("storedPassword");
-        QTest::newRow("address only") << QString();
-        QTest::newRow("not decryptable") << QStringLiteral("%%not base64%%");
+        QTest::addColumn<QString>("oldCipher");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("address only") << QString() << QString() << false;
+        QTest::newRow("older version's cipher") << AesCrypto::Encrypt(kBobPassword, AesCrypto::DefaultIv(), AesCrypto::DefaultKey())
+                                                << kBobPassword << true;
+        QTest::newRow("not decryptable") << QStringLiteral("%%not base64%%") << QString() << false;
     }
     void prefill()
     {
-        QFETCH(QString, storedPassword);
+        QFETCH(QString, oldCipher);
+        QFETCH(QString, shown);
+        QFETCH(bool, moved);
         Preferences::SetString(DF::PREFS_KEY_USER_ID, kBobMail);
-        if (!storedPassword.isEmpty())
-            Preferences::SetString(DF::PREFS_KEY_USER_PW, storedPassword);
+        if (!oldCipher.isEmpty())
+            Preferences::SetString(DF::PREFS_KEY_USER_PW, oldCipher);
         Preferences::Save();
+        restart();
         openMailPanel();
         h.stepFor(200);
         QCOMPARE(field("mailAddressField")->property("text").toString(), kBobMail);
-        QCOMPARE(field("mailPasswordField")->property("text").toString(), QString());
+        QCOMPARE(field("mailPasswordField")->property("text").toString(), shown);
+        QCOMPARE(Preferences::HasKey(DF::PREFS_KEY_USER_PW), !oldCipher.isEmpty() && !moved);
+        QCOMPARE(Secrets::MailPassword(), shown);
+        if (moved) {
+            // And it is read from the store at the next start.
+            restart();
+            QCOMPARE(Secrets::MailPassword(), kBobPassword);
+        }
     }
 
     // The server no longer matches this device's id: the device starts over with a new id and
@@ -279,6 +298,7 @@ private Q_SLOTS:
         QVERIFY(!SceneManager::Instance()->Indicator() || !SceneManager::Instance()->Indicator()->IsVisible());
         QCOMPARE(current(), QStringLiteral("SceneLogin"));
         QVERIFY(Preferences::GetString(DF::PREFS_KEY_USER_PW).isEmpty());
+        QVERIFY(Secrets::MailPassword().isEmpty());
     }
 
     // Every message of the app, debug included, during a sign-in and a refusal.

@@ -103,7 +103,7 @@ private Q_SLOTS:
                                    DF::PREFS_KEY_LOGIN_TYPE, DF::PREFS_KEY_FIRST_INSTALL, DF::PREFS_KEY_SHOW_VERSIONUP_DIALOG,
                                    DF::PREFS_KEY_SHOW_NOTFORCE_VERSION, DF::PREFS_KEY_FACEBOOK_LOGIN, DF::PREFS_KEY_LINE_LOGIN})
             Preferences::DeleteKey(key);
-        Secrets::SetApiToken(QString());
+        Secrets::ForgetApiToken();
         Preferences::Save();
         opened = quits = 0;
         Analytics::ClearRecorded();

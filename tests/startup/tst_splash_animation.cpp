@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(arcade.reset());
         for (const QString &key : {DF::PREFS_KEY_APP_LOGIN_KEY, DF::PREFS_KEY_LOGIN_TYPE})
             Preferences::DeleteKey(key);
-        Secrets::SetApiToken(QString());
+        Secrets::ForgetApiToken();
         Preferences::Save();
         SceneManager::Instance()->CreateBootScene(QStringLiteral("SceneSplash"));
         SplashAnimation *animation = nullptr;

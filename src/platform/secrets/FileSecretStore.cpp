@@ -17,27 +17,32 @@ class FileSecretStore final : public SecretStore
 public:
     explicit FileSecretStore(const QString &folder) : m_folder(folder) {}
 
-    std::optional<QString> Read(const QString &name, bool *failed) override
+    // A file answers at once: these routines finish before they return.
+    Routine<SecretAnswer> Read(QString name) override { co_return read(name); }
+    Routine<SecretAnswer> Write(QString name, QString value) override { co_return write(name, value); }
+    Routine<SecretAnswer> Remove(QString name) override
     {
-        if (failed)
-            *failed = false;
+        const QString p = path(name);
+        if (!QFile::exists(p) || QFile::remove(p))
+            co_return SecretAnswer{true, std::nullopt, {}};
+        co_return SecretAnswer{false, std::nullopt, QStringLiteral("%1 cannot be removed").arg(p)};
+    }
+    bool IsKeychain() const override { return false; }
+
+private:
+    SecretAnswer read(const QString &name) const
+    {
         QFile f(path(name));
         if (!f.exists())
-            return std::nullopt;
-        if (!f.open(QIODevice::ReadOnly)) {
-            m_error = f.errorString();
-            if (failed)
-                *failed = true;
-            return std::nullopt;
-        }
-        return QString::fromUtf8(f.readAll());
+            return {true, std::nullopt, {}};
+        if (!f.open(QIODevice::ReadOnly))
+            return {false, std::nullopt, f.errorString()};
+        return {true, QString::fromUtf8(f.readAll()), {}};
     }
-    bool Write(const QString &name, const QString &value) override
+    SecretAnswer write(const QString &name, const QString &value) const
     {
-        if (!QDir().mkpath(m_folder) || ::chmod(QFile::encodeName(m_folder).constData(), 0700) != 0) {
-            m_error = QStringLiteral("the folder %1 cannot be made private").arg(m_folder);
-            return false;
-        }
+        if (!QDir().mkpath(m_folder) || ::chmod(QFile::encodeName(m_folder).constData(), 0700) != 0)
+            return fail(QStringLiteral("the folder %1 cannot be made private").arg(m_folder));
         // Made 0600 from its first byte, then put in place whole.
         const QByteArray target = QFile::encodeName(path(name));
         const QByteArray temp = target + ".new";
@@ -64,26 +69,12 @@ public:
             ::unlink(temp.constData());
             return fail(e);
         }
-        m_error.clear();
-        return true;
+        return {true, std::nullopt, {}};
     }
-    bool Remove(const QString &name) override
-    {
-        const QString p = path(name);
-        return !QFile::exists(p) || QFile::remove(p);
-    }
-    QString LastError() const override { return m_error; }
-    bool IsKeychain() const override { return false; }
-
-private:
     QString path(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
-    bool fail(int e)
-    {
-        m_error = QString::fromLocal8Bit(strerror(e));
-        return false;
-    }
+    static SecretAnswer fail(int e) { return fail(QString::fromLocal8Bit(strerror(e))); }
+    static SecretAnswer fail(const QString &why) { return {false, std::nullopt, why}; }
     QString m_folder;
-    QString m_error;
 };
 }
 

@@ -1,73 +1,63 @@
 #include "platform/secrets/SecretStore.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <qt6keychain/keychain.h>
+
+#include <memory>
 
 namespace {
 // A keychain that does not answer in this time is taken as absent.
-constexpr int kAnswerMs = 5000;
+constexpr double kAnswerSeconds = 5.0;
 
 class KeychainSecretStore final : public SecretStore
 {
 public:
     explicit KeychainSecretStore(const QString &service) : m_service(service) {}
 
-    std::optional<QString> Read(const QString &name, bool *failed) override
+    Routine<SecretAnswer> Read(QString name) override
     {
-        QKeychain::ReadPasswordJob job(m_service);
-        job.setKey(name);
-        const QKeychain::Error error = run(job);
-        if (failed)
-            *failed = error != QKeychain::NoError && error != QKeychain::EntryNotFound;
-        if (error != QKeychain::NoError)
-            return std::nullopt;
-        return job.textData();
+        auto job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
+        job->setKey(name);
+        SecretAnswer answer = co_await run(job.get());
+        if (answer.ok)
+            answer.value = job->textData();
+        else if (job->error() == QKeychain::EntryNotFound)
+            answer = {true, std::nullopt, {}};
+        co_return answer;
     }
-    bool Write(const QString &name, const QString &value) override
+    Routine<SecretAnswer> Write(QString name, QString value) override
     {
-        QKeychain::WritePasswordJob job(m_service);
-        job.setKey(name);
-        job.setTextData(value);
-        return run(job) == QKeychain::NoError;
+        auto job = std::make_unique<QKeychain::WritePasswordJob>(m_service);
+        job->setKey(name);
+        job->setTextData(value);
+        co_return co_await run(job.get());
     }
-    bool Remove(const QString &name) override
+    Routine<SecretAnswer> Remove(QString name) override
     {
-        QKeychain::DeletePasswordJob job(m_service);
-        job.setKey(name);
-        const QKeychain::Error error = run(job);
-        return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
+        auto job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
+        job->setKey(name);
+        SecretAnswer answer = co_await run(job.get());
+        if (!answer.ok && job->error() == QKeychain::EntryNotFound)
+            answer = {true, std::nullopt, {}};
+        co_return answer;
     }
-    QString LastError() const override { return m_error; }
     bool IsKeychain() const override { return true; }
 
 private:
-    // The job answers through the event loop; only its answer and the time-out end the wait,
-    // and input stays queued meanwhile.
-    QKeychain::Error run(QKeychain::Job &job)
+    // The job answers over D-Bus; the routine resumes on its answer or gives up after the
+    // time-out. The caller's routine owns the job, so a cancelled wait deletes it.
+    static Routine<SecretAnswer> run(QKeychain::Job *job)
     {
-        job.setAutoDelete(false);
-        QEventLoop loop;
-        bool done = false;
-        QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-            done = true;
-            loop.quit();
-        });
-        QTimer::singleShot(kAnswerMs, &loop, &QEventLoop::quit);
-        job.start();
-        if (!done)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!done) {
-            m_error = QStringLiteral("the keychain did not answer");
-            return QKeychain::OtherError;
-        }
-        m_error = job.error() == QKeychain::NoError ? QString() : job.errorString();
-        return job.error();
+        job->setAutoDelete(false);
+        auto finished = waitSignal(job, &QKeychain::Job::finished, kAnswerSeconds);
+        job->start();
+        if (!co_await finished)
+            co_return SecretAnswer{false, std::nullopt, QStringLiteral("the keychain did not answer")};
+        if (job->error() != QKeychain::NoError)
+            co_return SecretAnswer{false, std::nullopt, job->errorString()};
+        co_return SecretAnswer{true, std::nullopt, {}};
     }
 
     QString m_service;
-    QString m_error;
 };
 }
 

@@ -1,23 +1,31 @@
 #pragma once
-// Where the app keeps its secrets (the session token, later the mail password): the system's
-// keychain where one runs, else a file only this user can read. Reads and writes are
-// synchronous for the caller; a keychain answers in a few milliseconds.
+// Where the app keeps its secrets (the session token, the mail password): the system's keychain
+// where one runs, else a file only this user can read. A keychain answers over D-Bus, so each
+// operation is a routine resumed by the answer (a file's finishes before it returns); the app
+// reads its secrets once (`Secrets::Load`) and from memory after that.
+#include "frame/Routine.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+struct SecretAnswer {
+    // The store answered (a read of a secret it does not hold answers with no value).
+    bool ok = false;
+    std::optional<QString> value;
+    // Why not, when not ok.
+    QString error;
+};
+
 class SecretStore
 {
 public:
     virtual ~SecretStore() = default;
-    // The secret, nothing when there is none; `failed` tells a store that could not be asked.
-    virtual std::optional<QString> Read(const QString &name, bool *failed = nullptr) = 0;
-    virtual bool Write(const QString &name, const QString &value) = 0;
-    virtual bool Remove(const QString &name) = 0;
-    // Why the last operation failed, or empty.
-    virtual QString LastError() const = 0;
+    virtual Routine<SecretAnswer> Read(QString name) = 0;
+    virtual Routine<SecretAnswer> Write(QString name, QString value) = 0;
+    virtual Routine<SecretAnswer> Remove(QString name) = 0;
     virtual bool IsKeychain() const = 0;
 
     // The system's keychain under `service`.
@@ -29,19 +37,34 @@ public:
 namespace Secrets {
 // The secret names.
 inline const QString ApiTokenName = QStringLiteral("apiToken");
+inline const QString MailPasswordName = QStringLiteral("mailPassword");
 
-// The session token. Read once from the store and kept in memory; the first read moves a token
-// an older version left in the preferences into the store.
+// Reads every secret into memory, once; later calls finish at once. What an older version left
+// in the preferences (the token in clear, the mail password under the old cipher) moves into
+// the store here, and again whenever it shows up there later (an import from the old app).
+Routine<> Load();
+bool Loaded();
+
+// The session token from memory. Before Load has finished it starts it, and is empty until a
+// keychain answers (a file answers at once).
 QString ApiToken();
-// Stores the token; false when no store took it (it is kept for this session).
-bool SetApiToken(const QString &token);
+// Keeps the token in memory at once and in the store; yields whether a store took it.
+Routine<bool> SetApiToken(QString token);
+// Forgets the token now; its removal from the store finishes on its own.
+void ForgetApiToken();
+
+// The mail login's password, from memory like the token.
+QString MailPassword();
+Routine<bool> SetMailPassword(QString password);
+void ForgetMailPassword();
 
 // Whether the secrets live in the fallback file because no keychain answered.
 bool KeptInFile();
 // Called once, the first time a secret goes to the fallback file, so the app can say so.
 void SetFileNotice(std::function<void()> notice);
 
-// Tests: the store to use from now on (null: pick again), and where the fallback files go.
+// Tests: the store to use from now on (null: pick again, as at a new start), and where the
+// fallback files go.
 void UseStore(std::unique_ptr<SecretStore> store);
 void SetFallbackFolder(const QString &folder);
 }

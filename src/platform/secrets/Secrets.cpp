@@ -1,10 +1,13 @@
 #include "platform/secrets/SecretStore.h"
 
 #include "frame/DF.h"
+#include "platform/crypto/AesCrypto.h"
 #include "storage/Preferences.h"
 
-#include <QCoreApplication>
 #include <QStandardPaths>
+#include <QStringList>
+
+#include <vector>
 
 namespace {
 // Set once the app has said that its secrets are kept in a file.
@@ -13,14 +16,35 @@ const QString kFileNoticeGiven = QStringLiteral("secret_file_notice");
 struct State {
     std::unique_ptr<SecretStore> store;
     QString fallbackFolder;
-    std::optional<QString> token;
+    QString token;
+    QString mailPassword;
+    bool loaded = false;
+    bool loading = false;
+    // Set since the load began: what the store answers then is older.
+    bool tokenSet = false;
+    bool passwordSet = false;
+    // Preference keys whose value is on its way into the store.
+    QStringList moving;
     std::function<void()> notice;
+    // Writes and a load nobody awaits run on here. Destroying them never resumes them, so this
+    // may go at process end in any order with the frame driver.
+    std::vector<RoutineBase> background;
+    // A keychain given up for the files stays alive: a question may still be on its way.
+    std::vector<std::unique_ptr<SecretStore>> retired;
 };
 
 State &state()
 {
     static State s;
     return s;
+}
+
+void keep(RoutineBase r)
+{
+    std::vector<RoutineBase> &bg = state().background;
+    std::erase_if(bg, [](const RoutineBase &x) { return x.done(); });
+    if (!r.done())
+        bg.push_back(std::move(r));
 }
 
 QString fallbackFolder()
@@ -34,7 +58,10 @@ QString fallbackFolder()
 void useFiles(const QString &why)
 {
     qWarning("secrets: no keychain (%s); secrets are kept in a file only this user can read", qPrintable(why));
-    state().store = SecretStore::Files(fallbackFolder());
+    State &s = state();
+    if (s.store)
+        s.retired.push_back(std::move(s.store));
+    s.store = SecretStore::Files(fallbackFolder());
 }
 
 // The keychain when one answers, else the files. Without a session bus there is no Secret
@@ -52,29 +79,6 @@ SecretStore &store()
     return *s.store;
 }
 
-std::optional<QString> read(const QString &name)
-{
-    bool failed = false;
-    std::optional<QString> value = store().Read(name, &failed);
-    if (failed && store().IsKeychain()) {
-        useFiles(store().LastError());
-        value = store().Read(name, &failed);
-    }
-    return value;
-}
-
-bool write(const QString &name, const QString &value)
-{
-    if (store().Write(name, value))
-        return true;
-    if (!store().IsKeychain()) {
-        qWarning("secrets: %s not kept: %s", qPrintable(name), qPrintable(store().LastError()));
-        return false;
-    }
-    useFiles(store().LastError());
-    return store().Write(name, value);
-}
-
 void tellIfInFile()
 {
     State &s = state();
@@ -86,43 +90,178 @@ void tellIfInFile()
         s.notice();
 }
 
-// A token an older version kept in the preferences moves into the store, once.
+// A keychain that fails is given up for the files, once, and the question asked again there.
+Routine<SecretAnswer> read(QString name)
+{
+    const bool keychain = store().IsKeychain();
+    SecretAnswer answer = co_await store().Read(name);
+    if (!answer.ok && keychain) {
+        // Another question may have given the keychain up meanwhile.
+        if (store().IsKeychain())
+            useFiles(answer.error);
+        answer = co_await store().Read(name);
+    }
+    co_return answer;
+}
+
+// An empty value is no secret: it is removed.
+Routine<SecretAnswer> put(const QString &name, const QString &value)
+{
+    return value.isEmpty() ? store().Remove(name) : store().Write(name, value);
+}
+
+Routine<bool> write(QString name, QString value)
+{
+    const bool keychain = store().IsKeychain();
+    SecretAnswer answer = co_await put(name, value);
+    if (!answer.ok && keychain) {
+        if (store().IsKeychain())
+            useFiles(answer.error);
+        answer = co_await put(name, value);
+    }
+    if (!answer.ok)
+        qWarning("secrets: %s not kept: %s", qPrintable(name), qPrintable(answer.error));
+    else if (!value.isEmpty())
+        tellIfInFile();
+    co_return answer.ok;
+}
+
+// What an older version kept in the preferences: the token in clear, the mail password under
+// the old cipher. Taken into memory at once, into the store, and out of the preferences once
+// the store has it.
+Routine<> moveOne(QString prefsKey, QString stored, QString name, QString value)
+{
+    const bool kept = co_await write(name, value);
+    state().moving.removeAll(prefsKey);
+    // Only if the preference still holds what was moved.
+    if (kept && Preferences::GetString(prefsKey) == stored) {
+        Preferences::DeleteKey(prefsKey);
+        Preferences::Save();
+    }
+}
+
+void startMove(const QString &prefsKey, const QString &stored, const QString &name, const QString &value)
+{
+    State &s = state();
+    if (s.moving.contains(prefsKey))
+        return;
+    s.moving.append(prefsKey);
+    keep(moveOne(prefsKey, stored, name, value));
+}
+
 void moveFromPreferences()
 {
-    const QString old = Preferences::GetString(DF::PREFS_KEY_API_TOKEN);
-    if (old.isEmpty())
+    State &s = state();
+    const QString token = Preferences::GetString(DF::PREFS_KEY_API_TOKEN);
+    if (!token.isEmpty()) {
+        s.token = token;
+        s.tokenSet = true;
+        startMove(DF::PREFS_KEY_API_TOKEN, token, Secrets::ApiTokenName, token);
+    }
+    const QString cipher = Preferences::GetString(DF::PREFS_KEY_USER_PW);
+    if (cipher.isEmpty())
         return;
-    if (!write(Secrets::ApiTokenName, old))
-        return; // stays where it is until a store takes it
-    state().token = old;
-    Preferences::DeleteKey(DF::PREFS_KEY_API_TOKEN);
-    Preferences::Save();
-    tellIfInFile();
+    // One the cipher cannot read stays where it is: nothing to move, nothing thrown away.
+    const std::optional<QString> password = AesCrypto::TryDecrypt(cipher, AesCrypto::DefaultIv(), AesCrypto::DefaultKey());
+    if (!password || password->isEmpty())
+        return;
+    s.mailPassword = *password;
+    s.passwordSet = true;
+    startMove(DF::PREFS_KEY_USER_PW, cipher, Secrets::MailPasswordName, *password);
 }
+
+Routine<> load()
+{
+    State &s = state();
+    s.loading = true;
+    s.tokenSet = s.passwordSet = false;
+    const SecretAnswer token = co_await read(Secrets::ApiTokenName);
+    const SecretAnswer password = co_await read(Secrets::MailPasswordName);
+    // A value set meanwhile is newer than what the store held.
+    if (!s.tokenSet)
+        s.token = token.value.value_or(QString());
+    if (!s.passwordSet)
+        s.mailPassword = password.value.value_or(QString());
+    s.loaded = true;
+    s.loading = false;
+    moveFromPreferences();
+}
+}
+
+Routine<> Secrets::Load()
+{
+    State &s = state();
+    if (s.loaded) {
+        moveFromPreferences();
+        co_return;
+    }
+    if (!s.loading) {
+        co_await load();
+        co_return;
+    }
+    // Another caller started it; a keychain that never answers ends it by its own time-out.
+    const auto settled = [] { return !state().loading; };
+    co_await waitUntil(settled);
+}
+
+bool Secrets::Loaded()
+{
+    return state().loaded;
 }
 
 QString Secrets::ApiToken()
 {
     State &s = state();
+    if (!s.loaded && !s.loading)
+        keep(Load());
     moveFromPreferences();
-    if (!s.token)
-        s.token = read(ApiTokenName).value_or(QString());
-    return *s.token;
+    return s.token;
 }
 
-bool Secrets::SetApiToken(const QString &token)
+Routine<bool> Secrets::SetApiToken(QString token)
 {
     State &s = state();
     s.token = token;
+    s.tokenSet = true;
     // Nothing older may come back from the preferences over it.
     if (Preferences::HasKey(DF::PREFS_KEY_API_TOKEN)) {
         Preferences::DeleteKey(DF::PREFS_KEY_API_TOKEN);
         Preferences::Save();
     }
-    const bool kept = token.isEmpty() ? store().Remove(ApiTokenName) : write(ApiTokenName, token);
-    if (kept && !token.isEmpty())
-        tellIfInFile();
-    return kept;
+    co_return co_await write(ApiTokenName, token);
+}
+
+void Secrets::ForgetApiToken()
+{
+    keep(SetApiToken(QString()));
+}
+
+QString Secrets::MailPassword()
+{
+    State &s = state();
+    if (!s.loaded && !s.loading)
+        keep(Load());
+    moveFromPreferences();
+    return s.mailPassword;
+}
+
+Routine<bool> Secrets::SetMailPassword(QString password)
+{
+    State &s = state();
+    s.mailPassword = password;
+    s.passwordSet = true;
+    // Nothing older may come back from the preferences over it (the key stays, empty, as the
+    // account's other emptied keys do).
+    if (!Preferences::GetString(DF::PREFS_KEY_USER_PW).isEmpty()) {
+        Preferences::SetString(DF::PREFS_KEY_USER_PW, QString());
+        Preferences::Save();
+    }
+    co_return co_await write(MailPasswordName, password);
+}
+
+void Secrets::ForgetMailPassword()
+{
+    keep(SetMailPassword(QString()));
 }
 
 bool Secrets::KeptInFile()
@@ -138,8 +277,14 @@ void Secrets::SetFileNotice(std::function<void()> notice)
 void Secrets::UseStore(std::unique_ptr<SecretStore> store)
 {
     State &s = state();
+    s.background.clear();
+    s.retired.clear();
     s.store = std::move(store);
-    s.token.reset();
+    s.token.clear();
+    s.mailPassword.clear();
+    s.loaded = false;
+    s.loading = false;
+    s.moving.clear();
 }
 
 void Secrets::SetFallbackFolder(const QString &folder)
