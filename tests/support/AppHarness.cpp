@@ -12,6 +12,7 @@
 #include "api/NetworkManager.h"
 #include "chrome/SafeAreaPlugin.h"
 #include "frame/FrameDriver.h"
+#include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,12 @@ void AppHarness::setUp(QSize windowSize)
 
 void AppHarness::tearDown()
 {
+    // The screens go while their application still runs: what they stop on the way out
+    // (socket and decoder threads handing work to the main thread) still finds its driver.
+    if (m_screens)
+        for (QQuickItem *child : m_screens->childItems())
+            if (auto *scene = qobject_cast<SceneBase *>(child))
+                delete scene;
     // The dialogs go with their manager, before the window they are drawn in; the frame
     // driver goes last, with every routine and queued action of this app.
     m_app.reset();

@@ -26,8 +26,8 @@ public:
     // A new application object and a new window with the UI canvas and the screen layer;
     // navigation starts empty.
     void setUp(QSize windowSize = {450, 975});
-    // Ends the application object (its controllers, dialogs and queued frame work), then the
-    // window with the screens.
+    // Deletes the screens, then ends the application object (its controllers, dialogs and
+    // queued frame work), then the window.
     void tearDown();
     // A whole app's end: the named screens go first while the window still renders (so their
     // pictures' textures are freed by a frame), then the application object, the settings
