@@ -68,12 +68,18 @@ test('limits on what one client holds', async (t) => {
   });
 
   await t.test('connections past the cap are dropped, and the arcade still serves', async () => {
-    // Counted where the cap is kept: what the listener took and what it dropped. On a loaded
-    // machine a connect may not have reached it yet when the wait ends; the cap holds for those
-    // that did.
+    // Counted where the cap is kept: how many the listener held at once and how many it dropped.
+    // On a loaded machine a handshake can outlast its time-out, which frees a place for a later
+    // connect, and a connect may not have reached the listener when the wait ends.
     let taken = 0;
+    let held = 0;
+    let mostHeld = 0;
     let dropped = 0;
-    const onConnection = () => { taken++; };
+    const onConnection = (socket) => {
+      taken++;
+      mostHeld = Math.max(mostHeld, ++held);
+      socket.on('close', () => { held--; });
+    };
     const onDrop = () => { dropped++; };
     arcade.server.on('connection', onConnection);
     arcade.server.on('drop', onDrop);
@@ -87,9 +93,9 @@ test('limits on what one client holds', async (t) => {
     while (taken + dropped < 40 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
     arcade.server.off('connection', onConnection);
     arcade.server.off('drop', onDrop);
-    assert.ok(taken <= 20, `${taken} connections held (cap 20)`);
+    assert.ok(mostHeld <= 20, `${mostHeld} connections held at once (cap 20)`);
     assert.ok(taken + dropped >= 30, `only ${taken + dropped} of 40 reached the listener in 30 s`);
-    assert.ok(dropped >= taken + dropped - 20, `${dropped} dropped of ${taken + dropped}`);
+    assert.ok(dropped > 0, `none dropped of ${taken + dropped}`);
     for (const s of sockets) s.destroy();
     await new Promise((r) => setTimeout(r, 300));
     const status = await new Promise((resolve, reject) => {
