@@ -21,6 +21,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+// The arcade drops the claw on its own clock once the last step ends. The cases that look at the
+// claw and the phase right after that step give the drop seconds, so a loaded machine's late look
+// still finds it dropping rather than over.
+constexpr int kSlowDropMs = 5000;
+
 class TstCraneArcade : public QObject
 {
     Q_OBJECT
@@ -185,7 +190,7 @@ private Q_SLOTS:
 
     void twoSteps()
     {
-        begin(102, {{QStringLiteral("win_chance"), 0}, {QStringLiteral("drop_ms"), 300}});
+        begin(102, {{QStringLiteral("win_chance"), 0}, {QStringLiteral("drop_ms"), kSlowDropMs}});
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(v->set->objectName(), QStringLiteral("normalControls"));
@@ -214,7 +219,7 @@ private Q_SLOTS:
 
     void threeSteps()
     {
-        begin(104, {{QStringLiteral("win_chance"), 0}, {QStringLiteral("drop_ms"), 300}});
+        begin(104, {{QStringLiteral("win_chance"), 0}, {QStringLiteral("drop_ms"), kSlowDropMs}});
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(v->set->objectName(), QStringLiteral("tripleControls"));

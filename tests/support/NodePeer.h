@@ -21,8 +21,9 @@ public:
     NodePeer &operator=(const NodePeer &) = delete;
     ~NodePeer();
 
-    // `script` absolute or relative to the project root. Waits (bounded) for the ready line.
-    bool start(const QString &script, const QStringList &args, QString *error, int timeoutMs = 30000);
+    // `script` absolute or relative to the project root. Waits (bounded) for the ready line: the
+    // arcade makes two RSA keys at its first start, which took over 30 s at load 96 on 15 cores.
+    bool start(const QString &script, const QStringList &args, QString *error, int timeoutMs = 90000);
     // The local arcade (arcade/main.js) on a port of the system's choosing, writing its
     // settings.json into `dataDir`.
     bool startArcade(const QString &dataDir, QString *error);

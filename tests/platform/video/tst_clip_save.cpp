@@ -50,6 +50,9 @@ QList<QByteArray> decodeFile(const QString &path, const QString &format, int wid
     QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("quiet")};
     if (!format.isEmpty())
         args << QStringLiteral("-f") << format;
+    // One decoding thread: how a damaged picture is concealed with frame threads depends on the
+    // threads' timing, so two decodes of the same bytes differed on a loaded machine.
+    args << QStringLiteral("-threads") << QStringLiteral("1");
     args << QStringLiteral("-i") << path << QStringLiteral("-fps_mode") << QStringLiteral("passthrough") << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
          << QStringLiteral("yuv420p") << QStringLiteral("-");
     QProcess p;
