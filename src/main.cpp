@@ -6,6 +6,7 @@
 #include "frame/AppEngine.h"
 #include "dialogs/StoreSave.h"
 #include "platform/secrets/SecretStore.h"
+#include "frame/App.h"
 #include "frame/FrameDriver.h"
 #include "frame/Initializer.h"
 #include "account/TokenCheck.h"
@@ -59,6 +60,9 @@ int main(int argc, char *argv[])
         qputenv("QML_NO_TOUCH_COMPRESSION", "1");
     WebEngineSetup::InitializeBeforeApp();
     QGuiApplication app(argc, argv);
+    // Owns the controllers (scene manager, dialogs, requests, the frame driver, …); declared
+    // before the engine, so the screens go first and the controllers after them.
+    App application;
     QCoreApplication::setOrganizationName(QStringLiteral("Catchova"));
     QCoreApplication::setApplicationName(QStringLiteral("Catchova"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CATCHOVA_VERSION));

@@ -1,6 +1,7 @@
 #include "account/TokenCheck.h"
 
 #include "api/ApiCalls.h"
+#include "frame/App.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
 #include "dialogs/DialogManager.h"
@@ -34,9 +35,8 @@ bool TokenCheck::IsGatedTarget(const QString &sceneName)
 
 TokenCheck *TokenCheck::Instance()
 {
-    // Never destroyed: a check still waiting at exit must not outlive the frame loop's statics.
-    static TokenCheck *instance = new TokenCheck;
-    return instance;
+    // Goes with its App before the App's frame driver, so a check still waiting is cancelled.
+    return &App::current()->get<TokenCheck>([] { return new TokenCheck; });
 }
 
 void TokenCheck::Install()

@@ -1,5 +1,6 @@
 #include "api/ImageDownloader.h"
 
+#include "frame/App.h"
 #include "platform/tls/TlsTrust.h"
 
 #include <QBuffer>
@@ -8,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -15,7 +17,15 @@
 #include <algorithm>
 
 namespace {
-ImageDownloader *g_instance = nullptr;
+// The current application's downloader: the first one alive, or one it made.
+struct DownloaderSlot {
+    QPointer<ImageDownloader> first;
+    std::unique_ptr<ImageDownloader> own;
+};
+DownloaderSlot &slot()
+{
+    return App::current()->get<DownloaderSlot>();
+}
 constexpr char kTimedOut[] = "catchovaTimedOut";
 
 // The reply carries an HTTP answer whose body is whole (an error status is still an answer).
@@ -46,14 +56,12 @@ ImageDownloader::ImageDownloader(const QString &cacheFolder, QObject *parent)
     TlsTrust::acceptExtraCa(m_network);
     // Decoding is short work; two threads keep the cores free for the scene and the video.
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
-    if (!g_instance)
-        g_instance = this;
+    if (DownloaderSlot &s = slot(); !s.first)
+        s.first = this;
 }
 
 ImageDownloader::~ImageDownloader()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
     m_pool.clear();
     m_pool.waitForDone();
     for (Job *job : std::as_const(m_jobs)) {
@@ -69,14 +77,15 @@ ImageDownloader::~ImageDownloader()
 
 ImageDownloader *ImageDownloader::Instance()
 {
-    if (!g_instance)
-        new ImageDownloader(QString(), QCoreApplication::instance());
-    return g_instance;
+    DownloaderSlot &s = slot();
+    if (!s.first)
+        s.own.reset(new ImageDownloader(QString()));
+    return s.first;
 }
 
 bool ImageDownloader::HasInstance()
 {
-    return g_instance != nullptr;
+    return !slot().first.isNull();
 }
 
 bool ImageDownloader::IsBogus(const QImage &image)

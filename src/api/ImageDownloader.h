@@ -54,7 +54,8 @@ public:
     explicit ImageDownloader(const QString &cacheFolder = {}, QObject *parent = nullptr);
     ~ImageDownloader() override;
 
-    // The app's downloader (the first one alive; one on the default folder when none is).
+    // The current application's downloader (frame/App): the first one alive, else one on the
+    // default folder that the App owns.
     static ImageDownloader *Instance();
     static bool HasInstance();
 

@@ -1,7 +1,8 @@
 #include "catalogue/SelectPrizeData.h"
 
+#include "frame/App.h"
+
 SelectPrizeData &SelectPrizeData::Instance()
 {
-    static SelectPrizeData instance;
-    return instance;
+    return App::current()->get<SelectPrizeData>();
 }

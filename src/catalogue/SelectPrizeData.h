@@ -1,6 +1,6 @@
 #pragma once
 // The catalogue entry chosen last, handed to the play screen. Replaced on every accepted tap
-// on a tile; nothing clears it.
+// on a tile; nothing clears it. One per application object (frame/App).
 #include "api/records/CatalogueRecords.h"
 
 class SelectPrizeData

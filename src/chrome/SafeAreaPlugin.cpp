@@ -1,11 +1,12 @@
 #include "chrome/SafeAreaPlugin.h"
 
+#include "frame/App.h"
+
 #include <QStringList>
 
 SafeAreaPlugin *SafeAreaPlugin::Instance()
 {
-    static SafeAreaPlugin *instance = new SafeAreaPlugin;
-    return instance;
+    return &App::current()->get<SafeAreaPlugin>([] { return new SafeAreaPlugin; });
 }
 
 QRectF SafeAreaPlugin::GetSafeArea(const QSizeF &screen) const

@@ -1,5 +1,7 @@
 #include "frame/FrameDriver.h"
 
+#include "frame/App.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -47,8 +49,7 @@ thread_local bool t_batchHeld = false;
 
 FrameDriver &FrameDriver::instance()
 {
-    static FrameDriver *driver = new FrameDriver; // lives for the whole process
-    return *driver;
+    return App::current()->frameDriver();
 }
 
 FrameDriver::FrameDriver()
@@ -338,7 +339,9 @@ void FrameDriver::shutdown()
 
 int FrameDriver::addFrameCallback(std::function<void()> cb, int order)
 {
-    const int id = m_nextCallbackId++;
+    // Unique across drivers: an object that outlived its App never removes another's callback.
+    static std::atomic<int> nextId{1};
+    const int id = nextId.fetch_add(1);
     m_callbacks[id] = {order, std::move(cb)};
     return id;
 }
@@ -348,22 +351,3 @@ void FrameDriver::removeFrameCallback(int id)
     m_callbacks.erase(id);
 }
 
-void FrameDriver::resetForTests()
-{
-    stopAuto();
-    m_waiters.clear();
-    destroyRetired();
-    m_callbacks.clear();
-    {
-        std::lock_guard lock(m_mutex);
-        m_queue.clear();
-        m_taken.clear();
-        m_queued.store(0);
-        m_shutdown = false;
-        m_wakePending = false; // an event posted to an application that is gone never comes
-        m_lingering = false;
-    }
-    m_time = m_realtime = m_delta = 0;
-    m_timeScale = 1.0;
-    m_frame = 0;
-}

@@ -26,6 +26,7 @@
 class FrameDriver : public QObject
 {
 public:
+    // The current application's driver (frame/App owns it).
     static FrameDriver &instance();
 
     // Automatic frames from a precise timer (the app). Manual mode is the default.
@@ -82,13 +83,11 @@ public:
     // Takes cancelled routines and destroys them outside of any routine's own frame.
     void retire(std::vector<RoutineBase> routines);
 
-    // Test support: forget every waiter, callback and queued action and restart time.
-    void resetForTests();
-
 protected:
     bool event(QEvent *e) override;
 
 private:
+    friend class App;
     FrameDriver();
     void onTimer();
     // Caller holds m_mutex: makes sure an event that drains the queue is on its way.
@@ -122,7 +121,6 @@ private:
     std::vector<Waiter> m_waiters;
     std::vector<RoutineBase> m_retired;
     std::map<int, std::pair<int, std::function<void()>>> m_callbacks; // id -> (order, cb)
-    int m_nextCallbackId = 1;
 
     std::mutex m_mutex;
     std::condition_variable m_cv;

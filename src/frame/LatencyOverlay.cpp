@@ -1,21 +1,34 @@
 #include "frame/LatencyOverlay.h"
 
+#include "frame/App.h"
+#include "frame/AppEngine.h"
+
 #include <QQmlEngine>
+
+namespace {
+LatencyOverlay *ofEngine(QQmlEngine *engine)
+{
+    return engine->findChild<LatencyOverlay *>(QString(), Qt::FindDirectChildrenOnly);
+}
+}
 
 LatencyOverlay *LatencyOverlay::instance()
 {
-    static LatencyOverlay *one = [] {
-        auto *o = new LatencyOverlay;
-        // Shared by every engine of the process; none of them owns it.
-        QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
-        return o;
-    }();
-    return one;
+    // The switch belongs to the engine the screens are in, as QML sees it; with no engine yet,
+    // to the current application object.
+    if (QQmlEngine *engine = AppEngine::engine())
+        return create(engine, engine);
+    return &App::current()->get<LatencyOverlay>([] { return new LatencyOverlay; });
 }
 
-LatencyOverlay *LatencyOverlay::create(QQmlEngine *, QJSEngine *)
+LatencyOverlay *LatencyOverlay::create(QQmlEngine *engine, QJSEngine *)
 {
-    return instance();
+    if (LatencyOverlay *found = ofEngine(engine))
+        return found;
+    auto *o = new LatencyOverlay;
+    o->setParent(engine); // the engine's; it goes with the engine
+    QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
+    return o;
 }
 
 void LatencyOverlay::setEnabled(bool on)

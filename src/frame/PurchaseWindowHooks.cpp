@@ -1,9 +1,10 @@
 #include "frame/PurchaseWindowHooks.h"
 
+#include "frame/App.h"
+
 PurchaseWindowHooks &PurchaseWindowHooks::Instance()
 {
-    static PurchaseWindowHooks hooks;
-    return hooks;
+    return App::current()->get<PurchaseWindowHooks>();
 }
 
 void PurchaseWindowHooks::Set(QObject *owner, std::function<void()> onVisibledWindow, std::function<void()> onClosedWindow)

@@ -1,42 +1,35 @@
 #pragma once
-// One long-lived instance per controller type, created on first use.
+// One long-lived instance per controller type in each application object (frame/App), created
+// on first use and deleted with its App.
 //
-// The first object of T that comes to life is the instance; any later one deletes itself.
-// Instance() with none alive loads "<app>/Singletons/<T>.qml" (then "Singletons/<T>.qml")
+// The first object of T that comes to life in an App is its instance; any later one deletes
+// itself. Instance() with none alive loads "<app>/Singletons/<T>.qml" (then "Singletons/<T>.qml")
 // so a build can configure the controller in an asset, else makes a bare T.
+#include "frame/App.h"
 #include "frame/ComponentLoader.h"
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
-#include <algorithm>
-#include <vector>
+#include <memory>
 
 namespace SingletonAssets {
 inline QString folder() { return QStringLiteral("Catchova/Singletons/"); }
 }
 
 template <class T>
-class SingletonComponent
+class SingletonComponent : public SingletonBase
 {
 public:
     bool IsDuplicate() const { return m_isDuplicate; }
+    // The current App's instance.
     static T *Instance()
     {
-        if (!s_instance && s_first)
-            s_instance = static_cast<T *>(s_first);
-        if (s_instance)
-            return s_instance;
-        auto &live = liveObjects();
-        auto it = std::find_if(live.begin(), live.end(), [](SingletonComponent *o) { return !o->m_isDuplicate; });
-        if (it != live.end()) {
-            s_first = *it;
-            s_instance = static_cast<T *>(*it);
-            return s_instance;
-        }
+        App *app = App::current();
+        if (SingletonBase *found = app->singleton(key()))
+            return fromBase(found);
         const QString name = QString::fromLatin1(T::staticMetaObject.className());
         T *created = nullptr;
         const QString paths[] = {SingletonAssets::folder() + name + QStringLiteral(".qml"),
@@ -50,26 +43,23 @@ public:
             QQmlEngine::setObjectOwnership(created, QQmlEngine::CppOwnership);
         }
         created->setObjectName(name);
-        return Instance();
+        return fromBase(app->singleton(key()));
     }
 
-    static bool HasInstance() { return s_first != nullptr; }
+    static bool HasInstance() { return App::current()->hasSingleton(key()); }
 
 protected:
     SingletonComponent()
     {
-        // T is not constructed yet: remember the base, cast once it is complete.
-        liveObjects().push_back(this);
-        if (!s_first) {
-            s_first = this;
-        } else {
+        // T is not constructed yet: the App keeps the base and casts once it is asked.
+        m_app = App::current();
+        if (!m_app->enlist(key(), this, &destroy)) {
             // A second controller of the same kind: it removes itself once constructed.
             m_isDuplicate = true;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [this] {
-                    auto &live = liveObjects();
-                    if (std::find(live.begin(), live.end(), this) != live.end()) // not deleted meanwhile
+                [this, alive = std::weak_ptr<void>(m_alive)] {
+                    if (!alive.expired()) // not deleted meanwhile
                         static_cast<T *>(this)->deleteLater();
                 },
                 Qt::QueuedConnection);
@@ -77,21 +67,17 @@ protected:
     }
     ~SingletonComponent()
     {
-        auto &live = liveObjects();
-        live.erase(std::remove(live.begin(), live.end(), this), live.end());
-        if (s_first == this) {
-            s_first = nullptr;
-            s_instance = nullptr;
-        }
+        if (m_app)
+            m_app->discharge(key(), this);
     }
 
 private:
-    bool m_isDuplicate = false;
-    static std::vector<SingletonComponent *> &liveObjects()
+    static const void *key()
     {
-        static std::vector<SingletonComponent *> objects;
-        return objects;
+        static const char one = 0; // one per T
+        return &one;
     }
-    static inline T *s_instance = nullptr;
-    static inline SingletonComponent *s_first = nullptr;
+    static T *fromBase(SingletonBase *b) { return b ? static_cast<T *>(static_cast<SingletonComponent *>(b)) : nullptr; }
+    static void destroy(SingletonBase *b) { delete fromBase(b); }
+    std::shared_ptr<void> m_alive = std::make_shared<char>(0);
 };

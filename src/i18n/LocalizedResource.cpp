@@ -19,8 +19,7 @@ QString languageCode()
 
 LocalizedResource &LocalizedResource::Instance()
 {
-    static LocalizedResource instance;
-    return instance;
+    return App::current()->get<LocalizedResource>([] { return new LocalizedResource; });
 }
 
 QString LocalizedResource::ResourcesDir() const

@@ -13,7 +13,7 @@
 class LocalizedResource
 {
 public:
-    // Created on first use, lives for the process.
+    // Created on first use, one per application object (frame/App).
     static LocalizedResource &Instance();
 
     // "<app>/<language code>" of the stored language, e.g. "Catchova/ja".

@@ -4,6 +4,7 @@
 #include "api/NetworkManager.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
+#include "frame/App.h"
 #include "frame/NavigationHooks.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
@@ -13,10 +14,13 @@
 #include <QColor>
 
 namespace {
+// The current application's checks (frame/App); they go with it.
+struct Checks {
+    RoutineOwner owner;
+};
 RoutineOwner &checks()
 {
-    static RoutineOwner owner;
-    return owner;
+    return App::current()->get<Checks>().owner;
 }
 
 void showIndicator()

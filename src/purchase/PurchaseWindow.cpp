@@ -3,6 +3,7 @@
 #include "analytics/FirebaseAnalyticsUtil.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
+#include "frame/App.h"
 #include "frame/ComponentLoader.h"
 #include "frame/DF.h"
 #include "frame/DfWWWPath.h"
@@ -14,10 +15,13 @@
 #include "storage/Preferences.h"
 
 namespace {
+// The current application's window; the window itself lives in the plug-in holder.
+struct WindowSlot {
+    QPointer<PurchaseWindow> window;
+};
 QPointer<PurchaseWindow> &instance()
 {
-    static QPointer<PurchaseWindow> window;
-    return window;
+    return App::current()->get<WindowSlot>().window;
 }
 }
 

@@ -5,6 +5,7 @@
 #include "chrome/Footer.h"
 #include "dialogs/DialogManager.h"
 #include "dialogs/MultiButtonDialog.h"
+#include "frame/App.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/NavigationHooks.h"
@@ -15,33 +16,17 @@
 
 #include <QPointer>
 
-namespace {
-TapjoyUtil *&instance()
-{
-    static TapjoyUtil *util = nullptr;
-    return util;
-}
-}
-
 TapjoyUtil *TapjoyUtil::Instance()
 {
-    if (!instance())
-        instance() = new TapjoyUtil;
-    return instance();
-}
-
-void TapjoyUtil::Release()
-{
-    delete instance();
-    instance() = nullptr;
+    return &App::current()->get<TapjoyUtil>([] { return new TapjoyUtil; });
 }
 
 TapjoyUtil::TapjoyUtil() : m_offerwall(IOfferwall::Create())
 {
     Handlers();
-    AuthUserIdHash::Instance()->OnOfferwallUserId = [](const QString &hash) {
-        if (instance())
-            instance()->setUserId(hash);
+    AuthUserIdHash::Instance()->OnOfferwallUserId = [self = QPointer<TapjoyUtil>(this)](const QString &hash) {
+        if (self)
+            self->setUserId(hash);
     };
     // Connecting is the SDK's own configuration; the app connects once at start.
     m_offerwall->Connect();

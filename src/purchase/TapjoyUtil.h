@@ -16,9 +16,8 @@ class TapjoyUtil : public QObject
 public:
     static constexpr int MAX_RETRY_COUNT = 3;
 
+    // The current application's (frame/App), made on first use.
     static TapjoyUtil *Instance();
-    // Forgets the instance and its binding (tests start each case afresh).
-    static void Release();
 
     // After every login: fetches the user id, which reaches the offerwall through setUserId.
     void InitTapjoySDK();

@@ -52,6 +52,14 @@ SoundManager::SoundManager()
 SoundManager::~SoundManager()
 {
     FrameDriver::instance().removeFrameCallback(m_frameCallback);
+    // Qt 6.4's GStreamer player can crash while it is destroyed (a pad removed during its own
+    // destructor), so the output stays, silent, for the rest of the process, as it did when
+    // this manager lived as long as the process.
+    if (m_backend) {
+        m_backend->StopMusic();
+        static auto *kept = new std::vector<std::unique_ptr<ISoundBackend>>;
+        kept->push_back(std::move(m_backend));
+    }
 }
 
 void SoundManager::LoadClips()

@@ -1,5 +1,7 @@
 #include "startup/SignInServices.h"
 
+#include "frame/App.h"
+
 #include "platform/signin/SandboxAppleSignIn.h"
 #include "platform/signin/SandboxFacebookLogin.h"
 #include "platform/signin/SandboxLineLogin.h"
@@ -9,8 +11,7 @@
 
 SignInServices &SignInServices::Instance()
 {
-    static SignInServices services;
-    return services;
+    return App::current()->get<SignInServices>();
 }
 
 void SignInServices::InstallSandbox(QObject *owner, SignInUrlOpener opener)
@@ -21,7 +22,11 @@ void SignInServices::InstallSandbox(QObject *owner, SignInUrlOpener opener)
     s.facebook = new SandboxFacebookLogin(config, owner);
     s.line = new SandboxLineLogin(config, owner);
     s.apple = AppleSignIn::IsSupported() ? new SandboxAppleSignIn(config, owner) : nullptr;
-    QObject::connect(owner, &QObject::destroyed, [] { Clear(); });
+    // Only these bindings: the application may have been replaced before their owner went.
+    QObject::connect(owner, &QObject::destroyed, [line = s.line] {
+        if (Instance().line == line)
+            Clear();
+    });
 }
 
 void SignInServices::Clear()

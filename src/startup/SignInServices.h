@@ -1,6 +1,7 @@
 #pragma once
-// The sign-in services the splash and the login screen use, bound once at start-up. A missing
-// service is one the platform does not offer (Sign in with Apple outside Apple's platforms).
+// The sign-in services the splash and the login screen use, bound once at start-up (one set per
+// application object, frame/App). A missing service is one the platform does not offer (Sign in
+// with Apple outside Apple's platforms).
 #include "platform/signin/AppleSignIn.h"
 #include "platform/signin/FacebookLogin.h"
 #include "platform/signin/LineLogin.h"

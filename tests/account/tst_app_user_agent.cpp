@@ -1,6 +1,7 @@
 // The user-agent string and install id, the sign-in flag's profile records, and the
 // user-id hash hand-over.
 #include "analytics/Analytics.h"
+#include "frame/App.h"
 #include "platform/secrets/SecretStore.h"
 #include "account/AppUserAgent.h"
 #include "account/AuthUserIdHash.h"
@@ -47,15 +48,9 @@ private Q_SLOTS:
             Preferences::DeleteKey(k);
         Secrets::ForgetApiToken();
         Analytics::ClearRecorded();
-        FrameDriver::instance().resetForTests();
+        app = std::make_unique<App>();
     }
-    void cleanup()
-    {
-        for (auto *o : {static_cast<QObject *>(AppUserAgent::HasInstance() ? AppUserAgent::Instance() : nullptr),
-                        static_cast<QObject *>(AuthUserIdHash::HasInstance() ? AuthUserIdHash::Instance() : nullptr),
-                        static_cast<QObject *>(Environment::HasInstance() ? Environment::Instance() : nullptr)})
-            delete o;
-    }
+    void cleanup() { app.reset(); }
 
     void userAgentFormat()
     {
@@ -255,6 +250,9 @@ private Q_SLOTS:
         ReproUtil::BeforeEvent = nullptr;
         AppUserAgent::Instance()->SetIsLogin(false);
     }
+
+private:
+    std::unique_ptr<App> app; // a fresh application per test
 };
 
 QTEST_GUILESS_MAIN(TstAppUserAgent)

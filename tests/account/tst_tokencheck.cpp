@@ -71,11 +71,9 @@ private Q_SLOTS:
     void cleanup()
     {
         TokenCheck::Instance()->Routines().stopAll();
-        delete NetworkManager::Instance();
-        server.reset();
         Environment::SetSettingsOverride({});
-        delete Environment::Instance();
         h.tearDown();
+        server.reset();
     }
 
     void publicWebPagesOpenWithoutCheck_data()

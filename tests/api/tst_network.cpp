@@ -68,10 +68,9 @@ private Q_SLOTS:
     void cleanup()
     {
         delete net;
-        server.reset();
         Environment::SetSettingsOverride({});
-        delete Environment::Instance();
         h.tearDown();
+        server.reset();
     }
 
     void successGivesTheRecord()

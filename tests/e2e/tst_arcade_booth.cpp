@@ -44,7 +44,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
         h.tearDown();
     }

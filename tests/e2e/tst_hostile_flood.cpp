@@ -130,7 +130,6 @@ private Q_SLOTS:
     void cleanup()
     {
         control.reset();
-        delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
         h.tearDown();
     }

@@ -1,6 +1,7 @@
 // The app's start scene, headless: boot screen, then the splash, with nothing stepped by hand
 // beyond virtual frames.
 #include "AppHarness.h"
+#include "frame/App.h"
 #include "frame/FrameDriver.h"
 #include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
@@ -18,7 +19,7 @@ private Q_SLOTS:
     void bootHandsOverToTheSplash()
     {
         QQmlEngine *engine = AppHarness::engine();
-        FrameDriver::instance().resetForTests();
+        App app;
         QQmlComponent main(engine, QUrl(QStringLiteral("qrc:/Catchova/Main.qml")));
         std::unique_ptr<QObject> root(main.create());
         QVERIFY2(root, qPrintable(main.errorString()));
@@ -49,8 +50,6 @@ private Q_SLOTS:
         const QImage splash = window->grabWindow();
         const QColor corner = splash.pixelColor(2, 2);
         QVERIFY2(corner.red() > 200 && corner.green() < 120, qPrintable(corner.name()));
-
-        delete sm;
     }
 };
 

@@ -1,5 +1,8 @@
-// Settings assets, constants, singletons and the tolerant JSON readers.
+// Settings assets, constants, singletons, the application object and the tolerant JSON readers.
 #include "AppHarness.h"
+#include "frame/App.h"
+#include "frame/FrameDriver.h"
+#include "frame/Routine.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/JsonRecord.h"
@@ -8,6 +11,7 @@
 #include "frame/SingletonComponent.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +19,36 @@
 class BareController : public QObject, public SingletonComponent<BareController>
 {
     Q_OBJECT
+};
+
+// Notes, as it goes, which frame driver it had and what else of its App was still there.
+class WitnessController : public QObject, public SingletonComponent<WitnessController>
+{
+    Q_OBJECT
+public:
+    ~WitnessController() override
+    {
+        if (seen) {
+            seen->driver = &FrameDriver::instance();
+            seen->bareStillThere = BareController::HasInstance();
+        }
+    }
+    struct Seen {
+        FrameDriver *driver = nullptr;
+        bool bareStillThere = false;
+    };
+    Seen *seen = nullptr;
+};
+
+struct Counted {
+    explicit Counted(QList<int> *ends, int n) : ends(ends), n(n) {}
+    ~Counted() { ends->append(n); }
+    QList<int> *ends;
+    int n;
+};
+template <int N>
+struct CountedAs : Counted {
+    using Counted::Counted;
 };
 
 class ConfiguredController : public QObject, public SingletonComponent<ConfiguredController>
@@ -62,6 +96,7 @@ class TstEnvironment : public QObject
 {
     Q_OBJECT
     AppHarness h;
+    std::unique_ptr<App> app; // a fresh application per test
 
 private Q_SLOTS:
     void initTestCase()
@@ -69,11 +104,74 @@ private Q_SLOTS:
         AppHarness::engine();
         qmlRegisterType<ConfiguredController>("CatchovaTest", 1, 0, "ConfiguredController");
     }
+    void init() { app = std::make_unique<App>(); }
     void cleanup()
     {
         Environment::SetSettingsOverride({});
-        if (Environment::HasInstance())
-            delete Environment::Instance();
+        app.reset();
+    }
+
+    // A fresh application answers fresh controllers; the earlier one's stay as they were and
+    // are answered again once the fresh one is gone, and go with their own App.
+    void eachAppHasItsOwnControllers()
+    {
+        BareController *outer = BareController::Instance();
+        QPointer<BareController> outerAlive = outer;
+        FrameDriver *outerDriver = &FrameDriver::instance();
+        QPointer<BareController> innerAlive;
+        {
+            App inner;
+            QCOMPARE(App::current(), &inner);
+            QVERIFY(!BareController::HasInstance());
+            innerAlive = BareController::Instance();
+            QVERIFY(innerAlive && innerAlive.data() != outer);
+            QVERIFY(&FrameDriver::instance() != outerDriver);
+        }
+        QVERIFY(innerAlive.isNull());
+        QCOMPARE(App::current(), app.get());
+        QCOMPARE(BareController::Instance(), outer);
+        QCOMPARE(&FrameDriver::instance(), outerDriver);
+        app.reset();
+        QVERIFY(outerAlive.isNull());
+    }
+
+    // Controllers go newest first, and all before the frame driver: whatever one cancels or
+    // removes on its way out still reaches its own App's driver. A routine waiting in that
+    // driver is dropped with it, never resumed.
+    void controllersGoNewestFirstAndTheDriverLast()
+    {
+        QList<int> ends;
+        WitnessController::Seen seen;
+        bool resumed = false;
+        bool unwound = false;
+        RoutineOwner owner;
+        FrameDriver *driver = nullptr;
+        {
+            App inner;
+            driver = &FrameDriver::instance();
+            CountedAs<1> *first = &inner.get<CountedAs<1>>([&] { return new CountedAs<1>(&ends, 1); });
+            WitnessController::Instance()->seen = &seen;
+            BareController::Instance();
+            inner.get<CountedAs<2>>([&] { return new CountedAs<2>(&ends, 2); });
+            QCOMPARE(&inner.get<CountedAs<1>>([&] { return new CountedAs<1>(&ends, 9); }), first);
+            auto wait = [&]() -> Routine<> {
+                struct Unwind {
+                    bool *flag;
+                    ~Unwind() { *flag = true; }
+                } guard{&unwound};
+                co_await waitSeconds(1);
+                resumed = true;
+            };
+            owner.start(wait());
+            FrameDriver::instance().step(16);
+        }
+        QCOMPARE(ends, (QList<int>{2, 1}));
+        QCOMPARE(seen.driver, driver);
+        QVERIFY(!seen.bareStillThere); // made after the witness, so gone before it
+        owner.stopAll();
+        FrameDriver::instance().stepFor(2000);
+        QVERIFY(!resumed);
+        QVERIFY(unwound);
     }
 
     void stagingAssetIsTheDefaultAndCached()

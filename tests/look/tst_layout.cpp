@@ -128,10 +128,10 @@ private Q_SLOTS:
                             QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
             QDir().mkpath(shots);
         }
-        const auto noInsets = qScopeGuard([] { SafeAreaPlugin::Instance()->SetDevInsets({}); });
+        h.setUp(size);
+        // The insets belong to this test's application object, which goes at its tear-down.
         if (notch)
             SafeAreaPlugin::Instance()->SetDevInsets(QMarginsF(0, 47, 0, 34)); // held upright
-        h.setUp(size);
         setLanguage(language);
         arcade.applyToApp();
         QVERIFY(arcade.reset());

@@ -185,7 +185,6 @@ private Q_SLOTS:
         rig.releaseAll(h.window());
         rig.destroy();
         delete sound;
-        delete NetworkManager::Instance();
         h.tearDown();
     }
 

@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMetaEnum>
-#include <QScopeGuard>
 #include <QTest>
 
 class TstGameShots : public QObject
@@ -78,10 +77,10 @@ private Q_SLOTS:
         const QString orientation = (language == 1 ? QStringLiteral("en_") : QStringLiteral("ja_"))
                                     + (wide ? QStringLiteral("landscape") : QStringLiteral("portrait"))
                                     + (notch ? QStringLiteral("_notch") : QString());
-        const auto noInsets = qScopeGuard([] { SafeAreaPlugin::Instance()->SetDevInsets({}); });
+        h.setUp(size);
+        // The insets belong to this test's application object, which goes at its tear-down.
         if (notch)
             SafeAreaPlugin::Instance()->SetDevInsets(QMarginsF(0, 47, 0, 34)); // held upright
-        h.setUp(size);
         Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, language);
         Preferences::Save();
         Environment::Instance()->GetLocalizedText(true);

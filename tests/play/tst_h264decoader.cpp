@@ -1,5 +1,6 @@
 // The play screen's decoder wrapper on the plugin: binding once, sizes, threads, release.
 #include "VideoClips.h"
+#include "frame/App.h"
 
 #include "frame/FrameDriver.h"
 #include "play/H264Decoader.h"
@@ -21,13 +22,17 @@ class TestH264Decoader : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanup() { FrameDriver::instance().resetForTests(); }
+    void init() { app = std::make_unique<App>(); }
+    void cleanup() { app.reset(); }
     void bindsOnlyTheFirstElement();
     void laterSizeKeepsTheBinding();
     void elementThatCannotShowVideoLeavesNoPicture_data();
     void elementThatCannotShowVideoLeavesNoPicture();
     void decodeFromTheSocketThreadNeverWaitsForTheMainThread();
     void releaseFromAnotherThreadRunsOnTheMainThread();
+
+private:
+    std::unique_ptr<App> app; // a fresh application per test
 };
 
 void TestH264Decoader::initTestCase()

@@ -148,11 +148,9 @@ private Q_SLOTS:
     void cleanup()
     {
         pay.reset();
-        delete NetworkManager::Instance();
-        server.reset();
         Environment::SetSettingsOverride({});
-        delete Environment::Instance();
         h.tearDown();
+        server.reset();
     }
 
     // Which message a start sends once the server answered the payment check.

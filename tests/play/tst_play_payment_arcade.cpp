@@ -131,7 +131,6 @@ private Q_SLOTS:
             socket->Disconnect();
         socket.reset();
         QVERIFY(h.stepUntil([] { return SocketIoClient::liveThreads() == 0; }, 30000));
-        delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
         h.tearDown();
     }

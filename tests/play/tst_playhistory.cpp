@@ -55,11 +55,9 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        delete NetworkManager::Instance();
-        server.reset();
         Environment::SetSettingsOverride({});
-        delete Environment::Instance();
         h.tearDown();
+        server.reset();
     }
 
     void serverMessageFillsTheDialog()

@@ -89,7 +89,6 @@ void TestStreaming::initTestCase()
 void TestStreaming::cleanup()
 {
     h.tearDown();
-    FrameDriver::instance().resetForTests();
 }
 
 QString TestStreaming::clipFile(const TestClip &clip, const QString &name)

@@ -41,9 +41,6 @@ void PurchaseRig::tearDown()
 {
     AgeVerification::Stop();
     PurchaseWindow::Release();
-    if (DialogManager::HasInstance())
-        delete DialogManager::Instance();
-    delete NetworkManager::Instance();
     Environment::SetSettingsOverride({});
     h.tearDown();
 }

@@ -69,11 +69,7 @@ private Q_SLOTS:
         PurchaseServices::Install();
         Analytics::ClearRecorded();
     }
-    void cleanup()
-    {
-        TapjoyUtil::Release();
-        rig.tearDown();
-    }
+    void cleanup() { rig.tearDown(); }
 
     void offerCompletedIsCredited()
     {

@@ -95,7 +95,6 @@ private Q_SLOTS:
             g->Streaming()->Disconnect();
         }
         QVERIFY(h.stepUntil([] { return SocketIoClient::liveThreads() == 0; }, 30000));
-        SelectPrizeData::Instance().PrizeData = PrizesResultData();
         rig.tearDown();
     }
 

@@ -160,7 +160,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
         h.tearDownApp({QStringLiteral("ScenePrizeList"), QStringLiteral("SceneSplash")});
     }

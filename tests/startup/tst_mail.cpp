@@ -125,7 +125,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
         h.tearDownApp({QStringLiteral("SceneLogin"), QStringLiteral("ScenePrizeList"), QStringLiteral("SceneSplash")});
     }

@@ -2,6 +2,7 @@
 // headless consent, the credentials it yields opening Dave's account, cancel / error / time-out
 // as results, forged answers refused, the one-shot loopback listener, and the token checks.
 #include "AppHarness.h"
+#include "frame/App.h"
 #include "ArcadeControl.h"
 #include "frame/FrameDriver.h"
 #include "platform/signin/HeadlessConsent.h"
@@ -60,6 +61,7 @@ class TstSignIn : public QObject
     ArcadeControl arcade;
     QUrl base;
     QNetworkAccessManager net;
+    std::unique_ptr<App> app;
     std::unique_ptr<QObject> owner;
     SandboxAppleSignIn *apple = nullptr;
     QString lastAuthorizeUrl;
@@ -181,7 +183,7 @@ private Q_SLOTS:
     void cleanupTestCase() { arcade.stop(); }
     void init()
     {
-        FrameDriver::instance().resetForTests();
+        app = std::make_unique<App>(); // a fresh application: frames and routines start anew
         owner = std::make_unique<QObject>();
         apple = nullptr;
         lastAuthorizeUrl.clear();
@@ -190,6 +192,7 @@ private Q_SLOTS:
     void cleanup()
     {
         owner.reset();
+        app.reset();
     }
 
     void pkceS256_data()

@@ -91,7 +91,6 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        SignInServices::Clear();
         arcade.stop();
     }
     void init()
@@ -116,7 +115,6 @@ private Q_SLOTS:
     void cleanup()
     {
         signInOwner.reset();
-        delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
         h.tearDown();
     }

@@ -39,7 +39,6 @@ private Q_SLOTS:
     void init() { h.setUp(); }
     void cleanup()
     {
-        delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
         h.tearDownApp({QStringLiteral("ScenePrizeList"), QStringLiteral("SceneLogin"), QStringLiteral("SceneSplash")});
     }

@@ -12,6 +12,7 @@
 #include "api/NetworkManager.h"
 #include "chrome/SafeAreaPlugin.h"
 #include "frame/FrameDriver.h"
+#include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
 
 #include <QCoreApplication>
@@ -51,9 +52,9 @@ void AppHarness::setUp(QSize windowSize)
     // Tests see the app in Japanese, its default language, unless they choose another.
     Preferences::SetInt(DF::PREFS_KEY_APP_LANGUAGE, 0);
     Preferences::Save();
-    if (Environment::HasInstance())
-        Environment::Instance()->GetLocalizedText(true);
-    FrameDriver::instance().resetForTests();
+    m_app.reset(); // a setUp without its tearDown
+    m_app = std::make_unique<App>();
+    Environment::Instance()->GetLocalizedText(true);
     m_window = new QQuickWindow;
     m_window->resize(windowSize);
     m_canvas = new CanvasScaler; // parented after construction so it follows the window's size
@@ -101,10 +102,15 @@ void AppHarness::setUp(QSize windowSize)
 
 void AppHarness::tearDown()
 {
-    if (DialogManager::HasInstance())
-        delete DialogManager::Instance();
-    if (SceneManager::HasInstance())
-        delete SceneManager::Instance();
+    // The screens go while their application still runs: what they stop on the way out
+    // (socket and decoder threads handing work to the main thread) still finds its driver.
+    if (m_screens)
+        for (QQuickItem *child : m_screens->childItems())
+            if (auto *scene = qobject_cast<SceneBase *>(child))
+                delete scene;
+    // The dialogs go with their manager, before the window they are drawn in; the frame
+    // driver goes last, with every routine and queued action of this app.
+    m_app.reset();
     // Pictures that QML images no longer show stay in Qt's picture cache with textures of this
     // window; they are let go, and the scene graph frees those textures with a frame of its own.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -114,7 +120,6 @@ void AppHarness::tearDown()
     }
     delete m_window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FrameDriver::instance().resetForTests();
 }
 
 void AppHarness::tearDownApp(const QStringList &screens)
@@ -125,7 +130,6 @@ void AppHarness::tearDownApp(const QStringList &screens)
     if (DialogManager::HasInstance())
         delete DialogManager::Instance();
     settle();
-    delete NetworkManager::Instance();
     Environment::SetSettingsOverride({});
     tearDown();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,6 +1,8 @@
 #pragma once
-// Headless app fixture: one QML engine per process, a fresh window and navigation state per
-// test, and virtual frames; waits for real peers keep frames behind the wall clock.
+// Headless app fixture: one QML engine per process; per setUp a fresh application object
+// (frame/App: scene manager, dialogs, request pipeline, frame driver, …) and a fresh window;
+// virtual frames; waits for real peers keep frames behind the wall clock.
+#include "frame/App.h"
 #include "frame/CanvasScaler.h"
 #include "dialogs/DialogLayer.h"
 
@@ -11,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QQmlEngine;
 
@@ -20,13 +23,17 @@ public:
     // Once per test process: engine, QML types, isolated preference store.
     static QQmlEngine *engine();
 
-    // A new window with the UI canvas and the screen layer; navigation starts empty.
+    // A new application object and a new window with the UI canvas and the screen layer;
+    // navigation starts empty.
     void setUp(QSize windowSize = {450, 975});
-    // Deletes the screens, the scene manager and the window; forgets queued frame work.
+    // Deletes the screens, then ends the application object (its controllers, dialogs and
+    // queued frame work), then the window.
     void tearDown();
     // A whole app's end: the named screens go first while the window still renders (so their
-    // pictures' textures are freed by a frame), then dialogs, network, settings and the window.
+    // pictures' textures are freed by a frame), then the application object, the settings
+    // override and the window.
     void tearDownApp(const QStringList &screens);
+    App *app() const { return m_app.get(); }
 
     // A guest signs in as the app does (the login answer leaves the session cookie); the token is
     // stored and returned, empty when the login failed.
@@ -65,6 +72,7 @@ public:
 
 private:
     void waitForLoader();
+    std::unique_ptr<App> m_app;
     QPointer<QQuickWindow> m_window;
     QPointer<CanvasScaler> m_canvas;
     QPointer<QQuickItem> m_screens;

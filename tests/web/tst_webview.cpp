@@ -148,7 +148,6 @@ private Q_SLOTS:
     void cleanup()
     {
         disconnect(loadWatch);
-        delete NetworkManager::Instance();
         Environment::SetSettingsOverride({});
         h.tearDown();
     }

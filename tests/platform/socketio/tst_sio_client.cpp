@@ -1,6 +1,7 @@
 // The client against the real npm servers on loopback, over TLS with a CA made for the run:
 // socket.io 2.x (Engine.IO 3), socket.io 4.x with allowEIO3, and 4.x natively (Engine.IO 4).
 #include "SioPeers.h"
+#include "frame/App.h"
 
 #include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
@@ -91,6 +92,7 @@ class TstSioClient : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void init() { m_app = std::make_unique<App>(); }
     void cleanup();
 
     void jsonEventsBothWays_data() { servers(); }
@@ -123,6 +125,7 @@ private:
     static SocketIoOptions optionsFor(Kind kind);
     TestCa m_ca;
     int m_baseThreads = 0;
+    std::unique_ptr<App> m_app; // a fresh application per test: frames and queues start anew
 };
 
 void TstSioClient::initTestCase()
@@ -137,7 +140,7 @@ void TstSioClient::cleanup()
 {
     // Every client's thread is gone once the test that made it is over.
     QTRY_COMPARE_WITH_TIMEOUT(SocketIoClient::liveThreads(), m_baseThreads, 10000);
-    FrameDriver::instance().resetForTests();
+    m_app.reset();
 }
 
 void TstSioClient::servers()

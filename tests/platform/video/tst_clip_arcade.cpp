@@ -121,8 +121,6 @@ private Q_SLOTS:
             g->Streaming()->Disconnect();
         }
         QVERIFY(h.stepUntil([] { return SocketIoClient::liveThreads() == 0; }, 30000));
-        SelectPrizeData::Instance().PrizeData = PrizesResultData();
-        delete NetworkManager::Instance();
         h.tearDown();
     }
 
