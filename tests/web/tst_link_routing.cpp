@@ -29,10 +29,7 @@ using UrlSchemeUtil::SchemePath;
 namespace {
 int reproEvents(const QString &event)
 {
-    int n = 0;
-    for (const Analytics::Event &e : Analytics::RecordedEvents())
-        n += e.name == QStringLiteral("repro_event") && e.params.value(QStringLiteral("event")).toString() == event ? 1 : 0;
-    return n;
+    return int(Analytics::ReproRecords(event).size());
 }
 }
 
@@ -126,7 +123,6 @@ private Q_SLOTS:
     {
         ScenePrizeList::s_ShowLoginBonusTicketsDialog = {};
         ScenePrizeList::s_FollowOpeningLink = {};
-        TapjoyUtil::Release();
         UrlSchemeUtil::CleanUrlSchemeReceiver();
         h.tearDownApp({QStringLiteral("SceneCustomWebView"), QStringLiteral("ScenePrizeList"), QStringLiteral("SceneGame"), QStringLiteral("SceneSplash")});
     }

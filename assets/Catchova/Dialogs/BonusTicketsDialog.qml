@@ -97,7 +97,7 @@ BonusTicketsDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            buttonColor: Theme.brand
+            buttonColor: Theme.brandDeep
             text: closeButton.text
             onClicked: root.onClose()
         }

@@ -93,7 +93,7 @@ RegisterAgeDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            buttonColor: Theme.brand
+            buttonColor: Theme.brandDeep
             onClicked: root.onHeaderClose()
         }
     }

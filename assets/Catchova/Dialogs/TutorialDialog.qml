@@ -134,7 +134,7 @@ TutorialDialog {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: -30
-            buttonColor: Theme.brand
+            buttonColor: Theme.brandDeep
             text: UiText.table.dialog_close
             onClicked: root.onClose()
         }
