@@ -381,7 +381,9 @@ private Q_SLOTS:
         QVERIFY(web()->WebView()->TopMargin() > 0);
         QVERIFY(h.find(QStringLiteral("webView")));
         h.click(h.find(QStringLiteral("webBackButton")));
-        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 20000));
+        // The catalogue enters again from the arcade: on a machine with every core busy that took
+        // over 20 s.
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 60000));
         QVERIFY(!web() || !web()->WebView()->IsOpen());
         QVERIFY(!h.find(QStringLiteral("webView")));
     }
