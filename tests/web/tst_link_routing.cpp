@@ -14,6 +14,7 @@
 #include "frame/Environment.h"
 #include "frame/SceneManager.h"
 #include "platform/links/LinkIntent.h"
+#include "platform/offerwall/SandboxOfferwall.h"
 #include "purchase/TapjoyUtil.h"
 #include "startup/SceneSplash.h"
 #include "storage/Preferences.h"
@@ -190,10 +191,8 @@ private Q_SLOTS:
         QVERIFY(openCatalogue());
         QVERIFY(h.stepUntil([] { return reproEvents(QStringLiteral("CHARGE_TAP_TAPJOY_BUTTON")) == 1; }, 30000));
         const auto offerwallShown = [] {
-            for (const Analytics::Event &e : Analytics::RecordedEvents())
-                if (e.params.value(QStringLiteral("screen_name")).toString() == QStringLiteral("TapjoyWindow"))
-                    return true;
-            return false;
+            const auto *wall = dynamic_cast<SandboxOfferwall *>(TapjoyUtil::Instance()->Offerwall());
+            return wall && wall->IsShown();
         };
         QVERIFY(h.stepUntil(offerwallShown, 30000));
         QCOMPARE(bonusShown, 0);
