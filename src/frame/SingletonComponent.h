@@ -72,11 +72,10 @@ protected:
     }
 
 private:
-    static const void *key()
-    {
-        static const char one = 0; // one per T
-        return &one;
-    }
+    // The type's meta-object: one address per T in every build. (A function-local constant was
+    // folded into one object for every T in the optimised build, so each kind answered another's
+    // instance.)
+    static const void *key() { return &T::staticMetaObject; }
     static T *fromBase(SingletonBase *b) { return b ? static_cast<T *>(static_cast<SingletonComponent *>(b)) : nullptr; }
     static void destroy(SingletonBase *b) { delete fromBase(b); }
     std::shared_ptr<void> m_alive = std::make_shared<char>(0);
