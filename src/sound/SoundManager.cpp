@@ -1,5 +1,8 @@
 #include "sound/SoundManager.h"
 
+#include <new>
+#include <type_traits>
+
 #include "frame/DF.h"
 #include "frame/Environment.h"
 #include "frame/FrameDriver.h"
@@ -57,7 +60,11 @@ SoundManager::~SoundManager()
     // this manager lived as long as the process.
     if (m_backend) {
         m_backend->StopMusic();
-        static auto *kept = new std::vector<std::unique_ptr<ISoundBackend>>;
+        static std::vector<std::unique_ptr<ISoundBackend>> *const kept = [] {
+            // Never freed: destroying it at exit would run the destructor this avoids.
+            static std::aligned_storage_t<sizeof(std::vector<std::unique_ptr<ISoundBackend>>), alignof(std::vector<std::unique_ptr<ISoundBackend>>)> storage;
+            return ::new (&storage) std::vector<std::unique_ptr<ISoundBackend>>;
+        }();
         kept->push_back(std::move(m_backend));
     }
 }

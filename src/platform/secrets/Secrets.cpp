@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -238,7 +239,7 @@ QString Secrets::ApiToken()
 
 Routine<bool> Secrets::SetApiToken(QString token)
 {
-    return keepSecret(&State::token, DF::PREFS_KEY_API_TOKEN, ApiTokenName, token);
+    return keepSecret(&State::token, DF::PREFS_KEY_API_TOKEN, ApiTokenName, std::move(token));
 }
 
 void Secrets::ForgetApiToken()
@@ -253,7 +254,7 @@ QString Secrets::MailPassword()
 
 Routine<bool> Secrets::SetMailPassword(QString password)
 {
-    return keepSecret(&State::mailPassword, DF::PREFS_KEY_USER_PW, MailPasswordName, password);
+    return keepSecret(&State::mailPassword, DF::PREFS_KEY_USER_PW, MailPasswordName, std::move(password));
 }
 
 void Secrets::ForgetMailPassword()

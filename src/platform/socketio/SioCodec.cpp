@@ -459,7 +459,7 @@ Incoming Decoder::feed(const QByteArray &frame, bool binaryFrame)
         in.engine = *eio;
         return in;
     }
-    const auto sp = decodeSio(eio->data, m_limits, &error);
+    auto sp = decodeSio(eio->data, m_limits, &error);
     if (!sp) {
         in.kind = Incoming::Kind::Dropped;
         in.error = error;
