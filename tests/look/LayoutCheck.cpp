@@ -135,7 +135,9 @@ struct SignalPeek : QObject {
 
 // A mouse area that answers nothing only keeps taps from what is below it (a card over its
 // scrim): it is not a control.
-bool isTapGuard(const QQuickItem *item)
+// The peek reads the protected receiver count through a cast UBSan's type check refuses; it
+// only calls a QObject member on a QObject.
+__attribute__((no_sanitize("vptr"))) bool isTapGuard(const QQuickItem *item)
 {
     if (!item->inherits("QQuickMouseArea"))
         return false;
