@@ -1,4 +1,4 @@
-# What `cmake --install` puts in place for the desktop: the binary, the desktop entry that
+# What `cmake --install` puts in place for the desktop: the binary and its FFmpeg modules, the desktop entry that
 # claims the app's link scheme, the icon in the hicolor sizes (rendered from the app's own mark)
 # and the AppStream metainfo. CATCHOVA_DESKTOP_ENTRY names the generated entry (tests use it).
 include(GNUInstallDirs)
@@ -29,6 +29,7 @@ add_custom_command(OUTPUT ${icon_files}
 add_custom_target(catchova_icons ALL DEPENDS ${icon_files})
 
 install(TARGETS catchova_app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS catchova_h264 catchova_mp4 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/catchova)
 install(FILES ${CATCHOVA_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop_dir}/${CATCHOVA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${desktop_dir}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)

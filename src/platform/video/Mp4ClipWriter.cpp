@@ -1,9 +1,9 @@
 #include "platform/video/Mp4ClipWriter.h"
 
-#include <QCoreApplication>
+#include "platform/video/LoadableModule.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 
 #include <mutex>
 
@@ -35,28 +35,13 @@ QString safePart(const QString &text, int maxChars)
 
 using WriteFn = void (*)(const Clip *, const QString *, ClipWriteResult *);
 
-// The muxer module: beside the executable when installed, else where the build put it.
 WriteFn muxer(QString *error)
 {
     static std::once_flag once;
     static WriteFn fn = nullptr;
     static QString loadError;
     std::call_once(once, [] {
-        QStringList candidates;
-        if (QCoreApplication::instance())
-            candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/" CATCHOVA_MP4_MODULE_NAME);
-        candidates << QStringLiteral(CATCHOVA_MP4_MODULE_BUILD_PATH);
-        for (const QString &path : std::as_const(candidates)) {
-            if (!QFileInfo::exists(path))
-                continue;
-            QLibrary lib(path);
-            fn = reinterpret_cast<WriteFn>(lib.resolve("catchova_mp4_write"));
-            if (fn)
-                return; // stays loaded: QLibrary does not unload on destruction
-            loadError = lib.errorString();
-        }
-        if (loadError.isEmpty())
-            loadError = QStringLiteral("no %1 in %2").arg(QStringLiteral(CATCHOVA_MP4_MODULE_NAME), candidates.join(QStringLiteral(", ")));
+        fn = reinterpret_cast<WriteFn>(LoadableModule::resolve(CATCHOVA_MP4_MODULE_NAME, CATCHOVA_MP4_MODULE_BUILD_PATH, "catchova_mp4_write", &loadError));
     });
     *error = loadError;
     return fn;

@@ -3,15 +3,11 @@
 #include "platform/sched/ThreadPriority.h"
 #include "platform/video/ClipRing.h"
 #include "platform/video/FrameMailbox.h"
-#include "platform/video/H264DecoderCore.h"
+#include "platform/video/H264Decoding.h"
 #include "platform/video/VideoFrameItem.h"
-#include "platform/video/YuvToRgba.h"
-
-extern "C" {
-#include <libavutil/frame.h>
-}
 
 #include <QPointer>
+#include <QtDebug>
 
 #include <atomic>
 #include <chrono>
@@ -177,31 +173,35 @@ struct VideoDecoderPlugin::Impl
     void run()
     {
         raiseThreadPriority();
-        H264DecoderCore::quietLibraryLog();
-        H264DecoderCore core(options.sliceThreads);
-        YuvToRgba converter;
+        // Loads the decoder module on the first decoder: here, not on the main thread.
+        std::string openError;
+        const std::unique_ptr<H264Decoding> decoding = H264Decoding::open(options.sliceThreads, &openError);
+        if (!decoding) {
+            static std::once_flag warned;
+            std::call_once(warned, [&] { qWarning("video: no H.264 decoder (%s); the booth shows no picture", openError.c_str()); });
+        }
         ImagePool pool;
         uint64_t sequence = 0;
         int64_t convertNs = 0;
         std::shared_ptr<ClipRing> ring;
         std::function<void(const VideoFrame &)> frameTap;
         uint64_t tapSeen = 0;
-        const H264DecoderCore::UnitTap unitTap = [&](std::span<const uint8_t> unit, int64_t stamp) {
+        const H264Decoding::UnitTap unitTap = [&](std::span<const uint8_t> unit, int64_t stamp) {
             if (ring)
                 ring->push(unit, stamp);
         };
-        const auto sink = [&](const AVFrame *f, int64_t stamp) {
+        const auto sink = [&](const H264Decoding::Picture &f, int64_t stamp) {
             ++sequence;
             if (ring)
-                ring->setPictureSize(QSize(f->width, f->height));
+                ring->setPictureSize(QSize(f.width, f.height));
             const bool display = mailbox->hasDisplay();
             if (!display && !frameTap)
                 return; // nobody shows it: skip the conversion
-            QImage img = pool.acquire(f->width, f->height);
+            QImage img = pool.acquire(f.width, f.height);
             if (img.isNull())
                 return;
             const int64_t t0 = videoClockNs();
-            if (!converter.convert(f, img.bits(), static_cast<int>(img.bytesPerLine())))
+            if (!f.convertTo(img.bits(), static_cast<int>(img.bytesPerLine())))
                 return;
             convertNs += videoClockNs() - t0;
             pool.keep(img);
@@ -243,22 +243,20 @@ struct VideoDecoderPlugin::Impl
                 }
             }
             space.notify_all();
-            if (cmd.kind == Command::Reset) {
-                core.reset();
+            if (!decoding) {
+                // Nothing to decode with: the chunks are taken and dropped.
+            } else if (cmd.kind == Command::Reset) {
+                decoding->reset();
                 if (ring)
                     ring->streamReset();
             } else {
-                core.decodeChunk(std::span(reinterpret_cast<const uint8_t *>(cmd.bytes.constData()), static_cast<size_t>(cmd.bytes.size())), cmd.stamp, sink, unitTap);
+                decoding->decodeChunk(std::span(reinterpret_cast<const uint8_t *>(cmd.bytes.constData()), static_cast<size_t>(cmd.bytes.size())), cmd.stamp, sink, unitTap);
             }
             std::lock_guard lock(mutex);
             busy = false;
-            worker.framesDecoded = core.framesDecoded();
-            worker.decodeErrors = core.decodeErrors();
-            worker.decodeNanos = core.decodeNanos();
+            if (decoding)
+                decoding->counters(worker);
             worker.convertNanos = convertNs;
-            worker.misalignedChunks = core.splitter().misalignedChunks();
-            worker.discardedBytes = core.splitter().discardedBytes();
-            worker.chunksAreUnits = core.splitter().chunksAreUnits();
         }
     }
 };
