@@ -691,6 +691,10 @@ Routine<> ScenePrizeList::OnInitializeAsync()
         ShowIndicator();
     co_await nextFrame();
 
+    // The splash stays up with its loading picture until this screen has loaded.
+    const QPointer<SceneBase> splash = from == QStringLiteral("SceneSplash") ? SceneManager::Instance()->CurrentScene() : nullptr;
+    if (splash)
+        splash->OnNextSceneLoading();
     if (from == QStringLiteral("SceneSplash")) {
         // Offerwall points credited while the app was away are reported once.
         const ApiReply<TapjoyHistoryResult> history = co_await NetworkManager::Instance()->Run(ApiCalls::PointsTapjoyHistory(fromLogin));
@@ -774,6 +778,13 @@ Routine<> ScenePrizeList::OnInitializeAsync()
     const auto carouselDone = [this] { return m_isLoadCorusel; };
     co_await waitUntil(carouselDone);
     co_await DoGetSalesTime();
+    if (splash) {
+        // Named first: a lambda built inside a co_await is destroyed twice by GCC 12.
+        const auto splashLets = [splash] { return !splash || splash->IsReadyToLeave(); };
+        co_await waitUntil(splashLets);
+        if (splash)
+            splash->OnNextSceneLoaded();
+    }
     sendRepro(ReproUtil::Repro_Event::TOP_SHOW_PLIZE_ALL);
     // Links come on once this screen's own transition is over.
     SceneManager::Instance()->Routines().start(enableLinksWhenSettled([self] {

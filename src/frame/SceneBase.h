@@ -53,6 +53,13 @@ public:
     // the scene manager then frees it, and loads it again should it ever be asked for.
     virtual bool IsReleasedOutOfReach() const { return false; }
 
+    // A screen that stays up while the next one loads behind it (the splash, under the first
+    // catalogue): the next screen tells it when its loading starts, waits until it may leave
+    // and tells it when it is done.
+    virtual void OnNextSceneLoading() {}
+    virtual bool IsReadyToLeave() const { return true; }
+    virtual void OnNextSceneLoaded() {}
+
     // Routines owned by this screen; stopped with it.
     RoutineOwner &Routines() { return m_routines; }
 

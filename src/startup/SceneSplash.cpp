@@ -371,6 +371,12 @@ void SceneSplash::HideLoadImage()
         m_LoadingImage->HideLoadingImage();
 }
 
+void SceneSplash::OnNextSceneLoaded()
+{
+    OnFinishAnimation();
+    HideLoadImage();
+}
+
 void SceneSplash::OnFinishAnimation()
 {
     if (m_IconAnimator)

@@ -25,6 +25,11 @@ class SceneSplash : public SceneBase
 public:
     // Start-up screens: never shown again once the catalogue has cleared the history.
     bool IsReleasedOutOfReach() const override { return true; }
+    // Under the first catalogue: the loading picture while it loads; it shows once the logo
+    // animation allows.
+    void OnNextSceneLoading() override { ShowLoadImage(); }
+    bool IsReadyToLeave() const override { return IsFinishLogoAnimation(); }
+    void OnNextSceneLoaded() override;
     using VersionUpState = SplashFlow::VersionUpState;
 
     explicit SceneSplash(QQuickItem *parent = nullptr);

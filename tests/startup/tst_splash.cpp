@@ -11,6 +11,7 @@
 #include "dialogs/MultiButtonDialog.h"
 #include "frame/DF.h"
 #include "frame/Environment.h"
+#include "frame/FrameDriver.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
 #include "i18n/SelectLanguageDialog.h"
@@ -180,6 +181,28 @@ private Q_SLOTS:
         int frames = 0;
         QVERIFY(h.stepUntil([&] { ++frames; return current() == QStringLiteral("ScenePrizeList"); }, 20000, 100));
         QVERIFY2(frames >= 10, qPrintable(QString::number(frames)));
+    }
+
+    // The first catalogue loads under the splash, which shows its loading picture meanwhile and
+    // lets it show no earlier than its minimum of 2 s.
+    void prizeListLoadsUnderTheSplash()
+    {
+        Preferences::SetString(DF::PREFS_KEY_API_TOKEN, QStringLiteral("tok-alice"));
+        Preferences::Save();
+        boot();
+        const double start = FrameDriver::instance().time();
+        QPointer<QQuickItem> loading;
+        bool loadingShown = false;
+        QVERIFY(h.stepUntil([&] {
+            if (!loading)
+                loading = h.find(QStringLiteral("splashLoading"));
+            loadingShown = loadingShown || (loading && loading->isVisible());
+            return current() == QStringLiteral("ScenePrizeList");
+        }, 20000, 100));
+        const double shownAfter = FrameDriver::instance().time() - start;
+        QVERIFY2(shownAfter >= 2.0, qPrintable(QString::number(shownAfter)));
+        QVERIFY(loadingShown);
+        QVERIFY(!loading || !loading->isVisible());
     }
 
     void firstStartWithAForeignDeviceLanguageAsksForOne()
