@@ -64,23 +64,11 @@ def walk(bus, name, path, depth, out, seen):
         walk(bus, child_name, child_path, depth + 1, out, seen)
 
 
-def connect_to_app(pid, deadline):
-    # On a loaded machine the accessibility bus has once dropped a reader's fresh connection
-    # ("The connection is closed"): connect again until the deadline.
-    while True:
-        try:
-            bus = a11y_bus()
-            return bus, find_app(bus, pid, deadline)
-        except GLib.Error as e:
-            if time.time() >= deadline or not e.matches(Gio.io_error_quark(), Gio.IOErrorEnum.CLOSED):
-                raise
-            time.sleep(0.2)
-
-
 def main():
     pid = int(sys.argv[1])
     press = sys.argv[sys.argv.index("--press") + 1] if "--press" in sys.argv else None
-    bus, app = connect_to_app(pid, time.time() + 20)
+    bus = a11y_bus()
+    app = find_app(bus, pid, time.time() + 20)
     if not app:
         print(json.dumps({"error": "the process is not on the accessibility bus"}))
         return 2
