@@ -380,10 +380,17 @@ private Q_SLOTS:
         QVERIFY(Preferences::GetString(DF::PREFS_RREQUEST_WEBVIEW).isEmpty());
         QVERIFY(web()->WebView()->TopMargin() > 0);
         QVERIFY(h.find(QStringLiteral("webView")));
+        const bool openBefore = web()->WebView()->IsOpen();
         h.click(h.find(QStringLiteral("webBackButton")));
         // The catalogue enters again from the arcade: on a machine with every core busy that took
-        // over 20 s.
-        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 60000));
+        // over 20 s. Once in four full runs beside a load of two busy threads per core it did not
+        // come in 60 s: the message tells which step stopped.
+        const bool left = h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 60000);
+        QVERIFY2(left, qPrintable(QStringLiteral("still on %1; the view open before Back: %2, now: %3; a transition running: %4")
+                                      .arg(current())
+                                      .arg(openBefore)
+                                      .arg(web() && web()->WebView() && web()->WebView()->IsOpen())
+                                      .arg(SceneManager::Instance()->IsTransition())));
         QVERIFY(!web() || !web()->WebView()->IsOpen());
         QVERIFY(!h.find(QStringLiteral("webView")));
     }
