@@ -8,11 +8,8 @@
 void *LoadableModule::resolve(const char *fileName, const char *buildPath, const char *symbol, QString *error)
 {
     QStringList candidates;
-    if (QCoreApplication::instance()) {
-        const QString bin = QCoreApplication::applicationDirPath();
-        candidates << bin + QStringLiteral("/" CATCHOVA_MODULE_DIR_FROM_BIN "/") + QString::fromUtf8(fileName);
-        candidates << bin + QLatin1Char('/') + QString::fromUtf8(fileName);
-    }
+    if (QCoreApplication::instance())
+        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/" CATCHOVA_MODULE_DIR_FROM_BIN "/") + QString::fromUtf8(fileName);
     candidates << QString::fromUtf8(buildPath);
     QString reason;
     for (const QString &path : std::as_const(candidates)) {

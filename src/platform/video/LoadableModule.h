@@ -1,6 +1,6 @@
 #pragma once
 // The app's own modules (FFmpeg's decoder, its MP4 writer), loaded at first use: where the
-// install put them beside the binary, else where the build did.
+// install put them (<libdir>/catchova, found from the binary), else where the build did.
 #include <QString>
 
 class LoadableModule
