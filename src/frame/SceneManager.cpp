@@ -403,7 +403,8 @@ void SceneManager::OnFrame()
 {
     WatchWindow();
     const DeviceOrientation orientation = GetDeviceOrientation();
-    if (orientation != m_DeviceOrientation) {
+    // A turn seen before any screen is up stays pending: the first screen rescales the canvas.
+    if (orientation != m_DeviceOrientation && m_CurrentScene) {
         m_DeviceOrientation = orientation;
         if (m_CurrentScene)
             m_CurrentScene->OnOrientationChanged(orientation);

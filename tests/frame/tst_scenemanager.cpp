@@ -301,6 +301,19 @@ private Q_SLOTS:
         QCOMPARE(h.canvas()->canvasScale(), 450.0 / 1125.0);
     }
 
+    void turnBeforeTheFirstScreenReachesIt()
+    {
+        // Frames stepped while the first screen still loads (a busy machine) see the turned
+        // window with no screen to tell; the screen that comes must still be laid out turned.
+        h.resize(QSize(975, 450));
+        h.stepFor(100);
+        QVERIFY(!sm()->CurrentScene());
+        startAt(QStringLiteral("TestSceneA"));
+        h.step();
+        QCOMPARE(h.canvas()->referenceResolution(), DF::LandscapeSize);
+        QCOMPARE(h.canvas()->height(), 1125.0);
+    }
+
     void urlSchemeTransitionOnlyWhenActiveAndAllowed()
     {
         startAt(QStringLiteral("TestSceneA"));
