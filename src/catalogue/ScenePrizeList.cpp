@@ -116,8 +116,18 @@ void ScenePrizeList::InitializeText()
 
 // --- indicator -----------------------------------------------------------------------------
 
+bool ScenePrizeList::IsShownOrComing() const
+{
+    const SceneManager *sm = SceneManager::Instance();
+    return sm->CurrentScene() == this || sm->NextScene() == this;
+}
+
 void ScenePrizeList::ShowIndicator(bool transparent)
 {
+    // Loads that go on after the user left (the first entry's banners, say) are not what the
+    // screen in front waits for: a spinner there would only swallow its taps.
+    if (!IsShownOrComing())
+        return;
     if (IBusyIndicator *i = SceneManager::Instance()->Indicator())
         i->Show(transparent);
 }
@@ -547,7 +557,7 @@ Routine<> ScenePrizeList::DoShowEvent()
         off();
         co_return;
     }
-    const bool lockedHere = !IndicatorLocked();
+    const bool lockedHere = !IndicatorLocked() && IsShownOrComing();
     if (lockedHere)
         SetIndicatorLock(true);
     ShowIndicator();

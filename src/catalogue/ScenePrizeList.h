@@ -167,6 +167,7 @@ private:
     void SetListLoaded(bool loaded);
     void ShowIndicator(bool transparent = false);
     void HideIndicator();
+    bool IsShownOrComing() const;
     void SetIndicatorLock(bool locked);
     bool IndicatorLocked() const;
     void FooterInitialize();

@@ -7,6 +7,7 @@
 #include "account/TokenCheck.h"
 #include "analytics/Analytics.h"
 #include "analytics/FirebaseAnalyticsUtil.h"
+#include "catalogue/ScenePrizeList.h"
 #include "api/ApiCalls.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
@@ -111,6 +112,14 @@ class TstWebView : public QObject
             const QUrl url = web()->WebView()->CurrentUrl();
             return loadedUrls.contains(url) && url.path() == path;
         }, 30000);
+    }
+    // As a user taps: once no busy spinner is up, since it takes every tap while it shows (a
+    // slow request of the catalogue behind the page shows it on a busy machine).
+    void tapBack()
+    {
+        IBusyIndicator *indicator = SceneManager::Instance()->Indicator();
+        QVERIFY(h.stepUntil([&] { return !indicator || !indicator->IsVisible(); }, 30000));
+        h.click(h.find(QStringLiteral("webBackButton")));
     }
     void js(const QString &script) { web()->WebView()->EvaluateJS(script); }
 
@@ -381,10 +390,9 @@ private Q_SLOTS:
         QVERIFY(web()->WebView()->TopMargin() > 0);
         QVERIFY(h.find(QStringLiteral("webView")));
         const bool openBefore = web()->WebView()->IsOpen();
-        h.click(h.find(QStringLiteral("webBackButton")));
+        tapBack();
         // The catalogue enters again from the arcade: on a machine with every core busy that took
-        // over 20 s. Once in four full runs beside a load of two busy threads per core it did not
-        // come in 60 s: the message tells which step stopped.
+        // over 20 s. The message tells which step stopped.
         const bool left = h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 60000);
         QVERIFY2(left, qPrintable(QStringLiteral("still on %1; the view open before Back: %2, now: %3; a transition running: %4")
                                       .arg(current())
@@ -393,6 +401,36 @@ private Q_SLOTS:
                                       .arg(SceneManager::Instance()->IsTransition())));
         QVERIFY(!web() || !web()->WebView()->IsOpen());
         QVERIFY(!h.find(QStringLiteral("webView")));
+    }
+
+    // The catalogue opened first is still loading when the page comes up (its first tile's
+    // picture is slow, then its banners): what it loads behind the page shows no spinner over
+    // it, and Back works at once. The spinner took the tap on a busy machine.
+    void theCatalogueLoadingBehindThePageShowsNoSpinner()
+    {
+        const auto delay = [this](const QString &path, int ms) {
+            QCOMPARE(arcade.call("POST", QStringLiteral("/images/delay"), {{QStringLiteral("path"), path}, {QStringLiteral("ms"), ms}}).status, 200);
+        };
+        delay(QStringLiteral("/images/prizes/201.png"), 4000);
+        for (int id = 1; id <= 3; ++id)
+            delay(QStringLiteral("/images/banners/%1.png").arg(id), 1500);
+        openPage(QStringLiteral("/notices"));
+        if (QTest::currentTestFailed())
+            return;
+        auto *list = qobject_cast<ScenePrizeList *>(SceneManager::Instance()->FindScene(QStringLiteral("ScenePrizeList")));
+        QVERIFY(list);
+        IBusyIndicator *indicator = SceneManager::Instance()->Indicator();
+        QVERIFY(indicator);
+        // A request of its own running long still shows the spinner, as every slow request does
+        // (a busy machine); the catalogue's own waits for pictures do not.
+        bool spinner = false;
+        QVERIFY(h.stepUntil([&] {
+            spinner = spinner || (indicator->IsVisible() && !NetworkManager::Instance()->IsSendRequest());
+            return list->Routines().runningCount() == 0;
+        }, 30000));
+        QVERIFY(!spinner);
+        tapBack();
+        QVERIFY(h.stepUntil([&] { return current() == QStringLiteral("ScenePrizeList"); }, 60000));
     }
 
     // The pages answer in the app's language; the header shows their title.
