@@ -6,6 +6,7 @@
 #include "frame/FrameDriver.h"
 #include "dialogs/MultiButtonDialog.h"
 #include "storage/Preferences.h"
+#include "frame/SceneBase.h"
 #include "frame/SceneManager.h"
 #include "frame/UiText.h"
 #include "platform/tls/TlsTrust.h"
@@ -63,12 +64,20 @@ void hideIndicator()
     if (IBusyIndicator *i = indicator())
         i->Hide(false);
 }
+// How the indicator was when a request began. A spinner up then belonged to the screen in front
+// then: once another one is in front (its transition hid the spinner), it is not brought back.
+struct IndicatorBefore {
+    bool visible = indicatorVisible();
+    SceneBase *screen = SceneManager::Instance()->CurrentScene();
+    QPointer<SceneBase> alive = screen;
+    bool showAgain() const { return visible && alive.data() == screen && SceneManager::Instance()->CurrentScene() == screen; }
+};
 // The end of a request: hide the indicator, or bring it back to how it was before.
-void restoreIndicator(bool hide, bool wasVisible)
+void restoreIndicator(bool hide, const IndicatorBefore &before)
 {
-    if (hide || (!wasVisible && indicatorVisible()))
+    if (hide || (!before.visible && indicatorVisible()))
         hideIndicator();
-    else if (wasVisible && !indicatorVisible())
+    else if (before.showAgain() && !indicatorVisible())
         showIndicator();
 }
 // A request running this long (game time) shows the busy indicator.
@@ -243,8 +252,8 @@ Routine<HttpOutcome> NetworkManager::Request(bool post, int type, QString url, Q
         co_return dropped;
     RequestTurn turn(this);
     DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
-    const bool indicatorWasVisible = indicatorVisible();
-    turn.m_onAbandoned = [hide = options.hideIndicator, indicatorWasVisible] { restoreIndicator(hide, indicatorWasVisible); };
+    const IndicatorBefore indicatorBefore;
+    turn.m_onAbandoned = [hide = options.hideIndicator, indicatorBefore] { restoreIndicator(hide, indicatorBefore); };
     HttpOutcome out;
     bool ended = false;
     while (!ended) {
@@ -276,7 +285,7 @@ Routine<HttpOutcome> NetworkManager::Request(bool post, int type, QString url, Q
         showIndicator();
     }
     turn.release();
-    restoreIndicator(options.hideIndicator, indicatorWasVisible);
+    restoreIndicator(options.hideIndicator, indicatorBefore);
     if (out.status == RESPONSE_SUCCESS)
         CaptureSessionCookie(post, url, out.setCookie);
     co_return out;
@@ -307,9 +316,9 @@ Routine<> NetworkManager::GetConfiguration()
     if (!self)
         co_return;
     RequestTurn turn(this);
-    const bool indicatorWasVisible = indicatorVisible();
-    turn.m_onAbandoned = [indicatorWasVisible] {
-        if (indicatorWasVisible && !indicatorVisible())
+    const IndicatorBefore indicatorBefore;
+    turn.m_onAbandoned = [indicatorBefore] {
+        if (indicatorBefore.showAgain() && !indicatorVisible())
             showIndicator();
     };
     DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>();
@@ -336,7 +345,7 @@ Routine<> NetworkManager::GetConfiguration()
         env->SetWWWPath(QStringLiteral("https://") + web);
     else
         env->SetWWWPath(flavors.m_UrlWWW);
-    if (indicatorWasVisible && !indicatorVisible())
+    if (indicatorBefore.showAgain() && !indicatorVisible())
         showIndicator();
     turn.release();
 }

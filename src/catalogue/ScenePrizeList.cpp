@@ -118,8 +118,9 @@ void ScenePrizeList::InitializeText()
 
 bool ScenePrizeList::IsShownOrComing() const
 {
+    // While a transition brings another screen in, this one is on its way out.
     const SceneManager *sm = SceneManager::Instance();
-    return sm->CurrentScene() == this || sm->NextScene() == this;
+    return sm->NextScene() ? sm->NextScene() == this : sm->CurrentScene() == this;
 }
 
 void ScenePrizeList::ShowIndicator(bool transparent)

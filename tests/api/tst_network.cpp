@@ -2,6 +2,7 @@
 #include "AppHarness.h"
 #include "LoopbackHttpServer.h"
 #include "NodePeer.h"
+#include "TestScenes.h"
 #include "api/NetworkManager.h"
 #include "frame/DF.h"
 #include "dialogs/DialogManager.h"
@@ -52,6 +53,7 @@ class TstNetwork : public QObject
     bool settled(const RoutineRef &r) { return !r.running(); }
 
 private Q_SLOTS:
+    void initTestCase() { registerTestScenes(); }
     void init()
     {
         h.setUp();
@@ -358,6 +360,31 @@ private Q_SLOTS:
         net->Routines().start(net->Get<SimpleRecord>(1, NetworkManager::ApiHost() + QStringLiteral("/x"), [&](auto) { done = true; }));
         QVERIFY(h.stepUntil([&] { return done; }));
         QVERIFY(!SceneManager::Instance()->Indicator()->IsVisible());
+    }
+
+    // A screen had the spinner up, a request began under it, and another screen came in front
+    // (its transition hides the spinner) before the answer: the answer leaves it hidden, or it
+    // would take the new screen's taps with nothing going on.
+    void aSpinnerOfAScreenLeftIsNotBroughtBack()
+    {
+        SceneManager *sm = SceneManager::Instance();
+        sm->TransitionUngated(QStringLiteral("TestSceneA"));
+        QVERIFY(h.stepUntil([&] { return sm->CurrentScene() && !sm->IsTransition(); }));
+        sm->Indicator()->Show(false);
+        Answer held = ok();
+        held.hold = true;
+        server->script("/1.0/slow", {held});
+        bool done = false;
+        RequestOptions keep;
+        keep.hideIndicator = false;
+        net->Routines().start(net->Get<SimpleRecord>(1, NetworkManager::ApiHost() + QStringLiteral("/slow"), [&](auto) { done = true; }, {}, keep));
+        QVERIFY(h.stepUntil([&] { return server->heldCount() == 1; }, 5000, 0.0001));
+        sm->TransitionUngated(QStringLiteral("TestSceneB"));
+        QVERIFY(h.stepUntil([&] { return sm->CurrentScene()->Name() == QStringLiteral("TestSceneB") && !sm->IsTransition(); }));
+        QVERIFY(!sm->Indicator()->IsVisible());
+        server->release();
+        QVERIFY(h.stepUntil([&] { return done; }));
+        QVERIFY(!sm->Indicator()->IsVisible());
     }
 
     void sessionCookieOnlyFromLoginAnswers_data()
