@@ -52,6 +52,17 @@ class TstNetwork : public QObject
     MultiButtonDialog *serverErrorDialog() { return DialogManager::Instance()->GetOrCreateDialog<MultiButtonDialog>(QStringLiteral("ServerErrorDialog")); }
     bool settled(const RoutineRef &r) { return !r.running(); }
 
+    // A request the server holds until release(), which leaves the indicator as it found it.
+    void startHeldRequest(bool &done)
+    {
+        Answer held = ok();
+        held.hold = true;
+        server->script("/1.0/slow", {held});
+        RequestOptions keep;
+        keep.hideIndicator = false;
+        net->Routines().start(net->Get<SimpleRecord>(1, NetworkManager::ApiHost() + QStringLiteral("/slow"), [&done](auto) { done = true; }, {}, keep));
+    }
+
 private Q_SLOTS:
     void initTestCase() { registerTestScenes(); }
     void init()
@@ -324,13 +335,8 @@ private Q_SLOTS:
     {
         QFETCH(int, holdMs);
         QFETCH(bool, shown);
-        Answer held = ok();
-        held.hold = true;
-        server->script("/1.0/slow", {held});
         bool done = false;
-        RequestOptions keep;
-        keep.hideIndicator = false;
-        net->Routines().start(net->Get<SimpleRecord>(1, NetworkManager::ApiHost() + QStringLiteral("/slow"), [&](auto) { done = true; }, {}, keep));
+        startHeldRequest(done);
         QVERIFY(h.stepUntil([&] { return server->heldCount() == 1; }, 5000, 0.0001));
         bool everShown = false;
         for (double t = 0; t < holdMs; t += 1000.0 / 60) {
@@ -371,13 +377,8 @@ private Q_SLOTS:
         sm->TransitionUngated(QStringLiteral("TestSceneA"));
         QVERIFY(h.stepUntil([&] { return sm->CurrentScene() && !sm->IsTransition(); }));
         sm->Indicator()->Show(false);
-        Answer held = ok();
-        held.hold = true;
-        server->script("/1.0/slow", {held});
         bool done = false;
-        RequestOptions keep;
-        keep.hideIndicator = false;
-        net->Routines().start(net->Get<SimpleRecord>(1, NetworkManager::ApiHost() + QStringLiteral("/slow"), [&](auto) { done = true; }, {}, keep));
+        startHeldRequest(done);
         QVERIFY(h.stepUntil([&] { return server->heldCount() == 1; }, 5000, 0.0001));
         sm->TransitionUngated(QStringLiteral("TestSceneB"));
         QVERIFY(h.stepUntil([&] { return sm->CurrentScene()->Name() == QStringLiteral("TestSceneB") && !sm->IsTransition(); }));
