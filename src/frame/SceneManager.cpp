@@ -406,8 +406,7 @@ void SceneManager::OnFrame()
     // A turn seen before any screen is up stays pending: the first screen rescales the canvas.
     if (orientation != m_DeviceOrientation && m_CurrentScene) {
         m_DeviceOrientation = orientation;
-        if (m_CurrentScene)
-            m_CurrentScene->OnOrientationChanged(orientation);
+        m_CurrentScene->OnOrientationChanged(orientation);
         if (m_PurchaseWindow && m_PurchaseWindow->IsOpen()) {
             m_PurchaseWindow->OnOrientationChanged(orientation);
             m_BackKeyDown = false;
